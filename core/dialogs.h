@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The program's only way to talk to the user: modal message boxes and the save-file dialog.
+// The window uses Qt's boxes; tests use a scripted fake, so no test ever blocks on a real box.
+class Dialogs {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    struct FileType {
+        QString name;    // "テキストファイル"
+        QString pattern; // "*.txt"
+    };
+
+    virtual ~Dialogs() = default;
+
+    virtual void information(const QString& title, const QString& message) = 0;
+    virtual void error(const QString& title, const QString& message) = 0;
+    // A question with the answers yes, no and cancel.
+    virtual Answer question(const QString& title, const QString& message) = 0;
+    // Returns the chosen path, or the empty text when the user cancels. `defaultSuffix` (".txt")
+    // is added to a name typed without one.
+    virtual QString saveFileName(const QString& title, const QString& initialFolder,
+                                 const QList<FileType>& types, const QString& defaultSuffix) = 0;
+};

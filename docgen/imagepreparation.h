@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// A prepared copy of an image: a temporary file that belongs to whoever asked for it. remove()
+// deletes it and throws when that fails; a copy still there when its owner goes is deleted
+// quietly, so that no failure leaves one behind.
+class PreparedImage {
+public:
+    PreparedImage(QString path, QSize pixelSize);
+    PreparedImage(PreparedImage&& other) noexcept;
+    PreparedImage& operator=(PreparedImage&& other) noexcept;
+    PreparedImage(const PreparedImage&) = delete;
+    PreparedImage& operator=(const PreparedImage&) = delete;
+    ~PreparedImage();
+
+    const QString& path() const { return path_; }
+    // The copy's pixel width and height.
+    QSize pixelSize() const { return pixelSize_; }
+
+    void remove();
+
+private:
+    QString path_; // empty once removed or moved from
+    QSize pixelSize_;
+};
+
+// The largest file size a prepared copy may have.
+inline constexpr qint64 PREPARED_IMAGE_MAX_BYTES = 1048576;
+
+// Makes the prepared copy of the image at `filename` for a box of `contents_width` x
+// `contents_height` (only which side is longer matters): decoded by content, turned upright by its
+// EXIF orientation (3, 6 and 8), turned a further quarter turn clockwise when `auto_rotation` is
+// exactly "1" and the picture's shape runs across the box's, and halved until the file is at most
+// PREPARED_IMAGE_MAX_BYTES. The copy lies in the temporary folder and ends with the source's
+// extension in lower case, in the format that names. Throws when the source cannot be decoded or
+// the copy cannot be written.
+PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
+                            const QString& auto_rotation);
+
+// The 50 x 50 thumbnail of the image at `filename` that the preview shows: the picture upright by
+// its EXIF orientation, resized to exactly 50 x 50 without keeping its aspect ratio. Fails for
+// the same images as process_image, without writing any file.
+QImage previewThumbnail(const QString& filename);

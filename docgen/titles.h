@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Expands a title pattern for the image at `filename` (empty where no image is meant) at position
+// `image_index` (from 0) with its time: "%F" the file name without folder and extension, "%N" the
+// position from 1, "%n" from 0, every other "%" sequence a conversion of `formatTime`. Runs of the
+// characters \ / : * ? " < > | become "_". A `char_limit` above 0 truncates to `char_limit` - 4
+// with "[...]". Throws TimeFormatError for a conversion that the formatter rejects.
+QString convert_title(const QString& title, const QString& filename, qint64 image_index,
+                      const QDateTime& the_time, qint64 char_limit = 0);
+
+// Shortens `string` to the display width `length`, counting code points up to 127 as 1 and all
+// others as 2, ending it with `ellipsis` when it was cut.
+QString truncate(const QString& string, qint64 length, const QString& ellipsis = QStringLiteral("..."));

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QItemSelectionModel>
+#include <QStringList>
+#include <QStringListModel>
+
+#include <functional>
+
+class Dialogs;
+
+// The accepted image extensions, lower case, in their order.
+inline const QStringList image_ext_list = {
+    QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe"), QStringLiteral(".jfif"),
+    QStringLiteral(".png"), QStringLiteral(".gif"), QStringLiteral(".tif"), QStringLiteral(".tiff"),
+    QStringLiteral(".bmp"), QStringLiteral(".dib"),
+};
+
+// Whether `path`'s extension, lower-cased, is an accepted one.
+bool isAcceptedImage(const QString& path);
+// Whether `path` names a list file: it ends in ".txt" or ".TXT" exactly.
+bool isListFile(const QString& path);
+
+// The ordered list of image paths and its selection, without widgets: the window shows the model
+// and its selection model in a list view. After every change made through `insert` it calls the
+// change handler (the window's count and preview refresh); a failure of that handler goes on to
+// the caller, except inside a list-file load, which reports it in a box of its own.
+class ImageList {
+public:
+    explicit ImageList(Dialogs& dialogs);
+
+    void setChangeHandler(std::function<void()> handler);
+
+    QStringListModel* model() { return &model_; }
+    QItemSelectionModel* selectionModel() { return &selection_; }
+
+    // Adds one path, or loads a list file in place of the list.
+    void insert(const QString& filename);
+    // `insert` for each path in order; a failure ends the loop and goes to the caller.
+    void dnd_notify(const QStringList& filenames);
+
+    QStringList get_file_list() const;
+    int count() const;
+    // The selected positions in ascending order.
+    QList<int> selectedRows() const;
+
+    // Deletes the selected entries; nothing is selected afterwards.
+    void deleteSelected();
+    // Move every selected entry one place up (down); adjacent selected entries move as a block.
+    // Nothing moves when the top (bottom) entry is selected. Returns whether anything moved.
+    bool moveUp();
+    bool moveDown();
+
+private:
+    void loadListFile(const QString& filename);
+    void append(const QString& path);
+    void select(const QList<int>& rows);
+
+    Dialogs& dialogs_;
+    std::function<void()> changed_;
+    QStringListModel model_;
+    QItemSelectionModel selection_{&model_};
+    int listFileDepth_ = 0;
+};

@@ -1,0 +1,103 @@
+#include "platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+std::runtime_error failure(const QString& what)
+{
+    return std::runtime_error(what.toStdString());
+}
+
+} // namespace
+
+QString desktopFolder()
+{
+#ifdef Q_OS_WIN
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    if (!qEnvironmentVariableIsSet("USERPROFILE"))
+        throw failure(QStringLiteral("USERPROFILE is not set"));
+    return joinPath(profile, QStringLiteral("Desktop"));
+#else
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty())
+        throw failure(QStringLiteral("the system names no desktop folder"));
+    return folder;
+#endif
+}
+
+QString pastedImagesFolder()
+{
+#ifdef Q_OS_WIN
+    if (!qEnvironmentVariableIsSet("TMP"))
+        throw failure(QStringLiteral("TMP is not set"));
+    return qEnvironmentVariable("TMP");
+#else
+    return QDir::tempPath();
+#endif
+}
+
+QChar pathSeparator()
+{
+#ifdef Q_OS_WIN
+    return u'\\';
+#else
+    return u'/';
+#endif
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.endsWith(u'/') || folder.endsWith(pathSeparator()))
+        return folder + name;
+    return folder + pathSeparator() + name;
+}
+
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QDateTime fileCreationTime(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw failure(QStringLiteral("cannot read the times of %1").arg(path));
+    QDateTime created = info.birthTime();
+#ifndef Q_OS_WIN
+    if (!created.isValid())
+        created = info.metadataChangeTime();
+#endif
+    if (!created.isValid())
+        throw failure(QStringLiteral("cannot read the creation time of %1").arg(path));
+    return created.toLocalTime();
+}
+
+std::optional<QString> decodeDefaultCodePage(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+std::optional<QByteArray> encodeDefaultCodePage(const QString& text)
+{
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QByteArray encoded = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return encoded;
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Facts about the system the program runs on. Windows and the other systems answer each of them
+// in their own way; nothing else in the program asks the system directly.
+namespace platform {
+
+// The user's desktop folder, where documents are saved. On Windows the folder "Desktop" under
+// USERPROFILE; elsewhere the desktop folder that the desktop environment names. Throws when the
+// system names none.
+QString desktopFolder();
+
+// The folder that pasted clipboard images are written to: TMP on Windows, the system's temporary
+// folder elsewhere. Throws when it is not set.
+QString pastedImagesFolder();
+
+// The native path separator: "\" on Windows, "/" elsewhere.
+QChar pathSeparator();
+
+// `folder` and `name` joined by the native separator, unless `folder` already ends with one.
+QString joinPath(const QString& folder, const QString& name);
+
+// The folder of the running executable, symbolic links resolved.
+QString programFolder();
+
+// When the file was created, as local time: the creation time on Windows; elsewhere the birth
+// time where the file system records one, else the time of the last status change.
+// Throws when the file's times cannot be read.
+QDateTime fileCreationTime(const QString& path);
+
+// Text in the system's default code page: the ANSI code page on Windows, the locale's encoding
+// (UTF-8) elsewhere. Empty when the bytes do not decode or the text does not encode.
+std::optional<QString> decodeDefaultCodePage(const QByteArray& bytes);
+std::optional<QByteArray> encodeDefaultCodePage(const QString& text);
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Mosaro needs,
+# skipping what is already present. Run as root (or through sudo).
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ cmake ninja-build pkg-config
+    # libraries
+    qt6-base-dev qt6-image-formats-plugins libexiv2-dev libxml2-dev
+    libzip-dev zipcmp zipmerge ziptool libgif-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils exiv2
+    # a display and fonts for the window
+    xvfb xauth fonts-noto-cjk
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]} == 0)); then
+    exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

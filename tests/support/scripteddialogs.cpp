@@ -1,0 +1,41 @@
+#include "scripteddialogs.h"
+
+#include <gtest/gtest.h>
+
+void ScriptedDialogs::information(const QString& title, const QString& message)
+{
+    shown.append({Kind::Information, title, message});
+}
+
+void ScriptedDialogs::error(const QString& title, const QString& message)
+{
+    shown.append({Kind::Error, title, message});
+}
+
+Dialogs::Answer ScriptedDialogs::question(const QString& title, const QString& message)
+{
+    shown.append({Kind::Question, title, message});
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << message.toStdString();
+        return Answer::Cancel;
+    }
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::saveFileName(const QString& title, const QString& initialFolder,
+                                      const QList<FileType>& types, const QString& defaultSuffix)
+{
+    shown.append({Kind::SaveFile, title, QString()});
+    lastSaveInitialFolder = initialFolder;
+    lastSaveTypes = types;
+    lastSaveDefaultSuffix = defaultSuffix;
+    if (saveFileNames.empty()) {
+        ADD_FAILURE() << "unexpected save dialog";
+        return {};
+    }
+    const QString name = saveFileNames.front();
+    saveFileNames.pop_front();
+    return name;
+}

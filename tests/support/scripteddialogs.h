@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/dialogs.h"
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+
+// A Dialogs that shows nothing: it records every box and answers questions and the save dialog
+// from scripts the test sets up. An unscripted question or dialog fails the test.
+class ScriptedDialogs : public Dialogs {
+public:
+    enum class Kind { Information, Error, Question, SaveFile };
+
+    struct Shown {
+        Kind kind;
+        QString title;
+        QString message;
+    };
+
+    void information(const QString& title, const QString& message) override;
+    void error(const QString& title, const QString& message) override;
+    Answer question(const QString& title, const QString& message) override;
+    QString saveFileName(const QString& title, const QString& initialFolder,
+                         const QList<FileType>& types, const QString& defaultSuffix) override;
+
+    std::deque<Answer> answers;
+    std::deque<QString> saveFileNames;
+
+    QList<Shown> shown;
+    // The arguments of the last save dialog.
+    QString lastSaveInitialFolder;
+    QList<FileType> lastSaveTypes;
+    QString lastSaveDefaultSuffix;
+};
