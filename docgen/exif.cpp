@@ -1,0 +1,102 @@
+#include "docgen/exif.h"
+
+#include <QFile>
+#include <climits>
+#include <exiv2/exiv2.hpp>
+#include <mutex>
+
+namespace {
+
+// exiv2 keeps process-wide state: its XMP parser must be set up once before images are read from
+// several threads, and its log would otherwise write warnings about damaged files to stderr.
+void initialiseExiv2() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::XmpParser::initialize();
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    });
+}
+
+bool isWholeNumberType(Exiv2::TypeId type) {
+    switch (type) {
+    case Exiv2::unsignedByte:
+    case Exiv2::unsignedShort:
+    case Exiv2::unsignedLong:
+    case Exiv2::signedByte:
+    case Exiv2::signedShort:
+    case Exiv2::signedLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// exiv2 names the main directory "Image" and the Exif sub-directory "Photo".
+bool isMainOrExifDirectory(const Exiv2::Exifdatum& datum) {
+    const std::string group = datum.groupName();
+    return group == "Image" || group == "Photo";
+}
+
+} // namespace
+
+ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept {
+    ExifData result;
+    if (imageBytes.isEmpty() || imageBytes.size() > LONG_MAX)
+        return result;
+    try {
+        initialiseExiv2();
+        const auto image =
+            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(imageBytes.constData()),
+                                      static_cast<long>(imageBytes.size()));
+        if (image.get() == nullptr)
+            return result;
+        image->readMetadata();
+        for (const Exiv2::Exifdatum& datum : image->exifData()) {
+            if (!isMainOrExifDirectory(datum) || datum.count() < 1)
+                continue;
+            if (datum.typeId() == Exiv2::asciiString)
+                result.tags_.try_emplace(datum.tag(), QString::fromStdString(datum.toString()));
+            else if (isWholeNumberType(datum.typeId()))
+                result.tags_.try_emplace(datum.tag(), datum.toLong(0));
+        }
+    } catch (...) {
+        // Damaged or foreign data counts as none: the callers then fall back to their defaults.
+        return ExifData();
+    }
+    return result;
+}
+
+ExifData ExifData::read(const QString& path) noexcept {
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+            return ExifData();
+        // Mapping the file rather than reading it keeps large images out of memory and lets Qt,
+        // not exiv2, deal with Unicode paths.
+        const uchar* mapped = file.map(0, file.size());
+        if (mapped == nullptr)
+            return fromBytes(file.readAll());
+        return fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                                 static_cast<qsizetype>(file.size())));
+    } catch (...) {
+        return ExifData();
+    }
+}
+
+std::optional<QString> ExifData::text(std::uint16_t tag) const {
+    const auto found = tags_.find(tag);
+    if (found == tags_.end())
+        return std::nullopt;
+    if (const auto* value = std::get_if<QString>(&found->second))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<long> ExifData::integer(std::uint16_t tag) const {
+    const auto found = tags_.find(tag);
+    if (found == tags_.end())
+        return std::nullopt;
+    if (const auto* value = std::get_if<long>(&found->second))
+        return *value;
+    return std::nullopt;
+}
