@@ -3,16 +3,16 @@
 #include <QItemSelectionModel>
 #include <QStringList>
 #include <QStringListModel>
-
 #include <functional>
 
 class Dialogs;
 
 // The accepted image extensions, lower case, in their order.
 inline const QStringList image_ext_list = {
-    QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe"), QStringLiteral(".jfif"),
-    QStringLiteral(".png"), QStringLiteral(".gif"), QStringLiteral(".tif"), QStringLiteral(".tiff"),
-    QStringLiteral(".bmp"), QStringLiteral(".dib"),
+    QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
+    QStringLiteral(".jfif"), QStringLiteral(".png"),  QStringLiteral(".gif"),
+    QStringLiteral(".tif"),  QStringLiteral(".tiff"), QStringLiteral(".bmp"),
+    QStringLiteral(".dib"),
 };
 
 // Whether `path`'s extension, lower-cased, is an accepted one.
@@ -33,7 +33,8 @@ public:
     QStringListModel* model() { return &model_; }
     QItemSelectionModel* selectionModel() { return &selection_; }
 
-    // Adds one path, or loads a list file in place of the list.
+    // Adds one path, or loads a list file in place of the list. List files nest at most 16 deep;
+    // a deeper one fails like an unreadable file, so a list file naming itself ends.
     void insert(const QString& filename);
     // `insert` for each path in order; a failure ends the loop and goes to the caller.
     void dnd_notify(const QStringList& filenames);
@@ -53,7 +54,11 @@ public:
 private:
     void loadListFile(const QString& filename);
     void append(const QString& path);
+    // Exchanges the texts of two entries; the selection stays on the positions.
+    void swap(int upper, int lower);
+    // Selects exactly these rows; the first becomes the current one.
     void select(const QList<int>& rows);
+    void notifyChanged();
 
     Dialogs& dialogs_;
     std::function<void()> changed_;
