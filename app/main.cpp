@@ -1,1 +1,27 @@
-int main() {}
+#include "mainwindow.h"
+#include "mosaroapplication.h"
+#include "qtdialogs.h"
+#include "windowicon.h"
+
+#include "platform/platform.h"
+#include "settings/settingsstore.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStringList arguments = QApplication::arguments();
+    const QString startedAs = arguments.takeFirst();
+
+    QtDialogs dialogs;
+    SettingsStore store;
+    MainWindow root;
+    dialogs.setParentWindow(&root);
+    setProgramIcon(root, startedAs, platform::programFolder());
+
+    auto* frame = new MosaroApplication(root, {dialogs, store, platform::programFolder()}, arguments);
+    root.routeEvents(frame);
+    root.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,106 @@
+#include "mainwindow.h"
+
+#include "guarded.h"
+#include "mosaroapplication.h"
+
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+MainWindow::MainWindow()
+{
+    setWindowTitle(QStringLiteral("モサロ (ミロスタ) Ver.1.3 by ブレンウィク"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The window is exactly as large as its frame needs, and the user cannot resize it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+MainWindow::~MainWindow()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void MainWindow::routeEvents(MosaroApplication* frame)
+{
+    frame_ = frame;
+    iImage = 0;
+    // Ctrl+V belongs to the whole window, so it is caught before the focused control, which may
+    // still paste text of its own.
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::destroyWindow()
+{
+    destroyed_ = true;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (destroyed_ || !frame_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    runGuarded([this] { on_closing(); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && frame_ && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_V && key->modifiers() == Qt::ControlModifier && !key->isAutoRepeat())
+            runGuarded([this] { on_ctrl_v(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString MainWindow::pastedImagePath(int number) const
+{
+    return platform::joinPath(platform::pastedImagesFolder(),
+                              QStringLiteral("Image-%1.png").arg(number));
+}
+
+void MainWindow::on_ctrl_v()
+{
+    try {
+        const QMimeData* content = QGuiApplication::clipboard()->mimeData();
+        if (!content || (!content->hasImage() && !content->hasUrls()))
+            return;
+        ++iImage;
+        // Copied files come as names, not as an image: the number is used up, nothing is added.
+        if (!content->hasImage())
+            return;
+        const auto image = qvariant_cast<QImage>(content->imageData());
+        const QString path = pastedImagePath(iImage);
+        if (image.isNull() || !image.save(path, "PNG"))
+            throw std::runtime_error("cannot save the pasted image as " + path.toStdString());
+        frame_->insert(path);
+    } catch (...) {
+        // A paste that fails does nothing further.
+    }
+}
+
+void MainWindow::on_closing()
+{
+    for (; iImage >= 0; --iImage) {
+        try {
+            QFile::remove(pastedImagePath(iImage));
+        } catch (...) {
+            // A pasted image that cannot be deleted stays.
+        }
+    }
+    frame_->commandExit();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/dialogs.h"
+
+class QWidget;
+
+// The program's boxes and its save dialog, shown with Qt over the main window.
+class QtDialogs : public Dialogs {
+public:
+    void setParentWindow(QWidget* window) { parent_ = window; }
+
+    void information(const QString& title, const QString& message) override;
+    void error(const QString& title, const QString& message) override;
+    Answer question(const QString& title, const QString& message) override;
+    QString saveFileName(const QString& title, const QString& initialFolder,
+                         const QList<FileType>& types, const QString& defaultSuffix) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
