@@ -2,8 +2,8 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
+#include <stdexcept>
 
 class Dialogs;
 
@@ -11,8 +11,16 @@ class Dialogs;
 inline const QString NOSPEC = QStringLiteral("(指定なし)");
 
 // The eight settings that the user controls, in the order in which they are applied and stored.
-enum class SettingId { Muki, Gyousuu, Retsusuu, PageSize, DatetimeType, ImageTitle, FileTitle,
-                       AutoRotation };
+enum class SettingId {
+    Muki,
+    Gyousuu,
+    Retsusuu,
+    PageSize,
+    DatetimeType,
+    ImageTitle,
+    FileTitle,
+    AutoRotation
+};
 
 // Reads and writes the text that a setting's control shows; for the auto-rotation check box "1"
 // when ticked and "0" when not. The window implements it over its widgets, tests over a map.
@@ -65,6 +73,7 @@ public:
 
     // The current value of a setting.
     QString& value(SettingId id);
+    const QString& value(SettingId id) const;
 };
 
 // Copies the control texts into the current values, checks rows and columns (showing the field
@@ -83,7 +92,5 @@ QString NOSPEC_if_empty(const QString& text);
 class FieldRejected : public std::runtime_error {
 public:
     explicit FieldRejected(const QString& field)
-        : std::runtime_error("field rejected: " + field.toStdString())
-    {
-    }
+        : std::runtime_error("field rejected: " + field.toStdString()) {}
 };

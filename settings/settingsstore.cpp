@@ -1,0 +1,137 @@
+#include "settingsstore.h"
+
+#include "core/text.h"
+#include "settings.h"
+
+#include <QFileInfo>
+#include <QVariant>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+const QString AUTO_ROTATION_VALUE = QStringLiteral("auto_rotation_value");
+
+QString defaultIniPath() {
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenwick"),
+                     QStringLiteral("Mosaro"))
+        .fileName();
+#endif
+}
+
+// Only plain texts count: anything else under one of our names (a list that the INI parser made
+// of "a, b", a hand-written @Variant, a DWORD in the registry) is damage, read as missing.
+std::optional<QString> readText(const QSettings& key, const QString& name) {
+    const QVariant stored = key.value(name);
+    if (stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return stored.toString();
+}
+
+} // namespace
+
+SettingsStore::SettingsStore()
+    : iniPath_(defaultIniPath()) {}
+
+SettingsStore::SettingsStore(const QString& iniPath)
+    : iniPath_(iniPath) {}
+
+QString SettingsStore::location() const {
+    return iniPath_.isEmpty() ? QStringLiteral("HKEY_CURRENT_USER\\") + SOFT_KEY : iniPath_;
+}
+
+bool SettingsStore::canOpenForReading() const {
+#ifdef Q_OS_WIN
+    // QSettings creates a missing registry key as soon as it reads it, which would hide the
+    // first run; ask the registry itself whether the key is there.
+    if (iniPath_.isEmpty()) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(SOFT_KEY.utf16()), 0,
+                          KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    }
+#endif
+    const QFileInfo file(iniPath_);
+    return file.isFile() && file.isReadable();
+}
+
+std::unique_ptr<QSettings> SettingsStore::open() const {
+#ifdef Q_OS_WIN
+    if (iniPath_.isEmpty())
+        return std::make_unique<QSettings>(location(), QSettings::Registry64Format);
+#endif
+    auto key = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
+    key->setAtomicSyncRequired(true);
+    return key;
+}
+
+bool SettingsStore::load_settings(Settings& settings) const {
+    if (!canOpenForReading())
+        return false;
+    const std::unique_ptr<QSettings> key = open();
+    if (key->status() != QSettings::NoError)
+        return false;
+
+    for (const Settings::ListSetting& setting : settings.listSettings())
+        *setting.value =
+            read_settings(*key, QString::fromLatin1(setting.name), *setting.list, *setting.value);
+    if (const std::optional<QString> autoRotation = readText(*key, AUTO_ROTATION_VALUE))
+        settings.auto_rotation_default =
+            *autoRotation == QLatin1String("yes") ? QStringLiteral("1") : QStringLiteral("0");
+    return true;
+}
+
+QString SettingsStore::read_settings(const QSettings& key, const QString& name,
+                                     QStringList& the_list, const QString& value) {
+    const std::optional<QString> countText = readText(key, name + QStringLiteral("_count"));
+    const std::optional<std::int64_t> count =
+        countText ? text::parseWholeNumber(*countText) : std::nullopt;
+    if (!count)
+        return value;
+    if (*count >= 0) {
+        the_list.clear();
+        // A huge count costs nothing: the first missing entry ends the loop.
+        for (std::int64_t index = 0; index < *count; ++index) {
+            const std::optional<QString> entry =
+                readText(key, name + QLatin1Char('_') + QString::number(index));
+            if (!entry)
+                return value;
+            the_list.append(*entry);
+        }
+    }
+    return readText(key, name + QStringLiteral("_value")).value_or(value);
+}
+
+bool SettingsStore::save_settings(Settings& settings) const {
+    const std::unique_ptr<QSettings> key = open();
+    if (key->status() != QSettings::NoError || !key->isWritable())
+        return false;
+
+    for (const Settings::ListSetting& setting : settings.listSettings())
+        write_settings(*key, QString::fromLatin1(setting.name), *setting.list, *setting.value);
+    key->setValue(AUTO_ROTATION_VALUE, settings.auto_rotation_default == QLatin1String("1")
+                                           ? QStringLiteral("yes")
+                                           : QStringLiteral("no"));
+    key->sync();
+    // A parse error in the file being replaced is no failure of this save: QSettings still
+    // writes everything, in its own well-formed form, over the damaged file.
+    return key->status() != QSettings::AccessError;
+}
+
+void SettingsStore::write_settings(QSettings& key, const QString& name, QStringList& the_list,
+                                   const QString& value) {
+    if (!the_list.contains(value))
+        the_list.append(value);
+    key.setValue(name + QStringLiteral("_value"), value);
+    key.setValue(name + QStringLiteral("_count"), QString::number(the_list.size()));
+    for (qsizetype index = 0; index < the_list.size(); ++index)
+        key.setValue(name + QLatin1Char('_') + QString::number(index), the_list.at(index));
+}

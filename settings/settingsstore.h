@@ -2,7 +2,7 @@
 
 #include <QSettings>
 #include <QString>
-
+#include <QStringList>
 #include <memory>
 
 class Settings;
@@ -12,7 +12,8 @@ inline const QString SOFT_KEY = COMPANY_KEY + QStringLiteral("\\Mosaro");
 
 // Keeps the settings and their histories between runs: in the registry under
 // HKEY_CURRENT_USER\SOFT_KEY on Windows, in an INI file at the user's configuration location
-// (organisation "Brenwick", application "Mosaro") elsewhere. Every value is a text.
+// (organisation "Brenwick", application "Mosaro") elsewhere. Every value is a text. The store is
+// opened and closed within each load and each save.
 class SettingsStore {
 public:
     // The user's own store.
@@ -21,17 +22,26 @@ public:
     explicit SettingsStore(const QString& iniPath);
 
     // Puts the stored lists and values in place of those in `settings` where the store has them.
-    // Returns false when the store could not be opened for reading (the first run).
+    // Returns false when the store could not be opened for reading (the first run); values that
+    // are missing or damaged leave their setting as it was.
     bool load_settings(Settings& settings) const;
 
-    // Writes every value; returns false when any step failed. Never throws.
+    // Writes every value, after appending each current value that is new to its choice list.
+    // Returns false when any step failed; shows nothing and throws nothing. An INI file is
+    // replaced whole, so a save that dies halfway leaves the previous file.
     bool save_settings(Settings& settings) const;
 
     // Where the store lives (an INI file path or the registry key), for messages.
     QString location() const;
 
 private:
+    bool canOpenForReading() const;
     std::unique_ptr<QSettings> open() const;
 
-    QString iniPath_; // empty: the platform's own store
+    static QString read_settings(const QSettings& key, const QString& name, QStringList& the_list,
+                                 const QString& value);
+    static void write_settings(QSettings& key, const QString& name, QStringList& the_list,
+                               const QString& value);
+
+    QString iniPath_; // empty: the registry
 };
