@@ -1,0 +1,88 @@
+#include "docgen/imagetime.h"
+
+#include "docgen/exif.h"
+#include "platform/platform.h"
+
+#include <QFileInfo>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+// Exactly `count` ASCII digits at `index`.
+std::optional<int> digitsAt(const QString& text, qsizetype index, qsizetype count) {
+    if (index + count > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (qsizetype i = index; i < index + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// An ISO 8601 date "YYYY-MM-DD", one separating character of any kind, and a time "HH:MM" or
+// "HH:MM:SS", as a local time.
+std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+    const bool withSeconds = text.size() == 19;
+    if (text.size() != 16 && !withSeconds)
+        return std::nullopt;
+    const auto year = digitsAt(text, 0, 4);
+    const auto month = digitsAt(text, 5, 2);
+    const auto day = digitsAt(text, 8, 2);
+    const auto hour = digitsAt(text, 11, 2);
+    const auto minute = digitsAt(text, 14, 2);
+    const auto second = withSeconds ? digitsAt(text, 17, 2) : std::optional<int>(0);
+    if (!year || !month || !day || !hour || !minute || !second || text[4] != u'-' ||
+        text[7] != u'-' || text[13] != u':' || (withSeconds && text[16] != u':'))
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second);
+    // Checked apart, since QDateTime would take an invalid time for midnight.
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime result(date, time, Qt::LocalTime);
+    if (!result.isValid())
+        return std::nullopt;
+    return result;
+}
+
+// EXIF writes "YYYY:MM:DD HH:MM:SS"; its first two colons become the dashes of an ISO date.
+std::optional<QDateTime> dateTimeOriginal(const QString& path) {
+    std::optional<QString> text = ExifData::read(path).text(ExifData::DateTimeOriginal);
+    if (!text)
+        return std::nullopt;
+    for (int replaced = 0; replaced < 2; ++replaced) {
+        const qsizetype colon = text->indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            break;
+        (*text)[colon] = QLatin1Char('-');
+    }
+    return parseIsoDateTime(*text);
+}
+
+QDateTime lastModified(const QString& path) {
+    const QFileInfo info(path);
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    if (!modified.isValid())
+        throw std::runtime_error(
+            QStringLiteral("cannot read the modification time of %1").arg(path).toStdString());
+    return modified.toLocalTime();
+}
+
+} // namespace
+
+QDateTime imageTime(const QString& datetimeType, const QString& path) {
+    if (datetimeType == TIME_TAKEN) {
+        if (const auto taken = dateTimeOriginal(path))
+            return *taken;
+        return platform::fileCreationTime(path);
+    }
+    if (datetimeType == TIME_CREATED)
+        return platform::fileCreationTime(path);
+    if (datetimeType == TIME_MODIFIED)
+        return lastModified(path);
+    return QDateTime::currentDateTime();
+}

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <stdexcept>
 
 // Thrown for a "%" that begins no conversion, a lone trailing "%" included.
@@ -13,5 +12,7 @@ public:
 
 // A strftime-style formatter of our own over a local time without zone, with the C standard's
 // conversions and the names and formats of the "C" locale; "%z" and "%Z" give the empty text.
-// Every other character passes unchanged.
+// The C standard's E and O modifiers ("%Ec", "%Oy") are rejected like any other unknown
+// sequence. Every other character passes unchanged. Throws TimeFormatError for a rejected pattern
+// and std::invalid_argument for an invalid time.
 QString formatTime(const QString& pattern, const QDateTime& time);

@@ -13,4 +13,5 @@ QString convert_title(const QString& title, const QString& filename, qint64 imag
 
 // Shortens `string` to the display width `length`, counting code points up to 127 as 1 and all
 // others as 2, ending it with `ellipsis` when it was cut.
-QString truncate(const QString& string, qint64 length, const QString& ellipsis = QStringLiteral("..."));
+QString truncate(const QString& string, qint64 length,
+                 const QString& ellipsis = QStringLiteral("..."));

@@ -1,0 +1,100 @@
+#include "docgen/imagetime.h"
+#include "exiffixture.h"
+#include "platform/platform.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString NOSPEC = QStringLiteral("(指定なし)");
+
+class ImageTime : public testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return dir_.filePath(name); }
+
+    QString jpegTaken(const std::string& type, const std::string& value) const {
+        const QString path = pathOf(QStringLiteral("taken.jpg"));
+        exiffixture::writeJpeg(path, {{"Exif.Photo.DateTimeOriginal", type, value}});
+        return path;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(ImageTime, takesTheShootingTimeFromExif) {
+    EXPECT_EQ(imageTime(TIME_TAKEN, jpegTaken("Ascii", "2023:01:15 10:30:45")),
+              QDateTime(QDate(2023, 1, 15), QTime(10, 30, 45)));
+    EXPECT_EQ(imageTime(TIME_TAKEN, jpegTaken("Ascii", "2023:01:15T10:30")),
+              QDateTime(QDate(2023, 1, 15), QTime(10, 30)));
+}
+
+class ImageTimeWithoutShootingTime
+    : public ImageTime,
+      public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(ImageTimeWithoutShootingTime, fallsBackToTheCreationTime) {
+    const auto& [type, value] = GetParam();
+    const QString path = jpegTaken(type, value);
+    EXPECT_EQ(imageTime(TIME_TAKEN, path), platform::fileCreationTime(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(ExifValues, ImageTimeWithoutShootingTime,
+                         testing::Values(std::pair{"Ascii", "0000:00:00 00:00:00"},
+                                         std::pair{"Ascii", "    :  :     :  :  "},
+                                         std::pair{"Ascii", "2023:02:30 10:30:45"},
+                                         std::pair{"Ascii", "2023:01:15 25:00:00"},
+                                         std::pair{"Ascii", "2023-01-15 10:30:45"},
+                                         std::pair{"Ascii", "2023:01:15 10:30:45 extra"},
+                                         std::pair{"Ascii", "garbage"},
+                                         std::pair{"Short", "2023"}));
+
+TEST_F(ImageTime, usesTheCreationTimeForImagesWithoutExifAndForOtherFiles) {
+    const QString png = pathOf(QStringLiteral("plain.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
+    const QString text = pathOf(QStringLiteral("text.jpg"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no image");
+    file.close();
+
+    EXPECT_EQ(imageTime(TIME_TAKEN, png), platform::fileCreationTime(png));
+    EXPECT_EQ(imageTime(TIME_TAKEN, text), platform::fileCreationTime(text));
+    EXPECT_EQ(imageTime(TIME_CREATED, png), platform::fileCreationTime(png));
+}
+
+TEST_F(ImageTime, takesTheModificationTimeOfTheFile) {
+    const QString path = jpegTaken("Ascii", "2023:01:15 10:30:45");
+    const QDateTime modified(QDate(2020, 5, 6), QTime(7, 8, 9));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+
+    const QDateTime result = imageTime(TIME_MODIFIED, path);
+
+    EXPECT_EQ(result, modified);
+    EXPECT_EQ(result.timeSpec(), Qt::LocalTime);
+}
+
+TEST_F(ImageTime, givesTheCurrentTimeForGenerationAndEveryOtherText) {
+    const QString missing = pathOf(QStringLiteral("missing.jpg"));
+    for (const QString& type : {TIME_GENERATED, NOSPEC, QStringLiteral("撮影日時 "), QString()}) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime result = imageTime(type, missing);
+        EXPECT_LE(before, result);
+        EXPECT_LE(result, QDateTime::currentDateTime());
+    }
+}
+
+TEST_F(ImageTime, failsWhenTheTimesOfAMissingFileAreNeeded) {
+    const QString missing = pathOf(QStringLiteral("missing.jpg"));
+    EXPECT_THROW(imageTime(TIME_TAKEN, missing), std::runtime_error);
+    EXPECT_THROW(imageTime(TIME_CREATED, missing), std::runtime_error);
+    EXPECT_THROW(imageTime(TIME_MODIFIED, missing), std::runtime_error);
+}
+
+} // namespace
