@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "listfile.h"
 
+#include <QFileInfo>
 #include <QItemSelection>
 #include <algorithm>
 #include <stdexcept>
@@ -11,23 +12,25 @@
 namespace {
 
 // A list file that names itself, directly or through others, would otherwise be loaded without
-// end. At most this many list files load inside one another, the outermost included; the next
-// nested one fails like an unreadable file, with its own box, and the one that named it goes on.
+// end. A list file that is already loading is refused, and at most this many list files load
+// inside one another, the outermost included; a refused one fails like an unreadable file, with
+// its own box, and the one that named it goes on with its next line.
 constexpr int max_list_file_depth = 16;
 
-// Counts a list-file load as running for as long as it is in scope.
-class DepthGuard {
+// Counts a list file as loading for as long as it is in scope.
+class LoadingGuard {
 public:
-    explicit DepthGuard(int& depth)
-        : depth_(depth) {
-        ++depth_;
+    LoadingGuard(QStringList& loading, const QString& file)
+        : loading_(loading)
+    {
+        loading_.append(file);
     }
-    ~DepthGuard() { --depth_; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
+    ~LoadingGuard() { loading_.removeLast(); }
+    LoadingGuard(const LoadingGuard&) = delete;
+    LoadingGuard& operator=(const LoadingGuard&) = delete;
 
 private:
-    int& depth_;
+    QStringList& loading_;
 };
 
 } // namespace
@@ -119,13 +122,16 @@ bool ImageList::moveDown() {
 // added so far. The file is read whole before the list is emptied: an unreadable file leaves the
 // list as it was.
 void ImageList::loadListFile(const QString& filename) {
-    const DepthGuard guard(listFileDepth_);
+    const QString file = QFileInfo(filename).absoluteFilePath();
+    const bool refused =
+        loadingListFiles_.contains(file) || loadingListFiles_.size() >= max_list_file_depth;
+    const LoadingGuard guard(loadingListFiles_, file);
     try {
-        if (listFileDepth_ > max_list_file_depth)
-            throw std::runtime_error(QStringLiteral("list file %1 is nested more than %2 deep")
-                                         .arg(filename)
-                                         .arg(max_list_file_depth)
-                                         .toStdString());
+        if (refused)
+            throw std::runtime_error(
+                QStringLiteral("list file %1 is already loading or nested too deep")
+                    .arg(filename)
+                    .toStdString());
         const QStringList lines = readListFile(filename);
         model_.setStringList({});
         if (lines.isEmpty())

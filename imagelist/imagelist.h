@@ -33,8 +33,9 @@ public:
     QStringListModel* model() { return &model_; }
     QItemSelectionModel* selectionModel() { return &selection_; }
 
-    // Adds one path, or loads a list file in place of the list. List files nest at most 16 deep;
-    // a deeper one fails like an unreadable file, so a list file naming itself ends.
+    // Adds one path, or loads a list file in place of the list. List files nest at most 16 deep
+    // and a list file that is already loading is refused; either fails like an unreadable file,
+    // so a list file naming itself ends at once.
     void insert(const QString& filename);
     // `insert` for each path in order; a failure ends the loop and goes to the caller.
     void dnd_notify(const QStringList& filenames);
@@ -64,5 +65,5 @@ private:
     std::function<void()> changed_;
     QStringListModel model_;
     QItemSelectionModel selection_{&model_};
-    int listFileDepth_ = 0;
+    QStringList loadingListFiles_; // absolute paths, outermost first
 };
