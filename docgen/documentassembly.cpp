@@ -64,8 +64,9 @@ struct TextFont {
     {
         if (!name)
             throw failure("the template's first paragraph names no font");
-        run.setFont(*name, size);
-        run.setEastAsiaFont(*name);
+        run.setFontName(*name);
+        run.setEastAsiaFontName(*name);
+        run.setFontSize(size);
     }
 };
 
@@ -82,7 +83,7 @@ std::optional<docx::Alignment> alignmentOf(const QString& text)
 
 void setRowHeights(docx::Table& table, double height)
 {
-    for (docx::TableRow& row : table.rows())
+    for (docx::Row& row : table.rows())
         row.setHeight(height);
 }
 
@@ -167,16 +168,17 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     }
     docx::Document& document = *opened;
 
-    const docx::Style style = document.paragraphStyle(document.firstBodyParagraph());
+    docx::Body body = document.body();
+    const docx::Style style = body.firstParagraph().style();
     std::optional<double> fontSize = style.fontSize();
     if (!fontSize)
         fontSize = document.styleByName("Normal").fontSize();
     if (!fontSize)
         throw failure("the template's first paragraph has no font size");
     const std::int64_t the_font_size = wholePart(*fontSize);
-    const TextFont font{style.latinFont(), double(the_font_size)};
+    const TextFont font{style.fontName(), double(the_font_size)};
 
-    document.clearBody();
+    body.clear();
     docx::Section section = document.lastSection();
     for (const PaperSize& paper : PAGE_SIZE_INFO) {
         if (s.page_size_default == QLatin1String(paper.name)) {
@@ -199,12 +201,11 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     section.setPageWidth(width);
     section.setPageHeight(height);
 
-    const docx::Margins margins = section.margins();
     const bool pageTitles = s.page_title_default != NOSPEC;
     const bool captions = s.image_title_default != NOSPEC;
     const PageGeometry geometry = computeGeometry(
-        {section.pageWidth(), section.pageHeight(), margins.left + margins.right,
-         margins.top + margins.bottom},
+        {section.pageWidth(), section.pageHeight(), section.leftMargin() + section.rightMargin(),
+         section.topMargin() + section.bottomMargin()},
         the_font_size, s.gyousuu_default, s.retsusuu_default, pageTitles, captions);
 
     if (files.isEmpty())
@@ -219,7 +220,7 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     }
 
     std::optional<docx::Table> table;
-    std::vector<docx::TableCell> row;
+    std::vector<docx::Cell> row;
     std::int64_t col_index = 0;
     std::int64_t page_number = 0;
     QDateTime the_time;
@@ -232,10 +233,10 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         if (image_index % geometry.page_cells == 0) {
             if (table) {
                 setRowHeights(*table, double(geometry.cell_max_height));
-                document.addPageBreak();
+                body.addPageBreak();
             }
             if (pageTitles) {
-                docx::Paragraph title = document.addParagraph();
+                docx::Paragraph title = body.addParagraph();
                 docx::Run run =
                     title.addRun(convert_title(s.page_title_default, {}, page_number, the_time)
                                      .toStdString());
@@ -243,12 +244,12 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
                 if (const auto alignment = alignmentOf(s.page_title_align_default))
                     title.setAlignment(*alignment);
             }
-            table.emplace(document.addTable(geometry.columns));
+            table.emplace(body.addTable(int(geometry.columns)));
         }
         if (image_index % geometry.columns == 0)
             row = table->addRow().cells();
 
-        docx::TableCell& cell = row.at(std::size_t(col_index));
+        docx::Cell& cell = row.at(std::size_t(col_index));
         cell.setVerticalAlignment(docx::VerticalAlignment::Center);
         docx::Paragraph pictureParagraph = cell.firstParagraph();
         pictureParagraph.setAlignment(docx::Alignment::Center);
