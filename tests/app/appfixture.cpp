@@ -25,8 +25,7 @@ AppTest::~AppTest()
 MosaroApplication& AppTest::start(const QStringList& arguments)
 {
     root = std::make_unique<MainWindow>();
-    frame = new MosaroApplication(*root, {dialogs, *store, QStringLiteral(MOSARO_STAGE_DIR)},
-                                  arguments);
+    frame = new MosaroApplication(*root, {dialogs, *store, programFolder}, arguments);
     root->routeEvents(frame);
     return *frame;
 }
@@ -49,4 +48,18 @@ QString AppTest::makeImage(const QString& name, QSize size, QColor color)
 QString AppTest::desktopPath(const QString& name) const
 {
     return home.filePath(QStringLiteral("Desktop/") + name);
+}
+
+QStringList AppTest::tempFiles() const
+{
+    return QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+QStringList AppTest::takeMessages()
+{
+    QStringList messages;
+    for (const ScriptedDialogs::Shown& box : dialogs.shown)
+        messages.append(box.message);
+    dialogs.shown.clear();
+    return messages;
 }

@@ -2,6 +2,7 @@
 
 #include "scripteddialogs.h"
 
+#include "app/guarded.h"
 #include "app/mainwindow.h"
 #include "app/mosaroapplication.h"
 #include "settings/settingsstore.h"
@@ -32,6 +33,14 @@ protected:
     QString homePath(const QString& name) const { return home.filePath(name); }
     QString desktopPath(const QString& name) const;
     QString settingsFile() const { return home.filePath(QStringLiteral("settings.ini")); }
+    QString tempFolder() const { return home.filePath(QStringLiteral("tmp")); }
+    // The files left in the temporary folder.
+    QStringList tempFiles() const;
+    // Messages of the boxes shown so far, and forgets them.
+    QStringList takeMessages();
+
+    // Where the window looks for its template; the build's staging folder holds the real one.
+    QString programFolder = QStringLiteral(MOSARO_STAGE_DIR);
 
     QTemporaryDir home;
     ScriptedDialogs dialogs;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qtprinters.h"
+
 #include "core/dialogs.h"
 
 #include <QList>

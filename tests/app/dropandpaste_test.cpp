@@ -1,0 +1,166 @@
+#include "appfixture.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+class DropAndPasteTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        Settings builtIn;
+        store->save_settings(builtIn);
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void drop(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame, &drop);
+    }
+
+    void pasteImage(QColor color)
+    {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(color);
+        QGuiApplication::clipboard()->setImage(image);
+        root->on_ctrl_v();
+    }
+
+    QString pasted(int number) const
+    {
+        return QDir(tempFolder()).filePath(QStringLiteral("Image-%1.png").arg(number));
+    }
+};
+
+TEST_F(DropAndPasteTest, droppedFilesJoinTheListAtTheNextPollAndFoldersAreIgnored)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    const QString b = makeImage(QStringLiteral("b.png"));
+    QDir(home.path()).mkdir(QStringLiteral("folder.png"));
+    MosaroApplication& app = start();
+
+    drop({a, homePath(QStringLiteral("folder.png")), b, homePath(QStringLiteral("gone.png"))});
+    EXPECT_TRUE(app.get_file_list().isEmpty()) << "taken only by the poll";
+    EXPECT_EQ(app.dropped, QStringList({a, b}));
+
+    app.drop_check();
+    EXPECT_EQ(app.get_file_list(), QStringList({a, b}));
+    EXPECT_EQ(app.imageList.selectedRows(), QList<int>{1});
+    EXPECT_TRUE(app.dropped.isEmpty());
+}
+
+TEST_F(DropAndPasteTest, theFirstPollRunsOnceTheEventLoopIsIdleAndThenEvery600Milliseconds)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    MosaroApplication& app = start();
+    EXPECT_EQ(app.dnd_interval, 600);
+    drop({a});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.get_file_list(), QStringList({a}));
+}
+
+TEST_F(DropAndPasteTest, aDroppedBatchStopsAtAnImageThatCannotBePreviewed)
+{
+    const QString good = makeImage(QStringLiteral("good.png"));
+    const QString broken = homePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no image");
+    file.close();
+    MosaroApplication& app = start();
+    drop({broken, good});
+    app.drop_check();
+    EXPECT_EQ(app.get_file_list(), QStringList({broken}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DropAndPasteTest, pastedImagesAreNumberedFromOne)
+{
+    MosaroApplication& app = start();
+    pasteImage(Qt::red);
+    pasteImage(Qt::green);
+    EXPECT_EQ(root->iImage, 2);
+    EXPECT_EQ(app.get_file_list(), QStringList({pasted(1), pasted(2)}));
+    EXPECT_EQ(app.imageList.selectedRows(), QList<int>{1});
+    EXPECT_EQ(QImage(pasted(2)).pixelColor(0, 0), QColor(Qt::green));
+}
+
+TEST_F(DropAndPasteTest, textOnTheClipboardPastesNothing)
+{
+    MosaroApplication& app = start();
+    QGuiApplication::clipboard()->setText(QStringLiteral("hello"));
+    root->on_ctrl_v();
+    EXPECT_EQ(root->iImage, 0);
+    EXPECT_TRUE(app.get_file_list().isEmpty());
+}
+
+TEST_F(DropAndPasteTest, copiedFileNamesUseUpANumberButAddNothing)
+{
+    MosaroApplication& app = start();
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(makeImage(QStringLiteral("a.png")))});
+    QGuiApplication::clipboard()->setMimeData(data);
+    root->on_ctrl_v();
+    EXPECT_EQ(root->iImage, 1);
+    EXPECT_TRUE(app.get_file_list().isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(DropAndPasteTest, closingDeletesThePastedImagesThenExits)
+{
+    start();
+    for (int i = 0; i < 3; ++i)
+        pasteImage(Qt::blue);
+    QFile zero(pasted(0));
+    ASSERT_TRUE(zero.open(QIODevice::WriteOnly));
+    zero.close();
+    QFile::remove(settingsFile());
+
+    root->close();
+    EXPECT_TRUE(tempFiles().isEmpty());
+    EXPECT_EQ(root->iImage, -1);
+    EXPECT_TRUE(root->isDestroyed());
+    EXPECT_TRUE(QFile::exists(settingsFile()));
+}
+
+TEST_F(DropAndPasteTest, closingWithARejectedFieldKeepsTheWindowAndTheNextPasteIsNumberedZero)
+{
+    MosaroApplication& app = start();
+    pasteImage(Qt::blue);
+    app.combobox_02->setEditText(QStringLiteral("two"));
+    root->close();
+    EXPECT_FALSE(root->isDestroyed());
+    EXPECT_FALSE(QFile::exists(pasted(1)));
+    EXPECT_EQ(dialogs.shown.last().title, QStringLiteral("ERROR"));
+
+    pasteImage(Qt::red);
+    EXPECT_TRUE(QFile::exists(pasted(0)));
+    EXPECT_EQ(app.get_file_list().last(), pasted(0));
+}
+
+TEST_F(DropAndPasteTest, theExitButtonLeavesThePastedImages)
+{
+    MosaroApplication& app = start();
+    pasteImage(Qt::blue);
+    app.button_06->click();
+    EXPECT_TRUE(root->isDestroyed());
+    EXPECT_TRUE(QFile::exists(pasted(1)));
+}
+
+} // namespace

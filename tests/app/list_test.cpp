@@ -1,0 +1,130 @@
+#include "appfixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class ListTest : public AppTest {
+protected:
+    // Settings stored before: no greeting.
+    void SetUp() override
+    {
+        Settings builtIn;
+        store->save_settings(builtIn);
+    }
+};
+
+TEST_F(ListTest, listsCommandLineImagesAndPreviewsTheLastOne)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    const QString b = makeImage(QStringLiteral("b.JPG"), {30, 60}, Qt::blue);
+    MosaroApplication& app = start({a, QStringLiteral("notes.doc"), b});
+
+    EXPECT_EQ(app.get_file_list(), QStringList({a, b}));
+    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で2個です。"));
+    EXPECT_EQ(app.imageList.selectedRows(), QList<int>{1});
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(2) b」"));
+    EXPECT_EQ(app.label_18->pixmap().size(), QSize(50, 50));
+    EXPECT_TRUE(app.button_04->isEnabled());
+    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(ListTest, previewFollowsThePatternInTheTitleBoxAtTheNextRefresh)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    MosaroApplication& app = start({a, a, a});
+    app.combobox_15->setEditText(QStringLiteral("画像 #%N"));
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(3) a」"));
+    app.combobox_on_sel_change();
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「画像 #3」"));
+    EXPECT_EQ(app.settings.image_title_default, QStringLiteral("画像 #%N"));
+
+    app.combobox_15->setEditText(QStringLiteral("(指定なし)"));
+    app.listbox_on_sel_change();
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(指定なし)」"));
+}
+
+TEST_F(ListTest, aListedImageThatCannotBeReadKeepsTheOldThumbnailAndLeavesNoCopy)
+{
+    const QString good = makeImage(QStringLiteral("good.png"));
+    const QString missing = homePath(QStringLiteral("missing.jpg"));
+    MosaroApplication& app = start({good});
+    const qint64 thumbnail = app.label_18->pixmap().cacheKey();
+
+    EXPECT_ANY_THROW(app.insert(missing));
+    EXPECT_EQ(app.get_file_list(), QStringList({good, missing}));
+    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で2個です。"));
+    EXPECT_TRUE(app.label_22->text().isEmpty());
+    EXPECT_TRUE(app.button_04->isEnabled());
+    EXPECT_EQ(app.label_18->pixmap().cacheKey(), thumbnail);
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(ListTest, deletingEverythingClearsThePreview)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    MosaroApplication& app = start({a, a});
+    app.imageList.selectionModel()->select(app.imageList.model()->index(0),
+                                           QItemSelectionModel::Select);
+    app.commandDeleteItems();
+    EXPECT_EQ(app.get_file_list(), QStringList());
+    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で0個です。"));
+    EXPECT_TRUE(app.label_18->pixmap().isNull());
+    EXPECT_TRUE(app.label_22->text().isEmpty());
+    EXPECT_FALSE(app.button_04->isEnabled());
+}
+
+TEST_F(ListTest, savesTheListAndLoadsItBack)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    const QString b = makeImage(QStringLiteral("写真 b.png"));
+    MosaroApplication& app = start({a, b});
+    const QString listFile = homePath(QStringLiteral("list.txt"));
+    dialogs.saveFileNames.push_back(listFile);
+    app.commandSaveList();
+
+    EXPECT_EQ(dialogs.lastSaveInitialFolder, QStringLiteral("."));
+    EXPECT_EQ(dialogs.lastSaveDefaultSuffix, QStringLiteral(".txt"));
+    ASSERT_EQ(dialogs.lastSaveTypes.size(), 2);
+    EXPECT_EQ(dialogs.lastSaveTypes[0].name, QStringLiteral("テキストファイル"));
+    EXPECT_EQ(dialogs.lastSaveTypes[1].pattern, QStringLiteral("*.*"));
+    EXPECT_EQ(dialogs.shown.last().message,
+              QStringLiteral("ファイル「%1」の保存に成功しました。\n\nファイルドロップで復元できます。")
+                  .arg(listFile));
+    QFile saved(listFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), (a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n")).toUtf8());
+
+    restart({listFile});
+    EXPECT_EQ(frame->get_file_list(), QStringList({a, b}));
+}
+
+TEST_F(ListTest, aCancelledSaveDialogShowsTheFailureBoxWithAnEmptyName)
+{
+    MosaroApplication& app = start();
+    dialogs.saveFileNames.push_back(QString());
+    app.commandSaveList();
+    EXPECT_EQ(dialogs.shown.last().kind, ScriptedDialogs::Kind::Error);
+    EXPECT_EQ(dialogs.shown.last().message, QStringLiteral("ファイル「」の保存に失敗しました。"));
+}
+
+TEST_F(ListTest, movesTheSelectedEntriesAndKeepsThemSelected)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    const QString b = makeImage(QStringLiteral("b.png"));
+    const QString c = makeImage(QStringLiteral("c.png"));
+    MosaroApplication& app = start({a, b, c});
+    app.commandMoveUp();
+    EXPECT_EQ(app.get_file_list(), QStringList({a, c, b}));
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(2) c」"));
+    app.commandMoveDown();
+    app.commandMoveDown();
+    EXPECT_EQ(app.get_file_list(), QStringList({a, b, c}));
+    EXPECT_EQ(app.imageList.selectedRows(), QList<int>{2});
+}
+
+} // namespace
