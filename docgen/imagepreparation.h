@@ -20,6 +20,7 @@ public:
     // The copy's pixel width and height.
     QSize pixelSize() const { return pixelSize_; }
 
+    // Does nothing once the copy has been removed.
     void remove();
 
 private:
@@ -35,12 +36,14 @@ inline constexpr qint64 PREPARED_IMAGE_MAX_BYTES = 1048576;
 // EXIF orientation (3, 6 and 8), turned a further quarter turn clockwise when `auto_rotation` is
 // exactly "1" and the picture's shape runs across the box's, and halved until the file is at most
 // PREPARED_IMAGE_MAX_BYTES. The copy lies in the temporary folder and ends with the source's
-// extension in lower case, in the format that names. Throws when the source cannot be decoded or
-// the copy cannot be written.
+// extension in lower case, in the format that names. Throws when the source cannot be decoded (a
+// picture that would take more than 1 GiB decoded counts as such) or the copy cannot be written;
+// a failure leaves no file behind. Safe to call from several threads at once.
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
                             const QString& auto_rotation);
 
 // The 50 x 50 thumbnail of the image at `filename` that the preview shows: the picture upright by
 // its EXIF orientation, resized to exactly 50 x 50 without keeping its aspect ratio. Fails for
-// the same images as process_image, without writing any file.
+// the same unreadable images as process_image, without writing any file; JPEGs are scaled down
+// while they are decoded, which makes this much faster than preparing a copy.
 QImage previewThumbnail(const QString& filename);

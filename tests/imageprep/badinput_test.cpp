@@ -1,0 +1,188 @@
+#include "docgen/imagepreparation.h"
+#include "imagefixtures.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using namespace imagefixtures;
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    return bigEndian(static_cast<quint32>(data.size())) + type + data +
+           bigEndian(crc32(type + data));
+}
+
+// A well-formed PNG header that claims 100000 x 100000 pixels, followed by a few compressed bytes.
+QByteArray hugePng()
+{
+    const QByteArray header =
+        bigEndian(100000) + bigEndian(100000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
+           pngChunk("IEND", QByteArray());
+}
+
+QByteArray photo()
+{
+    return encoded(noise(QSize(64, 48)), "jpeg");
+}
+
+enum class Outcome { Fails, EitherWay };
+
+struct BadInputCase {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> bytes;
+    Outcome outcome;
+};
+
+class BadInput : public testing::TestWithParam<BadInputCase> {};
+
+// Whatever the input, both roads end cleanly, agree on whether the picture can be read, and leave
+// no file behind.
+TEST_P(BadInput, failsCleanlyOnBothRoadsOrNeither)
+{
+    const BadInputCase& c = GetParam();
+    TempFolder temp;
+    const QString source = temp.sourcePath(QString::fromUtf8(c.fileName));
+    writeFile(source, c.bytes());
+
+    bool copyFailed = false;
+    try {
+        PreparedImage copy = process_image(source, 80, 113, QStringLiteral("1"));
+        EXPECT_TRUE(QFile::exists(copy.path()));
+    } catch (const std::runtime_error& error) {
+        copyFailed = true;
+        EXPECT_NE(std::string(error.what()).find(c.fileName), std::string::npos) << error.what();
+    }
+    bool thumbnailFailed = false;
+    try {
+        EXPECT_EQ(previewThumbnail(source).size(), QSize(50, 50));
+    } catch (const std::runtime_error&) {
+        thumbnailFailed = true;
+    }
+
+    EXPECT_EQ(copyFailed, thumbnailFailed);
+    if (c.outcome == Outcome::Fails) {
+        EXPECT_TRUE(copyFailed);
+    }
+    EXPECT_TRUE(temp.leftovers().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadInput,
+    testing::Values(
+        BadInputCase{"emptyFile", "empty.jpg", [] { return QByteArray(); }, Outcome::Fails},
+        BadInputCase{"textNamedJpeg", "notes.jpg",
+                     [] { return QByteArray("these are not pixels\n"); }, Outcome::Fails},
+        BadInputCase{"jpegHeaderOnly", "cut.jpg", [] { return photo().left(120); }, Outcome::Fails},
+        BadInputCase{"jpegCutInHalf", "half.jpg", [] { return photo().left(photo().size() / 2); },
+                     Outcome::EitherWay},
+        BadInputCase{"pngCutInHalf", "half.png",
+                     [] {
+                         const QByteArray png = encoded(noise(QSize(64, 48)), "png");
+                         return png.left(png.size() / 2);
+                     },
+                     Outcome::EitherWay},
+        BadInputCase{"pngClaimingTenGigapixels", "huge.png", hugePng, Outcome::Fails}),
+    [](const testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
+
+TEST(DecodeLimit, refusesAPictureTooLargeToDecodeAndSaysWhy)
+{
+    TempFolder temp;
+    const QString source = temp.sourcePath(QStringLiteral("huge.png"));
+    writeFile(source, hugePng());
+    try {
+        process_image(source, 50, 50, QStringLiteral("0"));
+        FAIL() << "a 10-gigapixel picture was decoded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("100000 x 100000"), std::string::npos)
+            << error.what();
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> bytes;
+};
+
+class PreparationFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(PreparationFailure, throwsAndLeavesNoFileBehind)
+{
+    const FailureCase& c = GetParam();
+    TempFolder temp;
+    const QString source = temp.sourcePath(QString::fromUtf8(c.fileName));
+    if (c.bytes)
+        writeFile(source, c.bytes());
+
+    EXPECT_THROW(process_image(source, 50, 50, QStringLiteral("0")), std::runtime_error);
+    EXPECT_TRUE(temp.leftovers().isEmpty());
+}
+
+QByteArray pngOfSize(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return encoded(picture, "png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PreparationFailure,
+    testing::Values(
+        FailureCase{"missingSource", "missing.jpg", nullptr},
+        FailureCase{"extensionWithoutEncoder", "picture.webp",
+                    [] {
+                        return pngOfSize({8, 8});
+                    }},
+        // A BMP one pixel wide stays above the limit until the halving would leave no pixel.
+        FailureCase{"halvingDownToNothing", "thread.bmp",
+                    [] { return encoded(noise(QSize(1, 300000)), "bmp"); }},
+        FailureCase{"jpegEncoderRefuses", "wide.jpg",
+                    [] {
+                        return pngOfSize({70000, 1});
+                    }},
+        FailureCase{"gifEncoderRefuses", "wide.gif",
+                    [] {
+                        return pngOfSize({70000, 1});
+                    }}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(PreparationFailure, throwsWhenTheTemporaryFolderCannotHoldTheCopy)
+{
+    TempFolder temp;
+    const QString source = temp.sourcePath(QStringLiteral("photo.png"));
+    writeFile(source, pngOfSize({8, 8}));
+
+    temp.pointTempAt(source);
+    EXPECT_THROW(process_image(source, 50, 50, QStringLiteral("0")), std::runtime_error);
+    temp.pointTempAt(temp.sourcePath(QStringLiteral("no such folder")));
+    EXPECT_THROW(process_image(source, 50, 50, QStringLiteral("0")), std::runtime_error);
+}
+
+} // namespace

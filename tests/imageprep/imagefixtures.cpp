@@ -1,0 +1,151 @@
+#include "imagefixtures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <exiv2/exiv2.hpp>
+
+#include <random>
+#include <stdexcept>
+
+namespace imagefixtures {
+
+namespace {
+
+constexpr char TMPDIR[] = "TMPDIR";
+
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 160 && qBlue(pixel) < 96;
+}
+
+} // namespace
+
+TempFolder::TempFolder()
+    : previousTmpDir_(qgetenv(TMPDIR))
+    , hadTmpDir_(qEnvironmentVariableIsSet(TMPDIR))
+{
+    if (!root_.isValid() || !QDir(root_.path()).mkdir(QStringLiteral("tmp")) ||
+        !QDir(root_.path()).mkdir(QStringLiteral("src")))
+        throw std::runtime_error("cannot make the test's folders");
+    pointTempAt(tempFolder());
+}
+
+TempFolder::~TempFolder()
+{
+    if (hadTmpDir_)
+        qputenv(TMPDIR, previousTmpDir_);
+    else
+        qunsetenv(TMPDIR);
+}
+
+QString TempFolder::sourcePath(const QString& name) const
+{
+    return root_.filePath(QStringLiteral("src/") + name);
+}
+
+QString TempFolder::tempFolder() const
+{
+    return root_.filePath(QStringLiteral("tmp"));
+}
+
+QStringList TempFolder::leftovers() const
+{
+    return QDir(tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+void TempFolder::pointTempAt(const QString& path) const
+{
+    qputenv(TMPDIR, QFile::encodeName(path));
+}
+
+QImage markedPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < size.height() / 3; ++y) {
+        for (int x = 0; x < size.width() / 3; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    }
+    return picture;
+}
+
+Corner redCorner(const QImage& picture)
+{
+    const int right = picture.width() - 3;
+    const int bottom = picture.height() - 3;
+    const std::pair<Corner, QPoint> corners[] = {{Corner::TopLeft, {2, 2}},
+                                                 {Corner::TopRight, {right, 2}},
+                                                 {Corner::BottomLeft, {2, bottom}},
+                                                 {Corner::BottomRight, {right, bottom}}};
+    Corner found = Corner::None;
+    for (const auto& [corner, point] : corners) {
+        if (!isRed(picture.pixel(point)))
+            continue;
+        if (found != Corner::None)
+            return Corner::None;
+        found = corner;
+    }
+    return found;
+}
+
+const char* cornerName(Corner corner)
+{
+    switch (corner) {
+    case Corner::TopLeft:
+        return "top left";
+    case Corner::TopRight:
+        return "top right";
+    case Corner::BottomLeft:
+        return "bottom left";
+    case Corner::BottomRight:
+        return "bottom right";
+    case Corner::None:
+        break;
+    }
+    return "none";
+}
+
+QImage noise(QSize size, unsigned seed)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    std::mt19937 random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = 0xff000000u | (random() & 0xffffffu);
+    }
+    return picture;
+}
+
+QByteArray encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(picture))
+        throw std::runtime_error("cannot encode a test picture: " +
+                                 writer.errorString().toStdString());
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the test file " + path.toStdString());
+}
+
+void setOrientation(const QString& path, int value)
+{
+    auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    image->readMetadata();
+    Exiv2::ExifData exif = image->exifData();
+    exif["Exif.Image.Orientation"] = static_cast<std::uint16_t>(value);
+    image->setExifData(exif);
+    image->writeMetadata();
+}
+
+} // namespace imagefixtures
