@@ -1,0 +1,42 @@
+#pragma once
+
+#include "docx/paragraph.h"
+#include "docx/table.h"
+#include "docx/xmldocument.h"
+
+#include <string_view>
+
+namespace docx {
+
+namespace detail {
+struct DocumentParts;
+}
+
+// The main document's body. What is added goes to its end, before the final section
+// properties, in the order it was added.
+class Body {
+public:
+    // The first paragraph that stands directly in the body; throws when there is none.
+    Paragraph firstParagraph() const;
+    // Removes everything but the final section properties; handles to what was removed must
+    // not be used any more.
+    void clear();
+
+    Paragraph addParagraph();
+    // A paragraph that holds nothing but a page break.
+    Paragraph addPageBreak();
+    // A table without rows whose `columns` equal grid columns span the text width of the last
+    // section as it is now; fixed layout (no automatic fitting), centred.
+    Table addTable(int columns);
+
+private:
+    friend class Document;
+
+    explicit Body(detail::DocumentParts* parts);
+
+    XmlElement addBlock(std::string_view localName);
+
+    detail::DocumentParts* parts_;
+};
+
+} // namespace docx

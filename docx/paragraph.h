@@ -1,0 +1,60 @@
+#pragma once
+
+#include "docx/style.h"
+#include "docx/xmldocument.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace docx {
+
+namespace detail {
+struct DocumentParts;
+}
+
+enum class Alignment { Left, Center, Right };
+
+// A run of a paragraph: text with one set of character properties, or an inline picture.
+class Run {
+public:
+    // The Latin font (w:rFonts w:ascii and w:hAnsi).
+    void setFontName(std::string_view name);
+    // The East Asian font (w:rFonts w:eastAsia).
+    void setEastAsiaFontName(std::string_view name);
+    // The size in millimetres, stored in whole half-points (3 mm gives 17).
+    void setFontSize(double mm);
+
+    // Embeds the image at exactly this size. The bytes are read at once, so the file may be
+    // deleted as soon as this returns. The format (JPEG, PNG, GIF, TIFF, BMP) is taken from the
+    // file's content, whatever its name.
+    void addPicture(const std::filesystem::path& image, double widthMm, double heightMm);
+
+private:
+    friend class Paragraph;
+
+    Run(detail::DocumentParts* parts, XmlElement element);
+    XmlElement fonts();
+
+    detail::DocumentParts* parts_;
+    XmlElement element_;
+};
+
+class Paragraph {
+public:
+    // A new run at the end of the paragraph; each "\n" in the text becomes a line break.
+    Run addRun(std::string_view text = {});
+    void setAlignment(Alignment alignment);
+    // The paragraph's style; the document's default paragraph style when it names none.
+    Style style() const;
+
+private:
+    friend class Body;
+    friend class Cell;
+
+    Paragraph(detail::DocumentParts* parts, XmlElement element);
+
+    detail::DocumentParts* parts_;
+    XmlElement element_;
+};
+
+} // namespace docx

@@ -1,0 +1,60 @@
+#include "docx/relationships.h"
+
+#include "docx/namespaces.h"
+
+#include <algorithm>
+
+namespace docx {
+
+Relationships::Relationships(XmlDocument xml)
+    : xml_(std::move(xml))
+{
+}
+
+Relationships Relationships::empty()
+{
+    return Relationships(XmlDocument::create(ns::relationships, "Relationships"));
+}
+
+std::vector<std::string> Relationships::targets(std::string_view type) const
+{
+    std::vector<std::string> found;
+    for (const XmlElement& relationship : xml_.root().children(ns::relationships, "Relationship")) {
+        if (relationship.attribute(ns::none, "Type") == type &&
+            relationship.attribute(ns::none, "TargetMode").value_or("Internal") == "Internal") {
+            found.push_back(relationship.attribute(ns::none, "Target").value_or(""));
+        }
+    }
+    return found;
+}
+
+std::optional<std::string> Relationships::firstTarget(std::string_view type) const
+{
+    std::vector<std::string> found = targets(type);
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    return found.front();
+}
+
+std::string Relationships::add(std::string_view type, std::string_view target)
+{
+    const auto existing = xml_.root().children(ns::relationships, "Relationship");
+    std::string id;
+    for (std::size_t n = existing.size() + 1; id.empty(); ++n) {
+        const std::string candidate = "rId" + std::to_string(n);
+        const bool taken = std::any_of(existing.begin(), existing.end(), [&](const XmlElement& r) {
+            return r.attribute(ns::none, "Id") == candidate;
+        });
+        if (!taken) {
+            id = candidate;
+        }
+    }
+    XmlElement relationship = xml_.root().appendChild(ns::relationships, "Relationship");
+    relationship.setAttribute(ns::none, "Id", id);
+    relationship.setAttribute(ns::none, "Type", type);
+    relationship.setAttribute(ns::none, "Target", target);
+    return id;
+}
+
+} // namespace docx

@@ -1,0 +1,101 @@
+#include "docx/table.h"
+
+#include "docx/documentparts.h"
+#include "docx/error.h"
+#include "docx/namespaces.h"
+#include "docx/units.h"
+#include "docx/wordml.h"
+
+namespace docx {
+
+Cell::Cell(detail::DocumentParts* parts, XmlElement element)
+    : parts_(parts)
+    , element_(element)
+{
+}
+
+Paragraph Cell::firstParagraph() const
+{
+    const std::optional<XmlElement> paragraph = element_.firstChild(ns::w, "p");
+    if (!paragraph) {
+        throw Error(parts_->where() + ": a table cell holds no paragraph");
+    }
+    return Paragraph(parts_, *paragraph);
+}
+
+Paragraph Cell::addParagraph()
+{
+    return Paragraph(parts_, element_.appendChild(ns::w, "p"));
+}
+
+void Cell::setVerticalAlignment(VerticalAlignment alignment)
+{
+    XmlElement properties = wordml::ensureChild(element_, "tcPr", {"tcPr"});
+    XmlElement vertical = wordml::ensureChild(properties, "vAlign", wordml::cellProperties);
+    switch (alignment) {
+    case VerticalAlignment::Top:
+        wordml::setValue(vertical, "top");
+        break;
+    case VerticalAlignment::Center:
+        wordml::setValue(vertical, "center");
+        break;
+    case VerticalAlignment::Bottom:
+        wordml::setValue(vertical, "bottom");
+        break;
+    }
+}
+
+Row::Row(detail::DocumentParts* parts, XmlElement element)
+    : parts_(parts)
+    , element_(element)
+{
+}
+
+std::vector<Cell> Row::cells() const
+{
+    std::vector<Cell> cells;
+    for (const XmlElement& cell : element_.children(ns::w, "tc")) {
+        cells.push_back(Cell(parts_, cell));
+    }
+    return cells;
+}
+
+void Row::setHeight(double mm)
+{
+    const double checked = wordml::checkedLength(mm, false, "row height");
+    XmlElement properties = wordml::ensureChild(element_, "trPr", {"tblPrEx", "trPr"});
+    wordml::setValue(wordml::ensureChild(properties, "trHeight", {"trHeight"}),
+                     std::to_string(units::twipsFromMm(checked)));
+}
+
+Table::Table(detail::DocumentParts* parts, XmlElement element)
+    : parts_(parts)
+    , element_(element)
+{
+}
+
+Row Table::addRow()
+{
+    XmlElement row = element_.appendChild(ns::w, "tr");
+    const std::optional<XmlElement> grid = element_.firstChild(ns::w, "tblGrid");
+    for (const XmlElement& column :
+         grid ? grid->children(ns::w, "gridCol") : std::vector<XmlElement>{}) {
+        XmlElement cell = row.appendChild(ns::w, "tc");
+        XmlElement width = cell.appendChild(ns::w, "tcPr").appendChild(ns::w, "tcW");
+        width.setAttribute(ns::w, "w", column.attribute(ns::w, "w").value_or("0"));
+        width.setAttribute(ns::w, "type", "dxa");
+        cell.appendChild(ns::w, "p");
+    }
+    return Row(parts_, row);
+}
+
+std::vector<Row> Table::rows() const
+{
+    std::vector<Row> rows;
+    for (const XmlElement& row : element_.children(ns::w, "tr")) {
+        rows.push_back(Row(parts_, row));
+    }
+    return rows;
+}
+
+} // namespace docx

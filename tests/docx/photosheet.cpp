@@ -1,0 +1,50 @@
+#include "photosheet.h"
+
+#include <string>
+
+void buildPhotoSheet(docx::Document& document, const std::vector<std::filesystem::path>& pictures)
+{
+    constexpr int columns = 2;
+    constexpr int pageCells = 4;
+    const std::string font = document.body().firstParagraph().style().fontName().value();
+    docx::Body body = document.body();
+    body.clear();
+    document.lastSection().setPageWidth(210);
+    document.lastSection().setPageHeight(297);
+    document.lastSection().setOrientation(docx::Orientation::Portrait);
+
+    const auto setFont = [&](docx::Run run) {
+        run.setFontName(font);
+        run.setEastAsiaFontName(font);
+        run.setFontSize(3);
+    };
+    std::vector<docx::Table> tables;
+    std::vector<docx::Cell> row;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        if (index % pageCells == 0) {
+            if (index > 0) {
+                body.addPageBreak();
+            }
+            docx::Paragraph title = body.addParagraph();
+            setFont(title.addRun("写真一覧(" + std::to_string(index / pageCells + 1) + ")"));
+            title.setAlignment(docx::Alignment::Center);
+            tables.push_back(body.addTable(columns));
+        }
+        if (index % columns == 0) {
+            row = tables.back().addRow().cells();
+        }
+        docx::Cell cell = row[index % columns];
+        cell.setVerticalAlignment(docx::VerticalAlignment::Center);
+        docx::Paragraph paragraph = cell.firstParagraph();
+        paragraph.setAlignment(docx::Alignment::Center);
+        paragraph.addRun().addPicture(pictures[index], 78, index % 2 == 0 ? 58 : 104);
+        docx::Paragraph caption = cell.addParagraph();
+        setFont(caption.addRun("IMG_" + std::to_string(1000 + index) + "\n"));
+        caption.setAlignment(docx::Alignment::Center);
+    }
+    for (docx::Table& table : tables) {
+        for (docx::Row& tableRow : table.rows()) {
+            tableRow.setHeight(119);
+        }
+    }
+}
