@@ -1,0 +1,357 @@
+#include "savedpackage.h"
+#include "scripteddialogs.h"
+
+#include "core/mosaroerror.h"
+#include "docgen/documentassembly.h"
+#include "docx/document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Status = GenerationOutcome::Status;
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+long long twips(double mm)
+{
+    return std::llround(mm * 1440 / 25.4);
+}
+
+class Assembly : public testing::Test {
+protected:
+    Assembly()
+    {
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        QDir(folder.path()).mkdir(QStringLiteral("out"));
+        request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
+        request.outputFolder = folder.filePath(QStringLiteral("out"));
+        request.datetime_type = QStringLiteral("ワード生成日時");
+        request.auto_rotation = QStringLiteral("0");
+        request.settings.page_size_default = QStringLiteral("A4");
+        request.settings.muki_default = QStringLiteral("縦向き");
+    }
+
+    ~Assembly() override
+    {
+        EXPECT_TRUE(QDir(temp.path()).isEmpty()) << "a prepared copy was left behind";
+    }
+
+    QString image(const QString& name, QSize size = {400, 300})
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+
+    QStringList images(int count)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths.append(image(QStringLiteral("p%1.png").arg(i)));
+        return paths;
+    }
+
+    GenerationOutcome generate()
+    {
+        return generateDocument(request, dialogs, current_filename);
+    }
+
+    PartXml savedBody(const QString& path) const
+    {
+        return SavedPackage(fsPath(path)).xml("word/document.xml");
+    }
+
+    QTemporaryDir folder;
+    QTemporaryDir temp;
+    GenerationRequest request;
+    ScriptedDialogs dialogs;
+    QString current_filename;
+};
+
+TEST_F(Assembly, layOutTheWorkedExample)
+{
+    const QString longName = QStringLiteral("a_rather_long_photo_name_from_the_site_no_123.png");
+    request.paths = {image(longName), image(QStringLiteral("b.png"))};
+    request.settings.image_title_default = QStringLiteral("%F");
+
+    const GenerationOutcome outcome = generate();
+    ASSERT_EQ(outcome.status, Status::Saved);
+    EXPECT_EQ(outcome.path, request.outputFolder + QStringLiteral("/写真一覧.docx"));
+    const PartXml body = savedBody(outcome.path);
+
+    EXPECT_EQ(body.number("string(//w:sectPr/w:pgSz/@w:w)"), twips(210));
+    EXPECT_EQ(body.number("string(//w:sectPr/w:pgSz/@w:h)"), twips(297));
+    EXPECT_EQ(body.text("string(//w:sectPr/w:pgSz/@w:orient)"), "portrait");
+    EXPECT_EQ(body.number("count(//w:tbl/w:tblGrid/w:gridCol)"), 2);
+    // The grid spans the text width as the section stores it: 11906 - 2 x 1417 twips.
+    EXPECT_EQ(body.number("sum(//w:tbl/w:tblGrid/w:gridCol/@w:w)"), 11906 - 2 * 1417);
+    EXPECT_EQ(body.number("string(//w:tr/w:trPr/w:trHeight/@w:val)"), twips(119));
+    EXPECT_EQ(body.text("string(//w:tbl/w:tblPr/w:tblLayout/@w:type)"), "fixed");
+    EXPECT_EQ(body.text("string(//w:tbl/w:tblPr/w:jc/@w:val)"), "center");
+    EXPECT_EQ(body.number("string((//wp:extent)[1]/@cx)"), 78 * 36000);
+    EXPECT_EQ(body.number("string((//wp:extent)[1]/@cy)"), 58 * 36000);
+
+    // The caption limit of 45 cuts at 41: 36 characters and "[...]".
+    EXPECT_EQ(body.text("string((//w:tc/w:p[2]/w:r/w:t)[1])"),
+              longName.left(36).toStdString() + "[...]");
+    EXPECT_EQ(body.number("count((//w:tc/w:p[2]/w:r)[1]/w:br)"), 1);
+    EXPECT_EQ(body.text("string(//w:body/w:p[1]/w:r/w:t)"), "写真一覧(1)");
+    EXPECT_EQ(body.text("string(//w:body/w:p[1]/w:pPr/w:jc/@w:val)"), "center");
+    EXPECT_EQ(body.number("string(//w:body/w:p[1]/w:r/w:rPr/w:sz/@w:val)"), 17);
+    EXPECT_FALSE(body.text("string(//w:body/w:p[1]/w:r/w:rPr/w:rFonts/@w:eastAsia)").empty());
+    EXPECT_EQ(dialogs.shown.last().message,
+              QStringLiteral("デスクトップにファイル「写真一覧.docx」の保存に成功しました。"));
+}
+
+TEST_F(Assembly, turnsAPictureTowardItsCellWhenAutoRotationIsOn)
+{
+    request.paths = {image(QStringLiteral("wide.png"))};
+    request.auto_rotation = QStringLiteral("1");
+    const PartXml body = savedBody(generate().path);
+    EXPECT_EQ(body.number("string(//wp:extent/@cx)"), 78 * 36000);
+    EXPECT_EQ(body.number("string(//wp:extent/@cy)"), 104 * 36000);
+}
+
+TEST_F(Assembly, givesTheWholeCellToThePictureWithoutCaptions)
+{
+    request.paths = {image(QStringLiteral("tall.png"), {300, 400})};
+    request.settings.image_title_default = NOSPEC;
+    const PartXml body = savedBody(generate().path);
+    // contents_height is 119 without captions: 80 x 106.67 fits, times 0.98.
+    EXPECT_EQ(body.number("string(//wp:extent/@cx)"), 78 * 36000);
+    EXPECT_EQ(body.number("string(//wp:extent/@cy)"), 104 * 36000);
+    EXPECT_EQ(body.number("count(//w:tc/w:p[2])"), 0);
+}
+
+TEST_F(Assembly, anEmptyCaptionPatternStillTakesCaptionSpace)
+{
+    request.paths = {image(QStringLiteral("tall.png"), {100, 400})};
+    request.settings.image_title_default = QString();
+    const PartXml body = savedBody(generate().path);
+    // contents_height is 113 with captions: height 113, times 0.98 = 110.74.
+    EXPECT_EQ(body.number("string(//wp:extent/@cy)"), 110 * 36000);
+    EXPECT_EQ(body.number("count(//w:tc[1]/w:p[2]/w:r/w:br)"), 1);
+    EXPECT_EQ(body.text("string(//w:tc[1]/w:p[2]/w:r/w:t)"), "");
+}
+
+struct PageCase {
+    int images;
+    const char* rows;
+    const char* columns;
+    int pages;
+    std::vector<int> rowsPerTable;
+    int emptyCells;
+};
+
+void PrintTo(const PageCase& c, std::ostream* out)
+{
+    *out << c.images << " images, " << c.rows << " x " << c.columns;
+}
+
+class PageStructure : public Assembly, public testing::WithParamInterface<PageCase> {};
+
+TEST_P(PageStructure, givesEachPageItsBreakTitleAndTable)
+{
+    const PageCase& c = GetParam();
+    request.paths = images(c.images);
+    request.settings.gyousuu_default = QString::fromUtf8(c.rows);
+    request.settings.retsusuu_default = QString::fromUtf8(c.columns);
+    const PartXml body = savedBody(generate().path);
+
+    EXPECT_EQ(body.number("count(/w:document/w:body/w:tbl)"), c.pages);
+    EXPECT_EQ(body.number("count(//w:br[@w:type='page'])"), c.pages - 1);
+    std::vector<std::string> titles;
+    for (int page = 1; page <= c.pages; ++page)
+        titles.push_back("写真一覧(" + std::to_string(page) + ")");
+    EXPECT_EQ(body.texts("/w:document/w:body/w:p/w:r/w:t"), titles);
+    for (std::size_t t = 0; t < c.rowsPerTable.size(); ++t)
+        EXPECT_EQ(body.number("count(/w:document/w:body/w:tbl[" + std::to_string(t + 1) + "]/w:tr)"),
+                  c.rowsPerTable[t]);
+    EXPECT_EQ(body.number("count(//w:tc[not(.//w:drawing)])"), c.emptyCells);
+    EXPECT_EQ(body.number("count(//w:tc[not(.//w:drawing)]/w:p)"), c.emptyCells);
+    // Body order: a page's break paragraph, then its title, then its table; nothing after.
+    EXPECT_EQ(body.text("local-name(/w:document/w:body/*[last()])"), "sectPr");
+    EXPECT_EQ(body.text("local-name(/w:document/w:body/*[last() - 1])"), "tbl");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageStructure,
+    testing::Values(PageCase{1, "2", "2", 1, {1}, 1}, PageCase{4, "2", "2", 1, {2}, 0},
+                    PageCase{5, "2", "2", 2, {2, 1}, 1}, PageCase{7, "1", "3", 3, {1, 1, 1}, 2},
+                    PageCase{3, "３", "1_0", 1, {1}, 7}));
+
+TEST_F(Assembly, reportsAMissingTemplateBeforeAnEmptyList)
+{
+    request.programFolder = folder.filePath(QStringLiteral("nowhere"));
+    EXPECT_EQ(generate().status, Status::TemplateNotFound);
+    EXPECT_EQ(dialogs.shown.last().message,
+              QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
+
+    request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
+    try {
+        generate();
+        FAIL() << "an empty list was accepted";
+    } catch (const MosaroError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("画像ファイルリストが空です。"));
+    }
+    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+}
+
+TEST_F(Assembly, rejectsRowsThatAreNoWholeNumberBeforeAnEmptyList)
+{
+    for (const QString& rows : {NOSPEC, QStringLiteral("\x7F"), QStringLiteral("0")}) {
+        request.settings.gyousuu_default = rows;
+        try {
+            generate();
+            ADD_FAILURE() << "accepted " << rows.toStdString();
+        } catch (const MosaroError&) {
+            ADD_FAILURE() << "the empty list was reported first for " << rows.toStdString();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+struct PaperCase {
+    const char* paper;
+    const char* orientation;
+    double templateWidth;
+    double templateHeight;
+    double width;
+    double height;
+    const char* orient; // "" when the section states none
+};
+
+void PrintTo(const PaperCase& c, std::ostream* out)
+{
+    *out << c.paper << " " << c.orientation;
+}
+
+class PaperAndOrientation : public Assembly, public testing::WithParamInterface<PaperCase> {};
+
+TEST_P(PaperAndOrientation, setThePageAsChosen)
+{
+    const PaperCase& c = GetParam();
+    // A template of the case's page size, without an orientation of its own.
+    QDir(folder.path()).mkdir(QStringLiteral("program"));
+    {
+        docx::Document document =
+            docx::Document::open(fsPath(QStringLiteral(MOSARO_STAGE_DIR "/template.docx")));
+        document.lastSection().setPageWidth(c.templateWidth);
+        document.lastSection().setPageHeight(c.templateHeight);
+        document.save(fsPath(folder.filePath(QStringLiteral("program/template.docx"))));
+    }
+    request.programFolder = folder.filePath(QStringLiteral("program"));
+    request.settings.page_size_default = QString::fromUtf8(c.paper);
+    request.settings.muki_default = QString::fromUtf8(c.orientation);
+    request.paths = images(1);
+    const PartXml body = savedBody(generate().path);
+    EXPECT_EQ(body.number("string(//w:sectPr/w:pgSz/@w:w)"), twips(c.width));
+    EXPECT_EQ(body.number("string(//w:sectPr/w:pgSz/@w:h)"), twips(c.height));
+    EXPECT_EQ(body.text("string(//w:sectPr/w:pgSz/@w:orient)"), c.orient);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaperAndOrientation,
+    testing::Values(PaperCase{"A4", "横向き", 210, 297, 297, 210, "landscape"},
+                    PaperCase{"(指定なし)", "縦向き", 297, 210, 210, 297, "portrait"},
+                    PaperCase{"B4", "(指定なし)", 297, 210, 257, 364, ""},
+                    PaperCase{"A5", "横向き", 210, 297, 210, 148, "landscape"},
+                    PaperCase{"Letter", "(指定なし)", 216, 279, 216, 279, ""}));
+
+TEST_F(Assembly, asksWhenTheNameIsTakenAndSavesUnderTheAnswer)
+{
+    request.paths = images(1);
+    const QString first = generate().path;
+    dialogs.answers = {Dialogs::Answer::Yes, Dialogs::Answer::Yes, Dialogs::Answer::No,
+                       Dialogs::Answer::Cancel};
+    EXPECT_EQ(generate().path, request.outputFolder + QStringLiteral("/写真一覧(1).docx"));
+    EXPECT_EQ(dialogs.shown.last().message,
+              QStringLiteral("デスクトップにファイル「写真一覧(1).docx」の保存に成功しました。"));
+    EXPECT_EQ(generate().path, request.outputFolder + QStringLiteral("/写真一覧(2).docx"));
+
+    QFile::resize(first, 0);
+    EXPECT_EQ(generate().path, first);
+    EXPECT_GT(QFileInfo(first).size(), 0) << "overwritten";
+
+    const GenerationOutcome cancelled = generate();
+    EXPECT_EQ(cancelled.status, Status::Cancelled);
+    EXPECT_EQ(QDir(request.outputFolder).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(dialogs.shown.last().message,
+              QStringLiteral("デスクトップに同名のファイル「写真一覧.docx」はすでに存在します。\n\n"
+                             "別名で保存しますか？"));
+}
+
+TEST_F(Assembly, aFailedSaveNamesTheFullPathAndLeavesNothing)
+{
+    request.paths = images(1);
+    request.outputFolder = folder.filePath(QStringLiteral("no such folder"));
+    try {
+        generate();
+        FAIL() << "saved into a missing folder";
+    } catch (const MosaroError& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("ファイル「%1/写真一覧.docx」はロックされていたため、保存に失敗しました。")
+                      .arg(request.outputFolder));
+    }
+    EXPECT_FALSE(QFileInfo::exists(request.outputFolder));
+}
+
+TEST_F(Assembly, replacesForbiddenCharactersInTheFileName)
+{
+    request.paths = images(1);
+    request.settings.file_title_default = QStringLiteral("%Y-%m-%d %H:%M");
+    const QString name = QFileInfo(generate().path).fileName();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d_\\d\\d\\.docx$"))
+                    .match(name)
+                    .hasMatch())
+        << name.toStdString();
+}
+
+TEST_F(Assembly, namesTheImageThatFailedAndWritesNothing)
+{
+    request.paths = images(3);
+    QFile::resize(request.paths[1], 10);
+    EXPECT_ANY_THROW(generate());
+    EXPECT_EQ(current_filename, request.paths[1]);
+
+    // A file that has gone fails when its time is read, before it is named.
+    request.paths = images(3);
+    QFile::remove(request.paths[1]);
+    request.datetime_type = QStringLiteral("画像更新日時");
+    EXPECT_ANY_THROW(generate());
+    EXPECT_EQ(current_filename, request.paths[0]);
+    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+}
+
+TEST_F(Assembly, writesDocumentsThatPassTheSchemaCheck)
+{
+    const QString tool = QStringLiteral(DOCX_VALIDATE);
+    if (!QFile::exists(tool) || QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        GTEST_SKIP() << "docx-validate or xmllint is not available";
+    request.paths = images(5);
+    request.paths.append(image(QStringLiteral("a & <b> \"c\" 'd'.jpg")));
+    request.settings.image_title_default = QStringLiteral("%F \x01 写真 & <%N>");
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("/usr/bin/python3"), {tool, generate().path});
+    ASSERT_TRUE(validate.waitForFinished(120000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+}
+
+} // namespace
