@@ -1,0 +1,332 @@
+#include "options.h"
+
+#include "console.h"
+#include "run.h"
+
+#include "docgen/documentassembly.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Choice {
+    QString word; // what the option takes
+    QString text; // the setting's text, which the option also takes
+};
+
+const std::vector<Choice> orientationChoices = {
+    {QStringLiteral("portrait"), QStringLiteral("縦向き")},
+    {QStringLiteral("landscape"), QStringLiteral("横向き")},
+    {QStringLiteral("template"), NOSPEC},
+};
+
+const std::vector<Choice> timeChoices = {
+    {QStringLiteral("taken"), QStringLiteral("撮影日時")},
+    {QStringLiteral("created"), QStringLiteral("画像作成日時")},
+    {QStringLiteral("modified"), QStringLiteral("画像更新日時")},
+    {QStringLiteral("now"), QStringLiteral("ワード生成日時")},
+};
+
+std::vector<Choice> paperChoices()
+{
+    std::vector<Choice> choices;
+    for (const PaperSize& paper : PAGE_SIZE_INFO)
+        choices.push_back({QLatin1String(paper.name), QLatin1String(paper.name)});
+    choices.push_back({QStringLiteral("template"), NOSPEC});
+    return choices;
+}
+
+std::optional<QString> choose(const std::vector<Choice>& choices, const QString& given)
+{
+    for (const Choice& choice : choices) {
+        if (given.compare(choice.word, Qt::CaseInsensitive) == 0 || given == choice.text)
+            return choice.text;
+    }
+    return std::nullopt;
+}
+
+QString describe(const std::vector<Choice>& choices)
+{
+    QStringList words;
+    for (const Choice& choice : choices)
+        words.append(QStringLiteral("%1 (%2)").arg(choice.word, choice.text));
+    return words.join(QStringLiteral(", "));
+}
+
+QString paperNames()
+{
+    QStringList names;
+    for (const PaperSize& paper : PAGE_SIZE_INFO)
+        names.append(QLatin1String(paper.name));
+    return names.join(QStringLiteral(", "));
+}
+
+constexpr int helpWidth = 79;
+
+// `text` broken at its spaces into lines of at most `helpWidth` columns; the first line starts
+// with `lead`, padded to `indent` columns, and the others are indented as far.
+QString wrapped(const QString& lead, const QString& text, int indent)
+{
+    QString out = lead + QString(qMax(indent - displayWidth(lead), 0), u' ');
+    int column = qMax(indent, displayWidth(lead));
+    bool lineEmpty = true;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const int width = displayWidth(word);
+        if (!lineEmpty && column + 1 + width > helpWidth) {
+            out += u'\n' + QString(indent, u' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += u' ';
+            ++column;
+        }
+        out += word;
+        column += width;
+        lineEmpty = false;
+    }
+    return out + u'\n';
+}
+
+const QStringList DESCRIPTION = {
+    QStringLiteral("Lays photos out as a Word document, exactly as the window's \"ワード生成\" "
+                   "does, and prints the full path of the document written."),
+    QStringLiteral("Each PATH is an image (.jpg .jpeg .jpe .jfif .png .gif .tif .tiff .bmp .dib), "
+                   "which joins the list, or a list file (.txt or .TXT, one path per line), "
+                   "which replaces the list with its own; any other PATH is skipped with a "
+                   "warning."),
+    QStringLiteral("The run starts from the stored settings, as the window shows them; each "
+                   "option overrides one of them for this run only, and --save-settings keeps "
+                   "the result. Patterns: %F is the file name without folder and extension, %N "
+                   "the position counted from 1, %n from 0, and %Y %m %d %H %M (and the other "
+                   "strftime conversions) the image's time."),
+    QStringLiteral("On a terminal, standard error shows the progress: images placed, time "
+                   "elapsed, time left and the image being placed."),
+};
+
+struct FileNote {
+    QString name;
+    QString meaning;
+};
+
+const std::vector<FileNote> FILES = {
+    {QStringLiteral("template.docx"),
+     QStringLiteral("The template, unless --template names another: beside the program, else in "
+                    "the folder above it or the one above that.")},
+    {QStringLiteral("~/.config/Brenwick/Mosaro.ini"),
+     QStringLiteral("The settings that the window and mosaro-cli share; on Windows the registry "
+                    "key HKEY_CURRENT_USER\\SOFTWARE\\Brenwick\\Mosaro.")},
+};
+
+struct ExitStatus {
+    ExitCode code;
+    QString meaning;
+};
+
+const std::vector<ExitStatus> EXIT_STATUS = {
+    {ExitCode::Written, QStringLiteral("The document was written; its full path is on standard "
+                                       "output.")},
+    {ExitCode::Failed,
+     QStringLiteral("The generation failed, or found no template: standard error shows the "
+                    "message that the window's box would show. Nothing was written.")},
+    {ExitCode::Usage, QStringLiteral("Usage error: an unknown option, a missing or unknown value, "
+                                     "no PATH, or a row or column count that the settings' field "
+                                     "check rejects.")},
+    {ExitCode::Cancelled,
+     QStringLiteral("Cancelled: the name was taken and --on-clash cancel was "
+                    "given, or the run was interrupted. Nothing was written.")},
+};
+
+// The options, each described once for both parsing and --help.
+struct OptionTable {
+    QCommandLineOption paper{
+        QStringLiteral("paper"),
+        QStringLiteral("Paper size: %1, or template (\"%2\") for the template's own.")
+            .arg(paperNames(), NOSPEC),
+        QStringLiteral("NAME")};
+    QCommandLineOption orientation{
+        QStringLiteral("orientation"),
+        QStringLiteral("Paper orientation: %1.").arg(describe(orientationChoices)),
+        QStringLiteral("WHICH")};
+    QCommandLineOption rows{QStringLiteral("rows"),
+                            QStringLiteral("Rows of pictures per page (\"行数\")."),
+                            QStringLiteral("N")};
+    QCommandLineOption columns{QStringLiteral("columns"),
+                               QStringLiteral("Columns of pictures per page (\"列数\")."),
+                               QStringLiteral("N")};
+    QCommandLineOption time{
+        QStringLiteral("time"),
+        QStringLiteral("The time that patterns use: %1.").arg(describe(timeChoices)),
+        QStringLiteral("WHICH")};
+    QCommandLineOption caption{QStringLiteral("caption"),
+                               QStringLiteral("Caption pattern under each picture."),
+                               QStringLiteral("PATTERN")};
+    QCommandLineOption noCaption{QStringLiteral("no-caption"),
+                                 QStringLiteral("No captions (the pattern \"%1\").").arg(NOSPEC)};
+    QCommandLineOption name{QStringLiteral("name"),
+                            QStringLiteral("Output file name pattern, without \".docx\"."),
+                            QStringLiteral("PATTERN")};
+    QCommandLineOption rotate{
+        QStringLiteral("rotate"),
+        QStringLiteral("Turn a picture a quarter turn when that leaves less of its cell blank.")};
+    QCommandLineOption noRotate{QStringLiteral("no-rotate"),
+                                QStringLiteral("Never turn pictures to suit their cells.")};
+    QCommandLineOption outputDir{
+        QStringLiteral("output-dir"),
+        QStringLiteral("Save the document in DIR instead of the desktop folder."),
+        QStringLiteral("DIR")};
+    QCommandLineOption onClash{
+        QStringLiteral("on-clash"),
+        QStringLiteral("When the name is taken: rename (the default; \"NAME(1).docx\" and on), "
+                       "overwrite, or cancel."),
+        QStringLiteral("ANSWER")};
+    QCommandLineOption templateFile{
+        QStringLiteral("template"),
+        QStringLiteral("Use FILE as the template instead of the installed template.docx."),
+        QStringLiteral("FILE")};
+    QCommandLineOption saveSettings{
+        QStringLiteral("save-settings"),
+        QStringLiteral("Store the settings afterwards, as \"ワード生成\" does: when the document "
+                       "was written, the template was missing or the clash was cancelled.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("Show the version and exit.")};
+
+    std::vector<const QCommandLineOption*> all() const
+    {
+        return {&paper,        &orientation,  &rows,   &columns,  &time,      &caption,
+                &noCaption,    &name,         &rotate, &noRotate, &outputDir, &onClash,
+                &templateFile, &saveSettings, &help,   &version};
+    }
+};
+
+QString helpText(const OptionTable& options)
+{
+    QString text = QStringLiteral("Usage: mosaro-cli [OPTIONS] PATH...\n");
+    for (const QString& paragraph : DESCRIPTION)
+        text += u'\n' + wrapped({}, paragraph, 0);
+
+    text += QStringLiteral("\nOptions:\n");
+    constexpr int indent = 23;
+    for (const QCommandLineOption* option : options.all()) {
+        QStringList names;
+        for (const QString& name : option->names())
+            names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        QString lead = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+        if (!option->valueName().isEmpty())
+            lead += u' ' + option->valueName();
+        text += wrapped(lead, option->description(), indent);
+    }
+
+    text += QStringLiteral("\nExit status:\n");
+    for (const ExitStatus& status : EXIT_STATUS)
+        text += wrapped(QStringLiteral("  %1").arg(int(status.code)), status.meaning, 5);
+
+    text += QStringLiteral("\nFiles:\n");
+    for (const FileNote& file : FILES)
+        text += QStringLiteral("  ") + file.name + u'\n' + wrapped({}, file.meaning, 6);
+    return text;
+}
+
+CommandLine usageError(const QString& message)
+{
+    return {CommandLine::Action::UsageError, {}, message};
+}
+
+// Reads an option with a fixed set of answers into its setting; false when the value is none
+// of them.
+bool readChoice(const QCommandLineParser& parser, const QCommandLineOption& option,
+                const std::vector<Choice>& choices, SettingId id, CliOptions& options)
+{
+    if (!parser.isSet(option))
+        return true;
+    const std::optional<QString> text = choose(choices, parser.value(option));
+    if (!text)
+        return false;
+    options.settings[id] = *text;
+    return true;
+}
+
+void readText(const QCommandLineParser& parser, const QCommandLineOption& option, SettingId id,
+              CliOptions& options)
+{
+    if (parser.isSet(option))
+        options.settings[id] = parser.value(option);
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    const OptionTable o;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QCommandLineOption* option : o.all())
+        parser.addOption(*option);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(o.help))
+        return {CommandLine::Action::Help, {}, helpText(o)};
+    if (parser.isSet(o.version))
+        return {CommandLine::Action::Version,
+                {},
+                QStringLiteral("mosaro-cli %1\n").arg(QStringLiteral(MOSARO_VERSION))};
+
+    const auto badValue = [&](const QCommandLineOption& option) {
+        return usageError(QStringLiteral("--%1: unknown value \"%2\".")
+                              .arg(option.names().constLast(), parser.value(option)));
+    };
+    const auto exclusive = [&](const QCommandLineOption& a, const QCommandLineOption& b) {
+        return parser.isSet(a) && parser.isSet(b);
+    };
+    if (exclusive(o.caption, o.noCaption))
+        return usageError(QStringLiteral("--caption and --no-caption exclude each other."));
+    if (exclusive(o.rotate, o.noRotate))
+        return usageError(QStringLiteral("--rotate and --no-rotate exclude each other."));
+
+    CommandLine line;
+    CliOptions& options = line.options;
+    if (!readChoice(parser, o.paper, paperChoices(), SettingId::PageSize, options))
+        return badValue(o.paper);
+    if (!readChoice(parser, o.orientation, orientationChoices, SettingId::Muki, options))
+        return badValue(o.orientation);
+    if (!readChoice(parser, o.time, timeChoices, SettingId::DatetimeType, options))
+        return badValue(o.time);
+    readText(parser, o.rows, SettingId::Gyousuu, options);
+    readText(parser, o.columns, SettingId::Retsusuu, options);
+    readText(parser, o.caption, SettingId::ImageTitle, options);
+    readText(parser, o.name, SettingId::FileTitle, options);
+    if (parser.isSet(o.noCaption))
+        options.settings[SettingId::ImageTitle] = NOSPEC;
+    if (parser.isSet(o.rotate))
+        options.settings[SettingId::AutoRotation] = QStringLiteral("1");
+    if (parser.isSet(o.noRotate))
+        options.settings[SettingId::AutoRotation] = QStringLiteral("0");
+
+    if (parser.isSet(o.onClash)) {
+        const QString answer = parser.value(o.onClash);
+        if (answer == QLatin1String("rename"))
+            options.onClash = Dialogs::Answer::Yes;
+        else if (answer == QLatin1String("overwrite"))
+            options.onClash = Dialogs::Answer::No;
+        else if (answer == QLatin1String("cancel"))
+            options.onClash = Dialogs::Answer::Cancel;
+        else
+            return badValue(o.onClash);
+    }
+    if (parser.isSet(o.outputDir))
+        options.outputFolder =
+            QDir::toNativeSeparators(QDir(parser.value(o.outputDir)).absolutePath());
+    options.templateFile = parser.value(o.templateFile);
+    options.saveSettings = parser.isSet(o.saveSettings);
+
+    options.paths = parser.positionalArguments();
+    if (options.paths.isEmpty())
+        return usageError(QStringLiteral("No PATH given."));
+    return line;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/dialogs.h"
+#include "settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+// What one run of mosaro-cli was asked to do.
+struct CliOptions {
+    // The control texts that the options set, over the stored values that the run starts from.
+    std::map<SettingId, QString> settings;
+    QString outputFolder; // absolute; empty for the desktop folder
+    QString templateFile; // empty for the installed template
+    Dialogs::Answer onClash = Dialogs::Answer::Yes;
+    bool saveSettings = false;
+    QStringList paths;
+};
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::Run;
+    CliOptions options;
+    QString text; // the help or version text, or the usage error
+};
+
+// Reads the arguments, the program's own name first. Checks the choices of the options that
+// take one; rows and columns are left to the settings' field check.
+CommandLine parseCommandLine(const QStringList& arguments);

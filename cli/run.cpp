@@ -1,0 +1,133 @@
+#include "run.h"
+
+#include "console.h"
+#include "consoledialogs.h"
+#include "failuremessage.h"
+#include "interruption.h"
+#include "optioncontrols.h"
+#include "options.h"
+#include "progress.h"
+#include "templatefolder.h"
+#include "terminal.h"
+
+#include "docgen/documentassembly.h"
+#include "imagelist/imagelist.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+void printOut(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The list as the window's command line builds it, with a warning for each path that the list
+// would drop without a word.
+QStringList imagePaths(const QStringList& paths, Dialogs& dialogs, Console& console)
+{
+    ImageList list(dialogs);
+    for (const QString& path : paths) {
+        if (isAcceptedImage(path) || isListFile(path))
+            list.insert(path);
+        else
+            console.message(
+                QStringLiteral("mosaro-cli: skipped \"%1\": neither an image nor a list file.")
+                    .arg(path));
+    }
+    return list.get_file_list();
+}
+
+// The generation under the window's one handler: a failure is reported as its error box would
+// report it, and gives nothing.
+std::optional<GenerationOutcome> generate(const CliOptions& options, GenerationRequest request,
+                                          Dialogs& dialogs, GenerationProgress& progress,
+                                          Console& console)
+{
+    QString current_filename;
+    try {
+        std::optional<TemplateFolder> templateFolder;
+        if (!options.templateFile.isEmpty())
+            templateFolder.emplace(options.templateFile);
+        request.programFolder = templateFolder ? templateFolder->path() : platform::programFolder();
+        return generateDocument(request, dialogs, current_filename, &progress);
+    } catch (...) {
+        console.message(failureMessage(std::current_exception(), current_filename));
+        return std::nullopt;
+    }
+}
+
+ExitCode run(const CliOptions& options, Console& console)
+{
+    ConsoleDialogs dialogs(console, options.onClash);
+    const SettingsStore store;
+    Settings settings;
+    store.load_settings(settings);
+    OptionControls controls(settings, options.settings);
+    try {
+        apply(settings, controls, dialogs);
+    } catch (const FieldRejected&) {
+        return ExitCode::Usage;
+    }
+
+    // The time type and auto rotation are taken from the controls, as the window takes them.
+    settings.datetime_type_default = controls.text(SettingId::DatetimeType);
+    const GenerationRequest request{settings,
+                                    settings.datetime_type_default,
+                                    controls.text(SettingId::AutoRotation),
+                                    imagePaths(options.paths, dialogs, console),
+                                    {},
+                                    options.outputFolder};
+    const Interruption interruption;
+    ConsoleProgress progress(console, interruption);
+    const std::optional<GenerationOutcome> outcome =
+        generate(options, request, dialogs, progress, console);
+    console.clearStatus();
+    if (!outcome)
+        return ExitCode::Failed;
+
+    if (options.saveSettings && !store.save_settings(settings))
+        console.message(
+            QStringLiteral("mosaro-cli: warning: the settings could not be stored in %1.")
+                .arg(store.location()));
+    switch (outcome->status) {
+    case GenerationOutcome::Status::Saved:
+        printOut(outcome->path + u'\n');
+        return ExitCode::Written;
+    case GenerationOutcome::Status::TemplateNotFound:
+        return ExitCode::Failed;
+    case GenerationOutcome::Status::Cancelled:
+        if (interruption.requested())
+            console.message(QStringLiteral("mosaro-cli: interrupted; nothing was written."));
+        return ExitCode::Cancelled;
+    }
+    return ExitCode::Failed;
+}
+
+} // namespace
+
+ExitCode runCli(const QStringList& arguments)
+{
+    const CommandLine line = parseCommandLine(arguments);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        printOut(line.text);
+        return ExitCode::Written;
+    case CommandLine::Action::UsageError: {
+        Console console(std::nullopt);
+        console.message(
+            QStringLiteral("mosaro-cli: %1\nTry \"mosaro-cli --help\".").arg(line.text));
+        return ExitCode::Usage;
+    }
+    case CommandLine::Action::Run:
+        break;
+    }
+    Console console(stderrTerminalColumns());
+    return run(line.options, console);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// What a run of mosaro-cli ends with.
+enum class ExitCode {
+    Written = 0,   // the document was saved; its path is on standard output
+    Failed = 1,    // the generation failed or found no template; nothing was saved
+    Usage = 2,     // the command line, or a row or column count, was rejected
+    Cancelled = 3, // the name clash was answered with cancel, or the run was interrupted
+};
+
+// Runs mosaro-cli on its arguments, the program's own name first.
+ExitCode runCli(const QStringList& arguments);

@@ -1,0 +1,90 @@
+#include "clifixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+namespace {
+
+const QString OUT = QStringLiteral("out");
+const QString TMP = QStringLiteral("tmp");
+const QString CONFIG = QStringLiteral("config");
+
+} // namespace
+
+CliTest::CliTest()
+{
+    for (const QString& folder : {OUT, TMP, CONFIG})
+        QDir(home.path()).mkdir(folder);
+}
+
+CliResult CliTest::run(const QStringList& arguments) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), homePath(CONFIG));
+    environment.insert(QStringLiteral("TMPDIR"), homePath(TMP));
+    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(display));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(home.path());
+    process.start(QStringLiteral(MOSARO_CLI),
+                  QStringList{QStringLiteral("--output-dir"), homePath(OUT)} + arguments);
+    // A guard against a hung run, not a timing: the runs here take well under a second.
+    if (!process.waitForFinished(120'000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "mosaro-cli did not finish";
+        return {};
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString CliTest::makeImage(const QString& name, QSize size, QColor color) const
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    const QString path = homePath(name);
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
+QString CliTest::makeFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = homePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+QString CliTest::outPath(const QString& name) const
+{
+    return homePath(OUT) + u'/' + name;
+}
+
+QString CliTest::settingsFile() const
+{
+    return homePath(CONFIG + QStringLiteral("/Brenwick/Mosaro.ini"));
+}
+
+QStringList CliTest::outFiles() const
+{
+    return QDir(homePath(OUT)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList CliTest::tempFiles() const
+{
+    return QDir(homePath(TMP)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the real mosaro-cli over a private home: its own configuration folder (so the user's
+// settings are never read or written), temporary folder and output folder, and no display.
+class CliTest : public testing::Test {
+protected:
+    CliTest();
+
+    // Runs mosaro-cli in the home folder with `--output-dir` set to the output folder first.
+    CliResult run(const QStringList& arguments) const;
+
+    // Writes a small image file in the home folder and returns its path.
+    QString makeImage(const QString& name, QSize size = {40, 30}, QColor color = Qt::red) const;
+    // Writes `bytes` to a file in the home folder and returns its path.
+    QString makeFile(const QString& name, const QByteArray& bytes) const;
+
+    QString homePath(const QString& name) const { return home.filePath(name); }
+    QString outPath(const QString& name) const;
+    QString settingsFile() const;
+    QStringList outFiles() const;
+    QStringList tempFiles() const;
+
+    QTemporaryDir home;
+};
+
+// The whole of a file's bytes; empty when it cannot be read.
+QByteArray readAll(const QString& path);
