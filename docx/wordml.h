@@ -15,7 +15,6 @@ using ElementOrder = std::initializer_list<std::string_view>;
 // The order the schemas give the children of the property elements this layer writes into.
 extern const ElementOrder paragraphProperties;
 extern const ElementOrder runProperties;
-extern const ElementOrder tableProperties;
 extern const ElementOrder cellProperties;
 extern const ElementOrder sectionProperties;
 

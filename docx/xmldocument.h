@@ -53,10 +53,6 @@ public:
 
     // Removes every child node (elements, text, comments), except `keep` when it is a child.
     void removeChildrenExcept(std::optional<XmlElement> keep);
-    // Removes this element from its document; the view must not be used afterwards.
-    void remove();
-
-    friend bool operator==(const XmlElement&, const XmlElement&) = default;
 
 private:
     XmlElement newElement(const Namespace& ns, std::string_view localName) const;
