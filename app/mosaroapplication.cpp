@@ -1,11 +1,12 @@
 #include "mosaroapplication.h"
 
+#include "generationprogress.h"
 #include "guarded.h"
 #include "mainwindow.h"
 
 #include "core/dialogs.h"
-#include "core/mosaroerror.h"
 #include "docgen/documentassembly.h"
+#include "docgen/frontend.h"
 #include "docgen/imagetime.h"
 #include "docgen/titles.h"
 #include "imagelist/listfile.h"
@@ -429,11 +430,10 @@ QDateTime MosaroApplication::get_datetime(const QString& filename)
 
 bool MosaroApplication::generate_docx()
 {
-    settings.datetime_type_default = text(SettingId::DatetimeType);
-    const GenerationRequest request{settings,        settings.datetime_type_default,
-                                    text(SettingId::AutoRotation), get_file_list(),
-                                    programFolder_,  {}};
-    return generateDocument(request, dialogs_, current_filename).status
+    const GenerationRequest request =
+        requestFromControls(settings, *this, get_file_list(), programFolder_);
+    WindowProgress progress(this);
+    return generateDocument(request, dialogs_, current_filename, &progress).status
            == GenerationOutcome::Status::Saved;
 }
 
@@ -447,14 +447,8 @@ void MosaroApplication::commandOK()
     apply();
     try {
         generate_docx();
-    } catch (const MosaroError& e) {
-        dialogs_.error(TITLE, e.message());
-        return;
     } catch (...) {
-        dialogs_.error(TITLE, current_filename.isEmpty()
-                                  ? QStringLiteral("何らかの処理に失敗しました。")
-                                  : QStringLiteral("ファイル「%1」の処理に失敗しました。")
-                                        .arg(current_filename));
+        dialogs_.error(TITLE, failureMessage(std::current_exception(), current_filename));
         return;
     }
     save_settings();

@@ -2,7 +2,6 @@
 
 #include "console.h"
 #include "consoledialogs.h"
-#include "failuremessage.h"
 #include "interruption.h"
 #include "optioncontrols.h"
 #include "options.h"
@@ -11,6 +10,7 @@
 #include "terminal.h"
 
 #include "docgen/documentassembly.h"
+#include "docgen/frontend.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -75,14 +75,9 @@ ExitCode run(const CliOptions& options, Console& console)
         return ExitCode::Usage;
     }
 
-    // The time type and auto rotation are taken from the controls, as the window takes them.
-    settings.datetime_type_default = controls.text(SettingId::DatetimeType);
-    const GenerationRequest request{settings,
-                                    settings.datetime_type_default,
-                                    controls.text(SettingId::AutoRotation),
-                                    imagePaths(options.paths, dialogs, console),
-                                    {},
-                                    options.outputFolder};
+    const GenerationRequest request =
+        requestFromControls(settings, controls, imagePaths(options.paths, dialogs, console), {},
+                            options.outputFolder);
     const Interruption interruption;
     ConsoleProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome =
