@@ -1,7 +1,7 @@
 #include "documentassembly.h"
 
 #include "imagepreparation.h"
-#include "imagetime.h"
+#include "preparationpipeline.h"
 #include "titles.h"
 
 #include "core/dialogs.h"
@@ -90,7 +90,8 @@ void setRowHeights(docx::Table& table, double height)
 // The picture's size in its box: as large as fits, keeping its aspect ratio, less 2 percent.
 std::pair<double, double> fit(const PageGeometry& geometry, QSize pixels)
 {
-    const double aspect0 = divide(double(geometry.contents_height), double(geometry.contents_width));
+    const double aspect0 =
+        divide(double(geometry.contents_height), double(geometry.contents_width));
     const double aspect1 = divide(pixels.height(), pixels.width());
     double width = 0;
     double height = 0;
@@ -127,8 +128,9 @@ PageGeometry computeGeometry(const PageFrame& page, std::int64_t the_font_size,
     g.cell_max_height = wholePart(divide(g.table_height, double(g.lines)));
     g.contents_width = wholePart(divide(g.table_width, double(g.columns)));
     g.contents_height =
-        captions ? wholePart(divide(g.table_height - 2 * fontSize * double(g.lines), double(g.lines)))
-                 : wholePart(divide(g.table_height, double(g.lines)));
+        captions
+            ? wholePart(divide(g.table_height - 2 * fontSize * double(g.lines), double(g.lines)))
+            : wholePart(divide(g.table_height, double(g.lines)));
     g.char_limit = wholePart(divide(double(g.contents_width) * 1.7, fontSize));
     if (__builtin_mul_overflow(g.lines, g.columns, &g.page_cells))
         g.page_cells = std::numeric_limits<std::int64_t>::max();
@@ -153,7 +155,8 @@ QString templatePath(const QString& programFolder)
 }
 
 GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& dialogs,
-                                   QString& current_filename, GenerationProgress* progress)
+                                   QString& current_filename, GenerationProgress* progress,
+                                   int threads)
 {
     current_filename.clear();
     const Settings& s = request.settings;
@@ -163,7 +166,8 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     try {
         opened.emplace(docx::Document::open(fsPath(templatePath(request.programFolder))));
     } catch (const std::exception&) {
-        dialogs.error(TITLE, QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
+        dialogs.error(TITLE,
+                      QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
         return {GenerationOutcome::Status::TemplateNotFound, {}};
     }
     docx::Document& document = *opened;
@@ -219,6 +223,13 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         throw failure("the cells have no width");
     }
 
+    // The pictures are prepared ahead on other threads; everything that reaches the document
+    // still goes in here, in list order, so the document is the one a single thread makes.
+    PreparationPipeline prepared(files,
+                                 {request.datetime_type, request.auto_rotation,
+                                  double(geometry.contents_width),
+                                  double(geometry.contents_height)},
+                                 threads);
     std::optional<docx::Table> table;
     std::vector<docx::Cell> row;
     std::int64_t col_index = 0;
@@ -228,7 +239,11 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         const QString& path = files.at(image_index);
         if (progress && !progress->placing(image_index, files.size(), path))
             return {GenerationOutcome::Status::Cancelled, {}};
-        the_time = imageTime(request.datetime_type, path);
+        PreparedEntry entry = prepared.next();
+        // The image's time is read before it is named; a failure there leaves the previous name.
+        if (entry.timeFailure)
+            std::rethrow_exception(entry.timeFailure);
+        the_time = entry.time;
 
         if (image_index % geometry.page_cells == 0) {
             if (table) {
@@ -237,9 +252,8 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
             }
             if (pageTitles) {
                 docx::Paragraph title = body.addParagraph();
-                docx::Run run =
-                    title.addRun(convert_title(s.page_title_default, {}, page_number, the_time)
-                                     .toStdString());
+                docx::Run run = title.addRun(
+                    convert_title(s.page_title_default, {}, page_number, the_time).toStdString());
                 font.applyTo(run);
                 if (const auto alignment = alignmentOf(s.page_title_align_default))
                     title.setAlignment(*alignment);
@@ -256,8 +270,9 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         docx::Run pictureRun = pictureParagraph.addRun("");
 
         current_filename = path;
-        PreparedImage copy = process_image(path, double(geometry.contents_width),
-                                           double(geometry.contents_height), request.auto_rotation);
+        if (entry.copyFailure)
+            std::rethrow_exception(entry.copyFailure);
+        PreparedImage& copy = *entry.copy;
         const auto [pictureWidth, pictureHeight] = fit(geometry, copy.pixelSize());
         pictureRun.addPicture(fsPath(copy.path()), pictureWidth, pictureHeight);
         copy.remove();
@@ -303,7 +318,8 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         throw MosaroError(
             QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。").arg(path));
     }
-    dialogs.information(TITLE,
-                        QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(title_with_ext));
+    dialogs.information(
+        TITLE,
+        QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(title_with_ext));
     return {GenerationOutcome::Status::Saved, path};
 }

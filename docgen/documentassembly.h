@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <cstdint>
 
@@ -78,8 +79,13 @@ QString templatePath(const QString& programFolder);
 
 // Builds the document from the template and saves it in the output folder, asking through
 // `dialogs` when the name is taken and telling of success or a missing template there.
-// Throws MosaroError for an empty list and a failed save; every other failure propagates.
-// `current_filename` names the image whose preparation was begun last.
+// Throws MosaroError for an empty list and a failed save; every other failure propagates, the
+// first failing image in list order being the one reported. `current_filename` names the image
+// that was being placed: the failing image when its preparation failed, the one before it when
+// its time could not be read. The pictures are prepared on `threads` worker threads while this
+// thread assembles the document; one thread prepares each picture in turn, without workers, and
+// gives the very same document. `progress` is told on this thread.
 GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& dialogs,
                                    QString& current_filename,
-                                   GenerationProgress* progress = nullptr);
+                                   GenerationProgress* progress = nullptr,
+                                   int threads = QThread::idealThreadCount());

@@ -1,0 +1,192 @@
+#include "imagefixtures.h"
+#include "savedpackage.h"
+#include "scripteddialogs.h"
+
+#include "docgen/documentassembly.h"
+#include "docgen/gifwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Status = GenerationOutcome::Status;
+using imagefixtures::TempFolder;
+
+// More workers than this machine may have cores, so that several pictures are always in work
+// at once, whatever the machine.
+constexpr int MANY_THREADS = 4;
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Answers every image until `stopAt`, on the thread it was made on.
+class StoppingProgress : public GenerationProgress {
+public:
+    explicit StoppingProgress(qsizetype stopAt)
+        : stopAt_(stopAt)
+    {
+    }
+
+    bool placing(qsizetype index, qsizetype total, const QString&) override
+    {
+        EXPECT_EQ(std::this_thread::get_id(), thread_) << "told on another thread";
+        EXPECT_EQ(total, 8);
+        indices.push_back(index);
+        return index != stopAt_;
+    }
+
+    std::vector<qsizetype> indices;
+
+private:
+    qsizetype stopAt_;
+    std::thread::id thread_ = std::this_thread::get_id();
+};
+
+// Every generation runs with the temporary folder pointed at an empty folder of the test's
+// own, which must be empty again afterwards: no prepared copy may outlive its generation.
+class ParallelAssembly : public testing::Test {
+protected:
+    ParallelAssembly()
+    {
+        request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
+        request.outputFolder = folder(QStringLiteral("out"));
+        request.datetime_type = QStringLiteral("撮影日時");
+        request.auto_rotation = QStringLiteral("1");
+        request.settings.page_size_default = QStringLiteral("A4");
+        request.settings.muki_default = QStringLiteral("縦向き");
+        request.settings.image_title_default = QStringLiteral("(%N) %F %Y-%m-%d %H:%M:%S");
+    }
+
+    ~ParallelAssembly() override
+    {
+        EXPECT_TRUE(temp.leftovers().isEmpty())
+            << "left in the temporary folder: " << temp.leftovers().join(u' ').toStdString();
+    }
+
+    QString folder(const QString& name) const
+    {
+        const QString path = temp.sourcePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    QString picture(const QString& name, const QImage& image, const char* format)
+    {
+        const QString path = temp.sourcePath(name);
+        imagefixtures::writeFile(path, imagefixtures::encoded(image, format));
+        return path;
+    }
+
+    QString gif(const QString& name, const QImage& image)
+    {
+        const QString path = temp.sourcePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        writeGif(image, file);
+        return path;
+    }
+
+    QString jpeg(const QString& name, int orientation)
+    {
+        const QString path = picture(name, imagefixtures::markedPicture({320, 240}), "jpeg");
+        imagefixtures::setOrientation(path, orientation);
+        return path;
+    }
+
+    // JPEGs with each orientation that turns, and one of every other format; the noisy PNG is
+    // large enough to be halved.
+    QStringList mixedList()
+    {
+        const QImage marked = imagefixtures::markedPicture({300, 400});
+        return {jpeg(QStringLiteral("o1.jpg"), 1),
+                jpeg(QStringLiteral("o3.JPG"), 3),
+                jpeg(QStringLiteral("o6.jpeg"), 6),
+                jpeg(QStringLiteral("o8.jpg"), 8),
+                picture(QStringLiteral("noise.png"), imagefixtures::noise({700, 700}), "png"),
+                gif(QStringLiteral("tall.gif"), marked),
+                picture(QStringLiteral("tall.tif"), marked, "tiff"),
+                picture(QStringLiteral("tall.bmp"), marked, "bmp")};
+    }
+
+    GenerationOutcome generate(int threads, GenerationProgress* progress = nullptr)
+    {
+        return generateDocument(request, dialogs, current_filename, progress, threads);
+    }
+
+    TempFolder temp; // first: it points TMPDIR away before anything makes a temporary file
+    GenerationRequest request;
+    ScriptedDialogs dialogs;
+    QString current_filename;
+};
+
+TEST_F(ParallelAssembly, givesThePackageThatOneThreadGivesEntryForEntry)
+{
+    request.paths = mixedList() + mixedList().mid(0, 3);
+    const GenerationOutcome one = generate(1);
+    request.outputFolder = folder(QStringLiteral("parallel"));
+    const GenerationOutcome many = generate(MANY_THREADS);
+    ASSERT_EQ(one.status, Status::Saved);
+    ASSERT_EQ(many.status, Status::Saved);
+
+    const SavedPackage expected(fsPath(one.path));
+    const SavedPackage actual(fsPath(many.path));
+    ASSERT_EQ(actual.entries().size(), expected.entries().size());
+    int pictures = 0;
+    for (std::size_t i = 0; i < expected.entries().size(); ++i) {
+        const docx::ZipEntry& want = expected.entries()[i];
+        const docx::ZipEntry& got = actual.entries()[i];
+        EXPECT_EQ(got.name, want.name);
+        EXPECT_TRUE(got.data == want.data) << want.name << " differs";
+        pictures += want.name.starts_with("word/media/") ? 1 : 0;
+    }
+    EXPECT_EQ(pictures, request.paths.size());
+    EXPECT_EQ(current_filename, request.paths.last());
+}
+
+class ParallelFailure : public ParallelAssembly, public testing::WithParamInterface<int> {};
+
+TEST_P(ParallelFailure, reportsTheFirstUnreadableImageAndLeavesNothing)
+{
+    request.paths = mixedList();
+    imagefixtures::writeFile(request.paths[2], "no picture at all");
+    imagefixtures::writeFile(request.paths[6], "nor this one");
+    EXPECT_THROW(generate(GetParam()), std::exception);
+    EXPECT_EQ(current_filename, request.paths[2]);
+    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+}
+
+TEST_P(ParallelFailure, leavesThePreviousNameWhenAnImagesTimeCannotBeRead)
+{
+    request.paths = mixedList();
+    request.datetime_type = QStringLiteral("画像更新日時");
+    QFile::remove(request.paths[2]);
+    EXPECT_THROW(generate(GetParam()), std::exception);
+    EXPECT_EQ(current_filename, request.paths[1]);
+    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+}
+
+TEST_P(ParallelFailure, stopsAtACancelWithoutWritingAnything)
+{
+    request.paths = mixedList();
+    StoppingProgress progress(3);
+    EXPECT_EQ(generate(GetParam(), &progress).status, Status::Cancelled);
+    EXPECT_EQ(progress.indices, (std::vector<qsizetype>{0, 1, 2, 3}));
+    EXPECT_EQ(current_filename, request.paths[2]);
+    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ParallelFailure, testing::Values(1, MANY_THREADS),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Threads";
+                         });
+
+} // namespace
