@@ -11,6 +11,8 @@ packages=(
     libzip-dev zipcmp zipmerge ziptool libgif-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils exiv2
+    # real readers of the documents we write
+    libreoffice-writer-nogui
     # a display and fonts for the window
     xvfb xauth fonts-noto-cjk
 )
