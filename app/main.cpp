@@ -10,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::tuneAllocatorForLargeImages();
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     const QString startedAs = arguments.takeFirst();
