@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The input of the image preparation target, shared with the maker of its seeds: a byte that
+// picks the file's extension from EXTENSIONS, a byte of flags, then the file's content.
+namespace imageinput {
+
+// Upper-case names too, since the copy takes the source's extension in lower case.
+inline const std::array<QString, 12> EXTENSIONS = {
+    QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
+    QStringLiteral(".jfif"), QStringLiteral(".png"),  QStringLiteral(".gif"),
+    QStringLiteral(".tif"),  QStringLiteral(".tiff"), QStringLiteral(".bmp"),
+    QStringLiteral(".dib"),  QStringLiteral(".JPG"),  QStringLiteral(".Png"),
+};
+
+// Flags of the second byte.
+inline constexpr std::uint8_t AUTO_ROTATION = 1; // auto rotation ticked
+inline constexpr std::uint8_t PORTRAIT_BOX = 2;  // the box is taller than wide
+
+inline constexpr std::size_t HEADER_SIZE = 2;
+
+} // namespace imageinput

@@ -1,0 +1,48 @@
+// Image files of any content under every accepted extension, through the prepared copy and the
+// preview thumbnail: Qt's decoders and exiv2 behind our wrapper, the turns, the halving and the
+// encoders. The input's layout is in imageinput.h.
+#include "fuzzsupport.h"
+#include "imageinput.h"
+
+#include "docgen/imagepreparation.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const ScratchFolder scratch;
+    static const QString temporaryFolder = scratch.makeTemporaryFolder();
+    using namespace imageinput;
+    if (size < HEADER_SIZE)
+        return 0;
+    const QString& extension = EXTENSIONS[data[0] % EXTENSIONS.size()];
+    const QString autoRotation =
+        (data[1] & AUTO_ROTATION) ? QStringLiteral("1") : QStringLiteral("0");
+    const bool portraitBox = data[1] & PORTRAIT_BOX;
+    const QString source =
+        scratch.write(QStringLiteral("source") + extension, data + HEADER_SIZE, size - HEADER_SIZE);
+
+    try {
+        PreparedImage copy =
+            process_image(source, portraitBox ? 80 : 120, portraitBox ? 120 : 80, autoRotation);
+        const QFileInfo file(copy.path());
+        require(file.isFile(), "the prepared copy exists");
+        require(file.size() <= PREPARED_IMAGE_MAX_BYTES, "the prepared copy is within its size");
+        require(copy.path().endsWith(extension.toLower()),
+                "the prepared copy ends with the source's extension in lower case");
+        require(!copy.pixelSize().isEmpty(), "the prepared copy has pixels");
+        copy.remove();
+    } catch (const std::runtime_error&) {
+        // The generation reports the failure; nothing may be left behind.
+    }
+    require(folderEntries(temporaryFolder).isEmpty(), "no prepared copy is left behind");
+
+    try {
+        require(previewThumbnail(source).size() == QSize(50, 50), "the thumbnail is 50 x 50");
+    } catch (const std::runtime_error&) {
+        // The preview keeps its old thumbnail.
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# fuzz-seeds.sh [BUILD_DIR]
+# Makes the starting corpus of every fuzz target in BUILD_DIR/corpus/<target> (BUILD_DIR defaults
+# to build-fuzz, built with the fuzz preset). Seeds are small and made fresh from the sources; the
+# fuzzers add what they find beside them, and running this again keeps those.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-fuzz}
+corpus=$build/corpus
+
+# seed TARGET NAME [PRINTF-FORMAT]: one seed file made by printf, so escapes are allowed.
+seed() {
+    mkdir -p "$corpus/$1"
+    printf "$3" >"$corpus/$1/$2"
+}
+
+# The whole-number parse: the first byte picks the encoding (even: UTF-8), the rest is the text.
+seed wholenumber plain ' 42'
+seed wholenumber signed-spaced ' \t-17 \xe3\x80\x80'
+seed wholenumber underscores ' +1_000_000'
+seed wholenumber fullwidth ' \xef\xbc\x91_\xef\xbc\x90'
+seed wholenumber arabic-indic ' \xd9\xa3\xd9\xa4'
+seed wholenumber lowest ' -9223372036854775808'
+seed wholenumber too-large ' 9223372036854775808'
+seed wholenumber bad ' 1__2'
+seed wholenumber utf16 '\x01\x00\x34\x00\x32\x00'
+
+# Titles: texts are read up to a backslash and another character ("\\" is one backslash); the
+# numbers (position, limit, day, time) come from the input's end.
+seed titles default '(%%N) %%F\\ C:\\\\photos\\\\IMG_0001.JPG\\ \x10\x20\x30\x40\x50\x60\x70\x80'
+seed titles page '写真一覧(%%N)\\ \\ \x01\x02\x03\x04\x05\x06\x07\x08\x09'
+seed titles every-conversion '%%a%%A%%b%%B%%c%%C%%d%%D%%e%%F%%g%%G%%h%%H%%I%%j%%m%%M%%n%%p%%r%%R%%S%%t%%T%%u%%U%%V%%w%%W%%x%%X%%y%%Y%%z%%Z%%%%\\ a.jpg\\ \xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8\xf7\xf6\xf5'
+seed titles forbidden '<%%Y:%%m>|?*"%%F"\\ /a/b/c%%d.png\\ \x30'
+seed titles rejected '%%Q %%Ec %%\\ x\\ '
+
+# List files: any bytes; lines end at CR LF, LF or CR.
+seed listfile windows 'C:\\photos\\a.jpg\r\nC:\\photos\\b.png\r\n'
+seed listfile mixed '/home/u/写真/一.jpg  \n\n/tmp/x.gif\r/tmp/y.tif\t\xe3\x80\x80'
+seed listfile bom '\xef\xbb\xbfa.jpg\nb.jpg'
+seed listfile nested 'other.txt\nself.TXT\n'
+seed listfile undecodable 'a\xff\xfe.jpg\n'
+
+# Settings files as a hand can leave them.
+seed settingsstore saved '[General]
+muki_value=(指定なし)
+muki_count=3
+muki_0=(指定なし)
+muki_1=縦向き
+muki_2=横向き
+gyousuu_value=2
+gyousuu_count=2
+gyousuu_0=1
+gyousuu_1=2
+image_title_value=(%%N) %%F
+image_title_count=1
+image_title_0=%%Y-%%m-%%d %%F
+auto_rotation_value=yes
+'
+seed settingsstore damaged '[General]
+retsusuu_count=99999999999999999999
+retsusuu_0=3
+page_size_count=-1
+page_size_value="A4, B5"
+file_title_count=2
+file_title_0=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)
+file_title_1=a, b
+datetime_type_value=\\x3042\\n
+auto_rotation_value
+[Other]
+muki_value=x
+'
+seed settingsstore empty ''
+
+# Image files: made by a small program that the fuzz build contains.
+"$build/fuzz/mosaro_fuzz_seedimages" "$corpus/imagepreparation"
+
+# Templates: the program's own template as a package, and as its parts.
+parts=('[Content_Types].xml' _rels/.rels docProps/app.xml docProps/core.xml word/document.xml
+    word/_rels/document.xml.rels word/fontTable.xml word/settings.xml word/styles.xml)
+mkdir -p "$corpus/templatepackage" "$corpus/templateparts"
+"$build/docx/docxpack" "$corpus/templatepackage/template.docx" data/template "${parts[@]}"
+for part in "${parts[@]}"; do
+    printf '@@ %s\n' "$part"
+    cat "data/template/$part"
+done >"$corpus/templateparts/template"
+for part in "${parts[@]}"; do
+    [[ $part == word/styles.xml ]] || { printf '@@ %s\n' "$part"; cat "data/template/$part"; }
+done >"$corpus/templateparts/no-styles"

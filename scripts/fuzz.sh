@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# fuzz.sh [SECONDS]
+# Builds the fuzz targets (fuzz preset, clang), makes their seeds and runs each for SECONDS
+# (default 60), then prints the executions of each. A crash, hang, leak or runaway allocation is
+# kept in build-fuzz/findings/<target>/ with the target's log beside it, and makes the script fail
+# after every target has run. The corpora in build-fuzz/corpus/ grow from run to run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=build-fuzz
+
+scripts/install-deps.sh
+scripts/install-fuzz-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+scripts/fuzz-seeds.sh "$build"
+
+# Qt's own warnings about broken images would flood the logs and slow the runs.
+export QT_LOGGING_RULES='*.warning=false'
+export QT_QPA_PLATFORM=offscreen
+# The targets hand their inputs over as files; in memory that costs far less than on disk.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+    export TMPDIR=/dev/shm
+fi
+
+# Options of single targets.
+declare -A options=(
+    # QSettings keeps every file that it read in a process-wide cache, so each run ends with
+    # more allocations than frees and libFuzzer would search the whole heap for leaks after
+    # each one, at an eighth of the speed. The asan test suite checks the store for leaks.
+    [settingsstore]=-detect_leaks=0
+)
+
+failed=()
+summary=()
+for fuzzer in "$build"/fuzz/*_fuzzer; do
+    target=$(basename "$fuzzer" _fuzzer)
+    findings=$build/findings/$target
+    log=$build/findings/$target.log
+    mkdir -p "$findings" "$build/corpus/$target"
+    echo "== $target: ${seconds}s"
+    status=0
+    "$fuzzer" "$build/corpus/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" ${options[$target]:-} \
+        >"$log" 2>&1 || status=$?
+    executions=$(awk '/stat::number_of_executed_units/ { print $2 }' "$log")
+    corpusSize=$(find "$build/corpus/$target" -type f | wc -l)
+    line=$(printf '%-18s %12s executions  %6s inputs in corpus' "$target" "${executions:-?}" \
+        "$corpusSize")
+    if ((status != 0)); then
+        line+="  FAILED (exit $status, see $log)"
+        failed+=("$target")
+        grep -m1 -E 'ERROR: |property broken|Test unit written' "$log" || true
+    fi
+    summary+=("$line")
+done
+
+echo
+printf '%s\n' "${summary[@]}"
+if ((${#failed[@]} > 0)); then
+    echo "findings in: ${failed[*]}"
+    exit 1
+fi
