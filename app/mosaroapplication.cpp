@@ -235,7 +235,7 @@ void MosaroApplication::create_widgets()
     for (int column = 0; column < 4; ++column)
         grid->setColumnStretch(column, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(group2);
     update_count();
 }

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Makes the README's pictures: the window with a few photos listed (a real window under Xvfb)
+# and the first page of the document it generates (through LibreOffice's PDF conversion).
+# Photos come from Debian's mate-backgrounds package. Run after a build; writes docs/*.png.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="$top/build"
+
+packages=(xvfb xauth imagemagick poppler-utils libreoffice-writer-nogui mate-backgrounds
+          fonts-noto-cjk)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
+fi
+cmake --build "$build" --target mosaro mosaro-cli
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private home whose settings already exist, so the first-run greeting stays away.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp"
+mkdir -p "$XDG_CONFIG_HOME/Brenwick" "$HOME/Desktop" "$TMPDIR" "$work/photos" "$work/out"
+printf '[General]\nauto_rotation_value=yes\n' > "$XDG_CONFIG_HOME/Brenwick/Mosaro.ini"
+
+photos=()
+i=1
+for name in Garden LadyBird Dune TwoWings RainDrops Storm; do
+    photo="$work/photos/$(printf '現場写真-%02d' "$i").jpg"
+    convert "/usr/share/backgrounds/mate/nature/$name.jpg" -resize 1600x1600 -quality 90 "$photo"
+    photos+=("$photo")
+    i=$((i + 1))
+done
+
+Xvfb :97 -screen 0 1280x800x24 -nolisten tcp &
+xvfb_pid=$!
+export DISPLAY=:97
+sleep 1
+"$build/app/mosaro" "${photos[@]}" &
+app_pid=$!
+sleep 4
+import -window root "$work/screen.png"
+kill "$app_pid"
+convert "$work/screen.png" -trim +repage "$top/docs/window.png"
+
+"$build/app/mosaro-cli" --paper A4 --orientation portrait --rows 2 --columns 2 \
+    --caption '(%N) %F' --name '写真一覧' --output-dir "$work/out" "${photos[@]}" >/dev/null
+soffice -env:UserInstallation="file://$work/lo" --headless --convert-to pdf \
+    --outdir "$work/out" "$work/out/写真一覧.docx" >/dev/null 2>&1
+pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$work/out/写真一覧.pdf" "$work/page"
+convert "$work/page.png" -bordercolor '#bbbbbb' -border 1 "$top/docs/page.png"
+echo "wrote docs/window.png and docs/page.png"
