@@ -206,7 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {},
                    1,
-                   {"$D/self.txt"}}),
+                   {"$D/self.txt"}},
+        InsertCase{"listFileNamingItselfTwiceGivesOneBoxForEach",
+                   {{"self.txt", "x.jpg\n$D/self.txt\n$D/self.txt\ny.jpg"}},
+                   {"$D/self.txt"},
+                   {"x.jpg", "y.jpg"},
+                   {1},
+                   2,
+                   {"$D/self.txt", "$D/self.txt"}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ImageListTest, aListFileNamingItselfAmidOtherLinesTerminatesWithOneBox) {
