@@ -357,22 +357,22 @@ void MosaroApplication::commandDeleteItems()
 
 void MosaroApplication::commandMoveUp()
 {
-    bool moved = false;
-    {
-        const ListChange change(*this);
-        moved = imageList.moveUp();
-    }
-    if (moved)
-        listbox_on_sel_change();
+    moveSelection(&ImageList::moveUp);
 }
 
 void MosaroApplication::commandMoveDown()
 {
+    moveSelection(&ImageList::moveDown);
+}
+
+void MosaroApplication::moveSelection(bool (ImageList::*move)())
+{
     bool moved = false;
     {
         const ListChange change(*this);
-        moved = imageList.moveDown();
+        moved = (imageList.*move)();
     }
+    // A move that is refused (the top or bottom entry selected) refreshes nothing.
     if (moved)
         listbox_on_sel_change();
 }

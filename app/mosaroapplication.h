@@ -114,6 +114,7 @@ private:
 
     void create_widgets();
     QComboBox* comboBox(SettingId id) const;
+    void moveSelection(bool (ImageList::*move)());
 
     MainWindow& root_;
     Dialogs& dialogs_;
