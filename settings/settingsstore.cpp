@@ -3,27 +3,14 @@
 #include "core/text.h"
 #include "settings.h"
 
-#include <QFileInfo>
+#include "platform/usersettings.h"
+
 #include <QVariant>
 #include <optional>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 namespace {
 
 const QString AUTO_ROTATION_VALUE = QStringLiteral("auto_rotation_value");
-
-QString defaultIniPath() {
-#ifdef Q_OS_WIN
-    return {};
-#else
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenwick"),
-                     QStringLiteral("Mosaro"))
-        .fileName();
-#endif
-}
 
 // Only plain texts count: anything else under one of our names (a list that the INI parser made
 // of "a, b", a hand-written @Variant, a DWORD in the registry) is damage, read as missing.
@@ -37,44 +24,30 @@ std::optional<QString> readText(const QSettings& key, const QString& name) {
 } // namespace
 
 SettingsStore::SettingsStore()
-    : iniPath_(defaultIniPath()) {}
+    : location_(platform::userSettingsLocation(SOFT_KEY, QStringLiteral("Brenwick"),
+                                               QStringLiteral("Mosaro")))
+{
+}
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : iniPath_(iniPath) {}
-
-QString SettingsStore::location() const {
-    return iniPath_.isEmpty() ? QStringLiteral("HKEY_CURRENT_USER\\") + SOFT_KEY : iniPath_;
+    : location_{iniPath, QSettings::IniFormat}
+{
 }
 
-bool SettingsStore::canOpenForReading() const {
-#ifdef Q_OS_WIN
-    // QSettings creates a missing registry key as soon as it reads it, which would hide the
-    // first run; ask the registry itself whether the key is there.
-    if (iniPath_.isEmpty()) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(SOFT_KEY.utf16()), 0,
-                          KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
-            return false;
-        RegCloseKey(key);
-        return true;
-    }
-#endif
-    const QFileInfo file(iniPath_);
-    return file.isFile() && file.isReadable();
+QString SettingsStore::location() const
+{
+    return location_.path;
 }
 
-std::unique_ptr<QSettings> SettingsStore::open() const {
-#ifdef Q_OS_WIN
-    if (iniPath_.isEmpty())
-        return std::make_unique<QSettings>(location(), QSettings::Registry64Format);
-#endif
-    auto key = std::make_unique<QSettings>(iniPath_, QSettings::IniFormat);
+std::unique_ptr<QSettings> SettingsStore::open() const
+{
+    auto key = std::make_unique<QSettings>(location_.path, location_.format);
     key->setAtomicSyncRequired(true);
     return key;
 }
 
 bool SettingsStore::load_settings(Settings& settings) const {
-    if (!canOpenForReading())
+    if (!platform::settingsExist(location_))
         return false;
     const std::unique_ptr<QSettings> key = open();
     if (key->status() != QSettings::NoError)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/usersettings.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -35,7 +37,6 @@ public:
     QString location() const;
 
 private:
-    bool canOpenForReading() const;
     std::unique_ptr<QSettings> open() const;
 
     static QString read_settings(const QSettings& key, const QString& name, QStringList& the_list,
@@ -43,5 +44,5 @@ private:
     static void write_settings(QSettings& key, const QString& name, QStringList& the_list,
                                const QString& value);
 
-    QString iniPath_; // empty: the registry
+    platform::SettingsLocation location_;
 };
