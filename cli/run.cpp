@@ -7,12 +7,12 @@
 #include "options.h"
 #include "progress.h"
 #include "templatefolder.h"
-#include "terminal.h"
 
 #include "docgen/documentassembly.h"
 #include "docgen/frontend.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 
@@ -123,6 +123,6 @@ ExitCode runCli(const QStringList& arguments)
     case CommandLine::Action::Run:
         break;
     }
-    Console console(stderrTerminalColumns());
+    Console console(platform::stderrTerminalColumns());
     return run(line.options, console);
 }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+namespace platform {
+
 namespace {
 
 constexpr int fallbackColumns = 80;
@@ -35,3 +37,5 @@ std::optional<int> stderrTerminalColumns()
     return int(size.ws_col);
 #endif
 }
+
+} // namespace platform
