@@ -15,6 +15,8 @@ packages=(
     libreoffice-writer-nogui
     # a display and fonts for the window
     xvfb xauth fonts-noto-cjk
+    # the Debian package: dpkg-shlibdeps finds the libraries it depends on
+    dpkg-dev
 )
 
 missing=()
