@@ -5,6 +5,7 @@
 #include "docgen/gifwriter.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -17,7 +18,49 @@
 #include <stdexcept>
 #include <utility>
 
+struct PreparationBuffers::Store {
+    // A picture's pixels kept from one image to the next, so that the next picture finds its
+    // pages already mapped.
+    class Pixels {
+    public:
+        // A picture of `size` and `format` laid over this memory, which grows when it must. It
+        // voids every picture laid over it before; none may outlive it.
+        QImage picture(QSize size, QImage::Format format)
+        {
+            const qsizetype bytesPerLine =
+                (qsizetype(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 *
+                4;
+            const qsizetype bytes = bytesPerLine * size.height();
+            if (bytes > capacity_) {
+                data_.reset();
+                data_ = std::make_unique_for_overwrite<uchar[]>(std::size_t(bytes));
+                capacity_ = bytes;
+            }
+            return QImage(data_.get(), size.width(), size.height(), bytesPerLine, format);
+        }
+
+        bool holds(const QImage& picture) const
+        {
+            return data_ && picture.constBits() == data_.get();
+        }
+
+    private:
+        std::unique_ptr<uchar[]> data_;
+        qsizetype capacity_ = 0;
+    };
+
+    QByteArray source;
+    Pixels first;
+    Pixels second;
+    QByteArray encoded;
+
+    // Where the next picture made from `picture` goes.
+    Pixels& other(const QImage& picture) { return first.holds(picture) ? second : first; }
+};
+
 namespace {
+
+using PixelStore = PreparationBuffers::Store::Pixels;
 
 // Qt refuses to decode more than 128 MiB of pixels by default, less than a 50-megapixel photo
 // needs. A gibibyte lets 100-megapixel photos through; a picture that declares more is refused
@@ -27,6 +70,7 @@ constexpr qint64 DECODE_LIMIT_BYTES = qint64(DECODE_LIMIT_MIB) * 1024 * 1024;
 
 constexpr QSize THUMBNAIL_SIZE(50, 50);
 
+// In quarter turns clockwise.
 enum class Turn { None, Clockwise, HalfTurn, CounterClockwise };
 
 enum class Encoder { Jpeg, Png, Gif, Tiff, Bmp };
@@ -50,16 +94,30 @@ void setDecodeLimit()
     }();
 }
 
-QByteArray readWholeFile(const QString& filename)
+// Reads the whole file into `bytes`, whose capacity is kept from one file to the next.
+void readWholeFile(const QString& filename, QByteArray& bytes)
 {
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         throw failure(
             QStringLiteral("Cannot open %1: %2").arg(native(filename), file.errorString()));
-    QByteArray bytes = file.readAll();
+    const qint64 size = file.size();
+    if (file.isSequential() || size <= 0) {
+        bytes = file.readAll();
+    } else {
+        bytes.resize(size);
+        const qint64 read = file.read(bytes.data(), size);
+        bytes.resize(std::max<qint64>(read, 0));
+    }
     if (file.error() != QFileDevice::NoError)
         throw failure(
             QStringLiteral("Cannot read %1: %2").arg(native(filename), file.errorString()));
+}
+
+QByteArray readWholeFile(const QString& filename)
+{
+    QByteArray bytes;
+    readWholeFile(filename, bytes);
     return bytes;
 }
 
@@ -73,10 +131,18 @@ qint64 decodedBytes(const QImageReader& reader, QSize size)
     return qint64(size.width()) * size.height() * std::max(bits / 8, 4);
 }
 
+bool isQuadByte(QImage::Format format)
+{
+    return format != QImage::Format_Invalid && QImage::toPixelFormat(format).bitsPerPixel() == 32;
+}
+
 // Decodes the picture in `bytes` in the format that their content shows, whatever the file's
 // name says, and without Qt's own EXIF turn. A valid `scaledSize` lets the decoder scale down
-// while it reads (JPEG does so in the DCT), and stretches the result to exactly that size.
-QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize = {})
+// while it reads (JPEG does so in the DCT), and stretches the result to exactly that size. A
+// 32-bit picture is decoded into `store` when one is given, as Qt's decoders fill a picture
+// that has the size and format they need.
+QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize = {},
+              PixelStore* store = nullptr)
 {
     setDecodeLimit();
     QBuffer buffer;
@@ -91,9 +157,11 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
                           .arg(declared.width())
                           .arg(declared.height())
                           .arg(DECODE_LIMIT_MIB));
+    QImage picture;
     if (scaledSize.isValid())
         reader.setScaledSize(scaledSize);
-    QImage picture;
+    else if (store && declared.isValid() && isQuadByte(reader.imageFormat()))
+        picture = store->picture(declared, reader.imageFormat());
     if (!reader.read(&picture))
         throw failure(
             QStringLiteral("Cannot decode %1: %2").arg(native(filename), reader.errorString()));
@@ -131,6 +199,124 @@ QImage turned(QImage picture, Turn turn)
         return picture.transformed(QTransform().rotate(270));
     }
     return picture;
+}
+
+// The one turn that does what `first` and then `second` do.
+Turn combined(Turn first, Turn second)
+{
+    return Turn((int(first) + int(second)) % 4);
+}
+
+bool swapsSides(Turn turn)
+{
+    return turn == Turn::Clockwise || turn == Turn::CounterClockwise;
+}
+
+// What Qt carries over from a picture to one made from it.
+void copyMetadata(const QImage& from, QImage& to)
+{
+    to.setDotsPerMeterX(from.dotsPerMeterX());
+    to.setDotsPerMeterY(from.dotsPerMeterY());
+    to.setDevicePixelRatio(from.devicePixelRatio());
+    to.setOffset(from.offset());
+    to.setColorSpace(from.colorSpace());
+    for (const QString& key : from.textKeys())
+        to.setText(key, from.text(key));
+}
+
+// A quarter turn of a 32-bit picture into `target`, which has the turned size, tile by tile, so
+// that both pictures are read and written a few cache lines at a time.
+void quarterTurn(const QImage& source, QImage& target, bool clockwise)
+{
+    constexpr int TILE = 32;
+    const int width = source.width();
+    const int height = source.height();
+    const uchar* from = source.constBits();
+    const qsizetype fromLine = source.bytesPerLine();
+    uchar* to = target.bits();
+    const qsizetype toLine = target.bytesPerLine();
+    for (int tileX = 0; tileX < width; tileX += TILE) {
+        const int endX = std::min(tileX + TILE, width);
+        for (int tileY = 0; tileY < height; tileY += TILE) {
+            const int endY = std::min(tileY + TILE, height);
+            // Source column x becomes target row x (clockwise) or row width - 1 - x, read from
+            // the bottom up (clockwise) or from the top down.
+            for (int x = tileX; x < endX; ++x) {
+                auto* row =
+                    reinterpret_cast<quint32*>(to + (clockwise ? x : width - 1 - x) * toLine);
+                for (int y = tileY; y < endY; ++y) {
+                    const quint32 pixel = reinterpret_cast<const quint32*>(from + y * fromLine)[x];
+                    row[clockwise ? height - 1 - y : y] = pixel;
+                }
+            }
+        }
+    }
+}
+
+// The half turn of a 32-bit picture, in place: the pixels in reverse order.
+void halfTurnInPlace(QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    uchar* bits = picture.bits();
+    const qsizetype line = picture.bytesPerLine();
+    for (int y = 0; y < (height + 1) / 2; ++y) {
+        auto* top = reinterpret_cast<quint32*>(bits + y * line);
+        auto* bottom = reinterpret_cast<quint32*>(bits + (height - 1 - y) * line);
+        if (top == bottom) {
+            std::reverse(top, top + width);
+            break;
+        }
+        for (int x = 0; x < width; ++x)
+            std::swap(top[x], bottom[width - 1 - x]);
+    }
+}
+
+// `turned`, with 32-bit pictures turned into the buffers' other store or in place.
+QImage turned(QImage picture, Turn turn, PreparationBuffers::Store& store)
+{
+    if (turn == Turn::None || !isQuadByte(picture.format()))
+        return turned(std::move(picture), turn);
+    if (turn == Turn::HalfTurn) {
+        halfTurnInPlace(picture);
+        return picture;
+    }
+    QImage target = store.other(picture).picture(picture.size().transposed(), picture.format());
+    quarterTurn(picture, target, turn == Turn::Clockwise);
+    copyMetadata(picture, target);
+    return target;
+}
+
+// Half the width and height, rounded down, each new pixel the mean of the 2 x 2 that it stands
+// for. Opaque 32-bit pictures go into the buffers' other store; the rest through Qt's smooth
+// scaling.
+QImage halved(const QImage& picture, PreparationBuffers::Store& store)
+{
+    const QSize half(picture.width() / 2, picture.height() / 2);
+    if (picture.format() != QImage::Format_RGB32)
+        return picture.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage target = store.other(picture).picture(half, picture.format());
+    const uchar* from = picture.constBits();
+    const qsizetype fromLine = picture.bytesPerLine();
+    for (int y = 0; y < half.height(); ++y) {
+        const auto* upper = reinterpret_cast<const quint32*>(from + 2 * y * fromLine);
+        const auto* lower = reinterpret_cast<const quint32*>(from + (2 * y + 1) * fromLine);
+        auto* row = reinterpret_cast<quint32*>(target.scanLine(y));
+        for (int x = 0; x < half.width(); ++x) {
+            const quint32 a = upper[2 * x];
+            const quint32 b = upper[2 * x + 1];
+            const quint32 c = lower[2 * x];
+            const quint32 d = lower[2 * x + 1];
+            // Red and blue add up in their own 16 bits, green apart: no sum reaches the next.
+            const quint32 redBlue =
+                ((a & 0xff00ff) + (b & 0xff00ff) + (c & 0xff00ff) + (d & 0xff00ff) + 0x20002) >> 2;
+            const quint32 green =
+                ((a & 0xff00) + (b & 0xff00) + (c & 0xff00) + (d & 0xff00) + 0x200) >> 2;
+            row[x] = 0xff000000u | (redBlue & 0xff00ff) | (green & 0xff00);
+        }
+    }
+    copyMetadata(picture, target);
+    return target;
 }
 
 // Whether a landscape picture is to fill a portrait box, or a portrait picture a landscape box.
@@ -265,8 +451,23 @@ void PreparedImage::remove()
     path_.clear();
 }
 
+PreparationBuffers::PreparationBuffers()
+    : store_(std::make_unique<Store>())
+{
+}
+
+PreparationBuffers::~PreparationBuffers() = default;
+
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
                             const QString& auto_rotation)
+{
+    PreparationBuffers buffers;
+    return process_image(filename, contents_width, contents_height, auto_rotation, buffers);
+}
+
+// Both turns are made as one, which a half turn and a quarter turn add up to.
+PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
+                            const QString& auto_rotation, PreparationBuffers& buffers)
 {
     const QString extension = paths::extension(filename).toLower();
     const std::optional<Encoder> encoder = encoderFor(extension);
@@ -274,23 +475,27 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
         throw failure(QStringLiteral("Cannot prepare %1: no image format is written for \"%2\"")
                           .arg(native(filename), extension));
 
-    QImage picture = uprightPicture(filename);
-    if (auto_rotation == u"1" && runsAcross(picture.size(), contents_width, contents_height))
-        picture = turned(std::move(picture), Turn::Clockwise);
+    PreparationBuffers::Store& store = buffers.store();
+    readWholeFile(filename, store.source);
+    const Turn exif = exifTurn(store.source);
+    QImage picture = decode(store.source, filename, {}, &store.first);
+    const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
+    const bool across =
+        auto_rotation == u"1" && runsAcross(upright, contents_width, contents_height);
+    picture =
+        turned(std::move(picture), combined(exif, across ? Turn::Clockwise : Turn::None), store);
 
-    QByteArray encoded;
-    encoded.reserve(PREPARED_IMAGE_MAX_BYTES + 1);
+    QByteArray& encoded = store.encoded;
     encode(picture, *encoder, encoded, filename);
     while (encoded.size() > PREPARED_IMAGE_MAX_BYTES) {
-        const QSize half(picture.width() / 2, picture.height() / 2);
-        if (half.isEmpty())
+        if (picture.width() < 2 || picture.height() < 2)
             throw failure(QStringLiteral("Cannot make the copy of %1 small enough: at %2 x %3 "
                                          "pixels it still takes %4 bytes")
                               .arg(native(filename))
                               .arg(picture.width())
                               .arg(picture.height())
                               .arg(encoded.size()));
-        picture = picture.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture = halved(picture, store);
         encode(picture, *encoder, encoded, filename);
     }
     return writeCopy(encoded, extension, picture.size(), filename);

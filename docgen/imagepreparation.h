@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 // A prepared copy of an image: a temporary file that belongs to whoever asked for it. remove()
 // deletes it and throws when that fails; a copy still there when its owner goes is deleted
 // quietly, so that no failure leaves one behind.
@@ -31,6 +33,24 @@ private:
 // The largest file size a prepared copy may have.
 inline constexpr qint64 PREPARED_IMAGE_MAX_BYTES = 1048576;
 
+// Memory that preparing one image after another reuses: the source's bytes, two pixel stores and
+// the encoded copy. The pages of a photograph's pixels cost more to map afresh than to decode, so
+// whoever prepares many images keeps one of these per thread. It holds on to about twice the
+// largest decoded picture for as long as it lives. Not for two threads at once.
+class PreparationBuffers {
+public:
+    PreparationBuffers();
+    ~PreparationBuffers();
+    PreparationBuffers(const PreparationBuffers&) = delete;
+    PreparationBuffers& operator=(const PreparationBuffers&) = delete;
+
+    struct Store; // image preparation's own
+    Store& store() { return *store_; }
+
+private:
+    std::unique_ptr<Store> store_;
+};
+
 // Makes the prepared copy of the image at `filename` for a box of `contents_width` x
 // `contents_height` (only which side is longer matters): decoded by content, turned upright by its
 // EXIF orientation (3, 6 and 8), turned a further quarter turn clockwise when `auto_rotation` is
@@ -41,6 +61,9 @@ inline constexpr qint64 PREPARED_IMAGE_MAX_BYTES = 1048576;
 // a failure leaves no file behind. Safe to call from several threads at once.
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
                             const QString& auto_rotation);
+// The same copy, made in `buffers`.
+PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
+                            const QString& auto_rotation, PreparationBuffers& buffers);
 
 // The 50 x 50 thumbnail of the image at `filename` that the preview shows: the picture upright by
 // its EXIF orientation, resized to exactly 50 x 50 without keeping its aspect ratio. Fails for

@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules)
+PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules,
+                           PreparationBuffers& buffers)
 {
     PreparedEntry entry;
     try {
@@ -16,8 +17,8 @@ PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules)
         return entry;
     }
     try {
-        entry.copy.emplace(
-            process_image(path, rules.contents_width, rules.contents_height, rules.auto_rotation));
+        entry.copy.emplace(process_image(path, rules.contents_width, rules.contents_height,
+                                         rules.auto_rotation, buffers));
     } catch (...) {
         entry.copyFailure = std::current_exception();
     }
@@ -55,7 +56,7 @@ PreparedEntry PreparationPipeline::next()
     if (taken_ >= paths_.size())
         throw std::logic_error("every prepared image has been taken");
     if (workers_.empty())
-        return prepareEntry(paths_.at(taken_++), rules_);
+        return prepareEntry(paths_.at(taken_++), rules_, ownBuffers_);
 
     std::unique_lock lock(mutex_);
     std::optional<PreparedEntry>& slot = slotOf(taken_);
@@ -72,6 +73,7 @@ PreparedEntry PreparationPipeline::next()
 // then goes with the pipeline.
 void PreparationPipeline::work(std::stop_token stop)
 {
+    PreparationBuffers buffers;
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, stop,
@@ -80,7 +82,7 @@ void PreparationPipeline::work(std::stop_token stop)
             return;
         const qsizetype index = claimed_++;
         lock.unlock();
-        PreparedEntry entry = prepareEntry(paths_.at(index), rules_);
+        PreparedEntry entry = prepareEntry(paths_.at(index), rules_, buffers);
         lock.lock();
         slotOf(index).emplace(std::move(entry));
         changed_.notify_all();

@@ -62,11 +62,14 @@ private:
     std::condition_variable_any changed_;
     // Entries done and not yet taken, each at its index modulo the window.
     std::vector<std::optional<PreparedEntry>> slots_;
-    qsizetype claimed_ = 0; // images handed to a worker so far
-    qsizetype taken_ = 0;   // images handed to the owner so far
+    qsizetype claimed_ = 0;         // images handed to a worker so far
+    qsizetype taken_ = 0;           // images handed to the owner so far
+    PreparationBuffers ownBuffers_; // for the images prepared when taken
     // Last, so that the workers are stopped and joined before anything they use goes.
     std::vector<std::jthread> workers_;
 };
 
-// The time of the image at `path` and its prepared copy, or the failures that making them raised.
-PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules);
+// The time of the image at `path` and its prepared copy, made in `buffers`, or the failures that
+// making them raised.
+PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules,
+                           PreparationBuffers& buffers);

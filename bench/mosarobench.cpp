@@ -1,0 +1,306 @@
+// Figures for the speed of generation and preview, run by hand on a photo corpus (see
+// README.md). Each mode runs in a process of its own, so that the peak memory it prints is its
+// own; run.sh runs them all and works out the ratios.
+//
+//   mosaro_bench generate CORPUS THREADS   the document of CORPUS/jpeg, 2 x 2, captions, turns
+//   mosaro_bench floor CORPUS              the codec work that document cannot do without
+//   mosaro_bench preview CORPUS            the preview of each photo, and a list of 200 loaded
+
+#include "core/dialogs.h"
+#include "docgen/documentassembly.h"
+#include "docgen/exif.h"
+#include "docgen/imagepreparation.h"
+#include "docgen/imagetime.h"
+#include "docgen/titles.h"
+#include "imagelist/imagelist.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTransform>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// The corpus's 100 camera-like JPEGs, in name order.
+QStringList corpusPhotos(const QString& corpus)
+{
+    const QDir folder(corpus + QStringLiteral("/jpeg"));
+    QStringList paths;
+    for (const QString& name : folder.entryList({QStringLiteral("*.JPG")}, QDir::Files, QDir::Name))
+        paths.append(folder.filePath(name));
+    if (paths.isEmpty())
+        throw std::runtime_error("no photos in " + folder.path().toStdString() +
+                                 ": make them with make-corpus.sh");
+    return paths;
+}
+
+struct Usage {
+    double cpuSeconds;
+    double systemSeconds;
+    long peakKiB;
+    long minorFaults;
+};
+
+Usage usage()
+{
+    rusage now{};
+    getrusage(RUSAGE_SELF, &now);
+    const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {seconds(now.ru_utime) + seconds(now.ru_stime), seconds(now.ru_stime), now.ru_maxrss,
+            now.ru_minflt};
+}
+
+void figure(const char* name, double value, const char* unit)
+{
+    std::printf("%-28s %12.3f %s\n", name, value, unit);
+}
+
+// Says nothing and keeps no file: the benchmark's output folder is fresh each time.
+class SilentDialogs : public Dialogs {
+public:
+    void information(const QString&, const QString&) override {}
+    void error(const QString&, const QString& message) override
+    {
+        throw std::runtime_error(message.toStdString());
+    }
+    Answer question(const QString&, const QString&) override { return Answer::No; }
+    QString saveFileName(const QString&, const QString&, const QList<FileType>&,
+                         const QString&) override
+    {
+        return {};
+    }
+};
+
+int generate(const QString& corpus, int threads)
+{
+    QTemporaryDir output;
+    GenerationRequest request;
+    request.settings.page_size_default = QStringLiteral("A4");
+    request.settings.muki_default = QStringLiteral("縦向き");
+    request.settings.gyousuu_default = QStringLiteral("2");
+    request.settings.retsusuu_default = QStringLiteral("2");
+    request.settings.image_title_default = QStringLiteral("(%N) %F");
+    request.datetime_type = TIME_TAKEN;
+    request.auto_rotation = QStringLiteral("1");
+    request.paths = corpusPhotos(corpus);
+    request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
+    request.outputFolder = output.path();
+    SilentDialogs dialogs;
+    QString current_filename;
+
+    const Usage before = usage();
+    QElapsedTimer wall;
+    wall.start();
+    const GenerationOutcome outcome =
+        generateDocument(request, dialogs, current_filename, nullptr, threads);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const Usage after = usage();
+    if (outcome.status != GenerationOutcome::Status::Saved)
+        throw std::runtime_error("the document was not saved");
+
+    std::printf("generation of %lld photos with %d preparation thread(s)\n",
+                static_cast<long long>(request.paths.size()), threads);
+    figure("wall", seconds, "s");
+    figure("cpu", after.cpuSeconds - before.cpuSeconds, "s");
+    figure("cpu of which system", after.systemSeconds - before.systemSeconds, "s");
+    figure("minor page faults", double(after.minorFaults - before.minorFaults) / 1000, "thousand");
+    figure("peak memory", double(after.peakKiB) / 1024, "MiB");
+    figure("peak memory before start", double(before.peakKiB) / 1024, "MiB");
+    figure("document", double(QFileInfo(outcome.path).size()) / (1024 * 1024), "MiB");
+    return 0;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+// The picture turned as generation turns it for a portrait cell: upright by its orientation, then
+// a landscape picture a quarter turn clockwise. Untimed: the floor counts codec work only.
+QImage turnedForCell(const QImage& decoded, const QByteArray& bytes)
+{
+    QImage picture;
+    switch (ExifData::fromBytes(bytes).integer(ExifData::Orientation).value_or(1)) {
+    case 3:
+        picture = decoded.mirrored(true, true);
+        break;
+    case 6:
+        picture = decoded.transformed(QTransform().rotate(90));
+        break;
+    case 8:
+        picture = decoded.transformed(QTransform().rotate(270));
+        break;
+    default:
+        picture = decoded.copy();
+    }
+    if (picture.width() > picture.height())
+        picture = picture.transformed(QTransform().rotate(90));
+    return picture;
+}
+
+void encodeJpeg(const QImage& picture, QByteArray& encoded)
+{
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QImageWriter writer(&buffer, "jpeg");
+    if (!writer.write(picture))
+        throw std::runtime_error("cannot encode: " + writer.errorString().toStdString());
+}
+
+// The processor time of the calling thread.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Times a stretch of work both by the clock and by the thread's processor time.
+class Stopwatch {
+public:
+    template <typename Work> void time(Work&& work)
+    {
+        const double cpuStart = threadSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        work();
+        wallSeconds += double(wall.nsecsElapsed()) / 1e9;
+        cpuSeconds += threadSeconds() - cpuStart;
+    }
+
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+};
+
+// Single-threaded, with the pixel and byte buffers reused from photo to photo: decoding each
+// photo once, encoding it at full size, and encoding it again halved for as long as the bytes
+// exceed the bound.
+int floor(const QString& corpus)
+{
+    const QStringList paths = corpusPhotos(corpus);
+    QImage decoded;
+    QByteArray encoded;
+    encoded.reserve(8 * 1024 * 1024);
+    Stopwatch decoding;
+    Stopwatch encoding;
+    int encodes = 0;
+    for (const QString& path : paths) {
+        const QByteArray bytes = readFile(path);
+        QBuffer source;
+        source.setData(bytes);
+        source.open(QIODevice::ReadOnly);
+        QImageReader reader(&source);
+        reader.setAutoTransform(false);
+        bool read = false;
+        decoding.time([&] { read = reader.read(&decoded); });
+        if (!read)
+            throw std::runtime_error("cannot decode " + path.toStdString());
+
+        QImage picture = turnedForCell(decoded, bytes);
+        for (;;) {
+            encoding.time([&] { encodeJpeg(picture, encoded); });
+            ++encodes;
+            if (encoded.size() <= PREPARED_IMAGE_MAX_BYTES)
+                break;
+            picture = picture.scaled(picture.width() / 2, picture.height() / 2,
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    std::printf("floor: %lld photos decoded once, %d encodes, one thread, buffers reused\n",
+                static_cast<long long>(paths.size()), encodes);
+    figure("floor wall", decoding.wallSeconds + encoding.wallSeconds, "s");
+    figure("floor cpu", decoding.cpuSeconds + encoding.cpuSeconds, "s");
+    figure("floor decode wall", decoding.wallSeconds, "s");
+    figure("floor encode wall", encoding.wallSeconds, "s");
+    return 0;
+}
+
+// As the window refreshes its preview after each change of the list: the thumbnail, the time
+// and the caption of the selected entry.
+void refreshPreview(const ImageList& list)
+{
+    const QList<int> selected = list.selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int position = selected.constFirst();
+    const QString path = list.get_file_list().at(position);
+    const QImage thumbnail = previewThumbnail(path);
+    const QString title =
+        convert_title(QStringLiteral("(%N) %F"), path, position, imageTime(TIME_TAKEN, path));
+    if (thumbnail.isNull() || title.isEmpty())
+        throw std::runtime_error("no preview for " + path.toStdString());
+}
+
+int preview(const QString& corpus)
+{
+    const QStringList paths = corpusPhotos(corpus);
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& path : paths)
+        previewThumbnail(path);
+    const double thumbnailMs = double(clock.nsecsElapsed()) / 1e6 / double(paths.size());
+
+    QTemporaryDir folder;
+    const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
+    {
+        QFile file(listFile);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the list file");
+        for (int round = 0; round < 2; ++round) {
+            for (const QString& path : paths)
+                file.write((QDir::toNativeSeparators(path) + u'\n').toUtf8());
+        }
+    }
+    SilentDialogs dialogs;
+    ImageList list(dialogs);
+    list.setChangeHandler([&list] { refreshPreview(list); });
+    clock.start();
+    list.insert(listFile);
+    const double listSeconds = double(clock.nsecsElapsed()) / 1e9;
+
+    std::printf("preview of %lld photos, then a list file of %d loaded\n",
+                static_cast<long long>(paths.size()), list.count());
+    figure("preview thumbnail (mean)", thumbnailMs, "ms");
+    figure("list of 200 loaded", listSeconds, "s");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const QString mode = arguments.value(1);
+    const QString corpus = arguments.value(2);
+    try {
+        if (mode == u"generate" && arguments.size() == 4)
+            return generate(corpus, arguments.at(3).toInt());
+        if (mode == u"floor" && arguments.size() == 3)
+            return floor(corpus);
+        if (mode == u"preview" && arguments.size() == 3)
+            return preview(corpus);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mosaro_bench: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: mosaro_bench generate CORPUS THREADS | floor CORPUS | "
+                         "preview CORPUS\n");
+    return 2;
+}
