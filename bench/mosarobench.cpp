@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -194,7 +195,10 @@ public:
 int floor(const QString& corpus)
 {
     const QStringList paths = corpusPhotos(corpus);
-    QImage decoded;
+    // Every photo is decoded into the same memory, whatever its shape: Qt's decoder fills a
+    // picture of the right size and format where it finds one.
+    constexpr qsizetype LARGEST = qsizetype(4000) * 3000 * 4;
+    const auto pixels = std::make_unique_for_overwrite<uchar[]>(std::size_t(LARGEST));
     QByteArray encoded;
     encoded.reserve(8 * 1024 * 1024);
     Stopwatch decoding;
@@ -207,6 +211,12 @@ int floor(const QString& corpus)
         source.open(QIODevice::ReadOnly);
         QImageReader reader(&source);
         reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (qsizetype(size.width()) * size.height() * 4 > LARGEST ||
+            reader.imageFormat() != QImage::Format_RGB32)
+            throw std::runtime_error("not a 12-megapixel colour photo: " + path.toStdString());
+        QImage decoded(pixels.get(), size.width(), size.height(), size.width() * 4,
+                       QImage::Format_RGB32);
         bool read = false;
         decoding.time([&] { read = reader.read(&decoded); });
         if (!read)

@@ -224,11 +224,34 @@ void copyMetadata(const QImage& from, QImage& to)
         to.setText(key, from.text(key));
 }
 
+// Pixel writers for the pictures that this file makes itself from 32-bit ones: the same format,
+// or, for a copy bound for JPEG, the three bytes a pixel that the JPEG encoder takes as they are
+// and would otherwise have to pick out of each 32-bit pixel itself.
+struct PutQuad {
+    static constexpr QImage::Format format(QImage::Format source) { return source; }
+    void operator()(uchar* row, int x, quint32 pixel) const
+    {
+        reinterpret_cast<quint32*>(row)[x] = pixel;
+    }
+};
+
+struct PutRgb888 {
+    static constexpr QImage::Format format(QImage::Format) { return QImage::Format_RGB888; }
+    void operator()(uchar* row, int x, quint32 pixel) const
+    {
+        uchar* bytes = row + 3 * x;
+        bytes[0] = uchar(qRed(pixel));
+        bytes[1] = uchar(qGreen(pixel));
+        bytes[2] = uchar(qBlue(pixel));
+    }
+};
+
 // A quarter turn of a 32-bit picture into `target`, which has the turned size, tile by tile, so
 // that both pictures are read and written a few cache lines at a time.
-void quarterTurn(const QImage& source, QImage& target, bool clockwise)
+template <typename Put> void quarterTurn(const QImage& source, QImage& target, bool clockwise)
 {
-    constexpr int TILE = 32;
+    constexpr int TILE = 64;
+    const Put put;
     const int width = source.width();
     const int height = source.height();
     const uchar* from = source.constBits();
@@ -242,11 +265,10 @@ void quarterTurn(const QImage& source, QImage& target, bool clockwise)
             // Source column x becomes target row x (clockwise) or row width - 1 - x, read from
             // the bottom up (clockwise) or from the top down.
             for (int x = tileX; x < endX; ++x) {
-                auto* row =
-                    reinterpret_cast<quint32*>(to + (clockwise ? x : width - 1 - x) * toLine);
+                uchar* row = to + (clockwise ? x : width - 1 - x) * toLine;
                 for (int y = tileY; y < endY; ++y) {
                     const quint32 pixel = reinterpret_cast<const quint32*>(from + y * fromLine)[x];
-                    row[clockwise ? height - 1 - y : y] = pixel;
+                    put(row, clockwise ? height - 1 - y : y, pixel);
                 }
             }
         }
@@ -272,8 +294,9 @@ void halfTurnInPlace(QImage& picture)
     }
 }
 
-// `turned`, with 32-bit pictures turned into the buffers' other store or in place.
-QImage turned(QImage picture, Turn turn, PreparationBuffers::Store& store)
+// `turned`, with 32-bit pictures turned into the buffers' other store, or in place for a half
+// turn; `Put` chooses the format of a quarter-turned picture.
+template <typename Put> QImage turned(QImage picture, Turn turn, PreparationBuffers::Store& store)
 {
     if (turn == Turn::None || !isQuadByte(picture.format()))
         return turned(std::move(picture), turn);
@@ -281,28 +304,26 @@ QImage turned(QImage picture, Turn turn, PreparationBuffers::Store& store)
         halfTurnInPlace(picture);
         return picture;
     }
-    QImage target = store.other(picture).picture(picture.size().transposed(), picture.format());
-    quarterTurn(picture, target, turn == Turn::Clockwise);
+    QImage target =
+        store.other(picture).picture(picture.size().transposed(), Put::format(picture.format()));
+    quarterTurn<Put>(picture, target, turn == Turn::Clockwise);
     copyMetadata(picture, target);
     return target;
 }
 
 // Half the width and height, rounded down, each new pixel the mean of the 2 x 2 that it stands
-// for. Opaque 32-bit pictures go into the buffers' other store; the rest through Qt's smooth
-// scaling.
-QImage halved(const QImage& picture, PreparationBuffers::Store& store)
+// for; `Put` chooses the format of a halved opaque 32-bit picture.
+template <typename Put> void halveOpaque(const QImage& picture, QImage& target)
 {
-    const QSize half(picture.width() / 2, picture.height() / 2);
-    if (picture.format() != QImage::Format_RGB32)
-        return picture.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QImage target = store.other(picture).picture(half, picture.format());
+    const Put put;
+    const int width = target.width();
     const uchar* from = picture.constBits();
     const qsizetype fromLine = picture.bytesPerLine();
-    for (int y = 0; y < half.height(); ++y) {
+    for (int y = 0; y < target.height(); ++y) {
         const auto* upper = reinterpret_cast<const quint32*>(from + 2 * y * fromLine);
         const auto* lower = reinterpret_cast<const quint32*>(from + (2 * y + 1) * fromLine);
-        auto* row = reinterpret_cast<quint32*>(target.scanLine(y));
-        for (int x = 0; x < half.width(); ++x) {
+        uchar* row = target.scanLine(y);
+        for (int x = 0; x < width; ++x) {
             const quint32 a = upper[2 * x];
             const quint32 b = upper[2 * x + 1];
             const quint32 c = lower[2 * x];
@@ -312,8 +333,44 @@ QImage halved(const QImage& picture, PreparationBuffers::Store& store)
                 ((a & 0xff00ff) + (b & 0xff00ff) + (c & 0xff00ff) + (d & 0xff00ff) + 0x20002) >> 2;
             const quint32 green =
                 ((a & 0xff00) + (b & 0xff00) + (c & 0xff00) + (d & 0xff00) + 0x200) >> 2;
-            row[x] = 0xff000000u | (redBlue & 0xff00ff) | (green & 0xff00);
+            put(row, x, 0xff000000u | (redBlue & 0xff00ff) | (green & 0xff00));
         }
+    }
+}
+
+// The same mean over three bytes a pixel.
+void halveRgb888(const QImage& picture, QImage& target)
+{
+    const int width = target.width();
+    const uchar* from = picture.constBits();
+    const qsizetype fromLine = picture.bytesPerLine();
+    for (int y = 0; y < target.height(); ++y) {
+        const uchar* upper = from + 2 * y * fromLine;
+        const uchar* lower = upper + fromLine;
+        uchar* row = target.scanLine(y);
+        for (int x = 0; x < width; ++x, upper += 6, lower += 6, row += 3) {
+            for (int channel = 0; channel < 3; ++channel)
+                row[channel] = uchar((upper[channel] + upper[channel + 3] + lower[channel] +
+                                      lower[channel + 3] + 2) >>
+                                     2);
+        }
+    }
+}
+
+// Half the width and height, rounded down. Opaque pictures go into the buffers' other store,
+// each new pixel the mean of the 2 x 2 that it stands for; the rest through Qt's smooth scaling.
+template <typename Put> QImage halved(const QImage& picture, PreparationBuffers::Store& store)
+{
+    const QSize half(picture.width() / 2, picture.height() / 2);
+    QImage target;
+    if (picture.format() == QImage::Format_RGB32) {
+        target = store.other(picture).picture(half, Put::format(picture.format()));
+        halveOpaque<Put>(picture, target);
+    } else if (picture.format() == QImage::Format_RGB888) {
+        target = store.other(picture).picture(half, picture.format());
+        halveRgb888(picture, target);
+    } else {
+        return picture.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     copyMetadata(picture, target);
     return target;
@@ -409,6 +466,38 @@ PreparedImage writeCopy(const QByteArray& encoded, const QString& extension, QSi
     return copy;
 }
 
+// Both turns are made as one, which a half turn and a quarter turn add up to. `Put` chooses the
+// format of the pictures that the turn and the halvings make.
+template <typename Put>
+PreparedImage prepare(const QString& filename, const QString& extension, Encoder encoder,
+                      double contents_width, double contents_height, const QString& auto_rotation,
+                      PreparationBuffers::Store& store)
+{
+    readWholeFile(filename, store.source);
+    const Turn exif = exifTurn(store.source);
+    QImage picture = decode(store.source, filename, {}, &store.first);
+    const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
+    const bool across =
+        auto_rotation == u"1" && runsAcross(upright, contents_width, contents_height);
+    picture = turned<Put>(std::move(picture), combined(exif, across ? Turn::Clockwise : Turn::None),
+                          store);
+
+    QByteArray& encoded = store.encoded;
+    encode(picture, encoder, encoded, filename);
+    while (encoded.size() > PREPARED_IMAGE_MAX_BYTES) {
+        if (picture.width() < 2 || picture.height() < 2)
+            throw failure(QStringLiteral("Cannot make the copy of %1 small enough: at %2 x %3 "
+                                         "pixels it still takes %4 bytes")
+                              .arg(native(filename))
+                              .arg(picture.width())
+                              .arg(picture.height())
+                              .arg(encoded.size()));
+        picture = halved<Put>(picture, store);
+        encode(picture, encoder, encoded, filename);
+    }
+    return writeCopy(encoded, extension, picture.size(), filename);
+}
+
 } // namespace
 
 PreparedImage::PreparedImage(QString path, QSize pixelSize)
@@ -465,7 +554,6 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
     return process_image(filename, contents_width, contents_height, auto_rotation, buffers);
 }
 
-// Both turns are made as one, which a half turn and a quarter turn add up to.
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
                             const QString& auto_rotation, PreparationBuffers& buffers)
 {
@@ -474,31 +562,11 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
     if (!encoder)
         throw failure(QStringLiteral("Cannot prepare %1: no image format is written for \"%2\"")
                           .arg(native(filename), extension));
-
-    PreparationBuffers::Store& store = buffers.store();
-    readWholeFile(filename, store.source);
-    const Turn exif = exifTurn(store.source);
-    QImage picture = decode(store.source, filename, {}, &store.first);
-    const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
-    const bool across =
-        auto_rotation == u"1" && runsAcross(upright, contents_width, contents_height);
-    picture =
-        turned(std::move(picture), combined(exif, across ? Turn::Clockwise : Turn::None), store);
-
-    QByteArray& encoded = store.encoded;
-    encode(picture, *encoder, encoded, filename);
-    while (encoded.size() > PREPARED_IMAGE_MAX_BYTES) {
-        if (picture.width() < 2 || picture.height() < 2)
-            throw failure(QStringLiteral("Cannot make the copy of %1 small enough: at %2 x %3 "
-                                         "pixels it still takes %4 bytes")
-                              .arg(native(filename))
-                              .arg(picture.width())
-                              .arg(picture.height())
-                              .arg(encoded.size()));
-        picture = halved(picture, store);
-        encode(picture, *encoder, encoded, filename);
-    }
-    return writeCopy(encoded, extension, picture.size(), filename);
+    if (*encoder == Encoder::Jpeg)
+        return prepare<PutRgb888>(filename, extension, *encoder, contents_width, contents_height,
+                                  auto_rotation, buffers.store());
+    return prepare<PutQuad>(filename, extension, *encoder, contents_width, contents_height,
+                            auto_rotation, buffers.store());
 }
 
 QImage previewThumbnail(const QString& filename)
