@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <memory>
+#include <random>
 #include <system_error>
 
 namespace docx {
@@ -97,14 +98,15 @@ private:
 };
 
 // A name in the target's folder that nothing uses yet; ZIP_EXCL makes libzip refuse names that
-// exist, so a clash moves on to the next number.
+// exist, so a clash moves on to the next number. The name is short and does not grow from the
+// target's, since a target whose name is as long as the file system allows must still be saved;
+// its random part keeps two programs saving into one folder at once apart.
 Archive createBeside(const std::filesystem::path& target, std::filesystem::path& temporary)
 {
+    const std::string tag = std::to_string(std::random_device()());
     for (int n = 1;; ++n) {
-        std::filesystem::path name = ".";
-        name += target.filename();
-        name += "." + std::to_string(n) + ".tmp";
-        const std::filesystem::path candidate = target.parent_path() / name;
+        const std::filesystem::path candidate =
+            target.parent_path() / (".docx-" + tag + "-" + std::to_string(n) + ".tmp");
         int code = 0;
         zip_t* archive = zip_open(utf8Path(candidate).c_str(), ZIP_CREATE | ZIP_EXCL, &code);
         if (archive != nullptr) {

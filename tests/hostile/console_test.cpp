@@ -1,0 +1,131 @@
+#include "clifixture.h"
+#include "hostilefixture.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace {
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class HostileConsole;
+
+// One hostile input given to mosaro-cli, which runs it as a process of its own: a crash shows as
+// an abnormal exit, a hang as a run that does not finish. "{home}" stands for the home folder.
+struct ConsoleCase {
+    const char* name;
+    // Makes the files and returns the arguments.
+    std::function<QStringList(const HostileConsole&)> arrange;
+    int exitCode;
+    const char* err;
+    const char* document; // the document written in the output folder, or nullptr
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HostileConsole : public CliTest, public testing::WithParamInterface<ConsoleCase> {
+public:
+    using CliTest::homePath;
+    using CliTest::makeFile;
+    using CliTest::makeImage;
+};
+
+TEST_P(HostileConsole, endsWithTheRightMessageAndLeavesNothingBehind)
+{
+    const ConsoleCase& c = GetParam();
+    const QStringList arguments = c.arrange(*this);
+    const CliResult result = run(arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.err, text(c.err).replace(QStringLiteral("{home}"), home.path()));
+    EXPECT_EQ(outFiles(), c.document ? QStringList{text(c.document)} : QStringList());
+    EXPECT_EQ(tempFiles(), QStringList());
+    if (c.document) {
+        EXPECT_EQ(result.out, outPath(text(c.document)) + u'\n');
+        EXPECT_EQ(hostile::docxProblems(outPath(text(c.document))), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, HostileConsole,
+    testing::Values(
+        ConsoleCase{"listFileNamingItself",
+                    [](const HostileConsole& t) {
+                        const QString list = t.homePath(QStringLiteral("self.txt"));
+                        t.makeImage(QStringLiteral("a.png"));
+                        hostile::writeBytes(list, "a.png\r\nself.txt\r\n");
+                        return QStringList{QStringLiteral("self.txt")};
+                    },
+                    0, "ファイル「self.txt」の読み込みに失敗しました。\n", "写真一覧.docx"},
+        ConsoleCase{"enormousDimensions",
+                    [](const HostileConsole& t) {
+                        t.makeFile(QStringLiteral("huge.png"), hostile::hugePng());
+                        return QStringList{t.homePath(QStringLiteral("huge.png"))};
+                    },
+                    1, "ファイル「{home}/huge.png」の処理に失敗しました。\n", nullptr},
+        ConsoleCase{"zeroByteImage",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        t.makeFile(QStringLiteral("empty.jpg"), {});
+                        return QStringList{QStringLiteral("a.png"), QStringLiteral("empty.jpg")};
+                    },
+                    1, "ファイル「empty.jpg」の処理に失敗しました。\n", nullptr},
+        ConsoleCase{"settingsOfBinaryGarbage",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        QDir(t.homePath({})).mkpath(QStringLiteral("config/Brenwick"));
+                        QByteArray garbage(4096, '\0');
+                        for (int i = 0; i < garbage.size(); ++i)
+                            garbage[i] = char((i * 131 + 7) % 256);
+                        t.makeFile(QStringLiteral("config/Brenwick/Mosaro.ini"), garbage);
+                        return QStringList{QStringLiteral("a.png")};
+                    },
+                    0, "", "写真一覧.docx"},
+        ConsoleCase{"templateOfText",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        t.makeFile(QStringLiteral("template.docx"), "not a document\n");
+                        return QStringList{QStringLiteral("--template"),
+                                           t.homePath(QStringLiteral("template.docx")),
+                                           QStringLiteral("a.png")};
+                    },
+                    1, "生成に必要なファイル「template.docx」が見つかりません。\n", nullptr},
+        ConsoleCase{"outputFolderIsAFile",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        t.makeFile(QStringLiteral("not a folder"), "text");
+                        return QStringList{QStringLiteral("--output-dir"),
+                                           t.homePath(QStringLiteral("not a folder")),
+                                           QStringLiteral("a.png")};
+                    },
+                    1,
+                    "ファイル「{home}/not a folder/写真一覧.docx」はロックされていたため、"
+                    "保存に失敗しました。\n",
+                    nullptr},
+        ConsoleCase{"longestOutputName",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        return QStringList{QStringLiteral("--name"), QString(250, u'x'),
+                                           QStringLiteral("a.png")};
+                    },
+                    0, "",
+                    "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                    "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                    "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                    "xxxxxxxxxxxxxxxxxxxxxxxxxxxx.docx"},
+        ConsoleCase{"controlCharactersInTheName",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        return QStringList{QStringLiteral("--name"), text("一覧\x01\t<&>"),
+                                           QStringLiteral("a.png")};
+                    },
+                    0, "", "一覧\x01\t_&_.docx"}),
+    [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
+
+} // namespace

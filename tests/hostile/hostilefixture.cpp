@@ -1,0 +1,185 @@
+#include "hostilefixture.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+namespace hostile {
+
+Watchdog::Watchdog(std::string what, std::chrono::seconds limit)
+    : thread_([this, what = std::move(what), limit] {
+        std::unique_lock lock(mutex_);
+        if (!finished_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fprintf(stderr, "%s did not finish within %lld s\n", what.c_str(),
+                         static_cast<long long>(limit.count()));
+            std::abort();
+        }
+    })
+{
+}
+
+Watchdog::~Watchdog()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    finished_.notify_one();
+    thread_.join();
+}
+
+FolderState::FolderState(const QString& folder)
+{
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink()) {
+            entries_.insert(root.relativeFilePath(path) + u'/', QByteArray());
+            continue;
+        }
+        QFile file(path);
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly))
+            digest.addData(&file);
+        entries_.insert(root.relativeFilePath(path), digest.result());
+    }
+}
+
+QStringList FolderState::damagedSince(const FolderState& before, const QStringList& mayChange) const
+{
+    QStringList damaged;
+    for (auto entry = before.entries_.cbegin(); entry != before.entries_.cend(); ++entry) {
+        if (mayChange.contains(entry.key()))
+            continue;
+        const auto now = entries_.constFind(entry.key());
+        if (now == entries_.cend() || now.value() != entry.value())
+            damaged.append(entry.key());
+    }
+    return damaged;
+}
+
+QStringList FolderState::addedSince(const FolderState& before) const
+{
+    QStringList added;
+    for (auto entry = entries_.cbegin(); entry != entries_.cend(); ++entry) {
+        if (!before.entries_.contains(entry.key()))
+            added.append(entry.key());
+    }
+    return added;
+}
+
+namespace {
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
+{
+    return bigEndian(static_cast<quint32>(data.size())) + type + data +
+           bigEndian(crc32(type + data));
+}
+
+} // namespace
+
+QByteArray hugePng()
+{
+    const QByteArray header =
+        bigEndian(100000) + bigEndian(100000) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
+           pngChunk("IEND", QByteArray());
+}
+
+QByteArray encodedPicture(const char* format, int width, int height)
+{
+    // Random colours from a fixed seed, so that a cut anywhere falls inside picture data.
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xff000000u | (random() & 0xffffffu);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(picture))
+        throw std::runtime_error("cannot encode a test picture as " + std::string(format));
+    return bytes;
+}
+
+QByteArray jpegWithExif(const QByteArray& exif)
+{
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + exif;
+    QByteArray length(2, '\0');
+    qToBigEndian(static_cast<quint16>(payload.size() + 2), length.data());
+    QByteArray jpeg = encodedPicture("jpeg");
+    // Right after the start-of-image marker, where cameras put it.
+    return jpeg.insert(2, QByteArray("\xFF\xE1", 2) + length + payload);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the test file " + path.toStdString());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString docxProblems(const QString& document)
+{
+    const QString tool = QStringLiteral(DOCX_VALIDATE);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFile::exists(tool) || !QFile::exists(python) ||
+        QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        return {};
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(python, {tool, document});
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return QStringLiteral("docx-validate did not finish");
+    }
+    const QString output = QString::fromUtf8(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? QString()
+                                                                                   : output;
+}
+
+} // namespace hostile
