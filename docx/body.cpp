@@ -26,6 +26,13 @@ void setWidth(XmlElement element, long long twips)
     element.setAttribute(ns::w, "type", "dxa");
 }
 
+
+// A font size of one point (two half-points).
+void setSmallestFont(XmlElement runProperties)
+{
+    wordml::setValue(runProperties.appendChild(ns::w, "sz"), "2");
+    wordml::setValue(runProperties.appendChild(ns::w, "szCs"), "2");
+}
 } // namespace
 
 Body::Body(detail::DocumentParts* parts)
@@ -64,8 +71,14 @@ Paragraph Body::addParagraph()
 
 Paragraph Body::addPageBreak()
 {
+    // What follows the break in its paragraph is an empty line at the top of the next page. At
+    // one point high it leaves that page's room to what the page holds; at the body's font size
+    // a table that fills the page would be pushed onto a page of its own.
     XmlElement paragraph = addBlock("p");
-    paragraph.appendChild(ns::w, "r").appendChild(ns::w, "br").setAttribute(ns::w, "type", "page");
+    setSmallestFont(paragraph.appendChild(ns::w, "pPr").appendChild(ns::w, "rPr"));
+    XmlElement run = paragraph.appendChild(ns::w, "r");
+    setSmallestFont(run.appendChild(ns::w, "rPr"));
+    run.appendChild(ns::w, "br").setAttribute(ns::w, "type", "page");
     return Paragraph(parts_, paragraph);
 }
 

@@ -62,7 +62,9 @@ TEST_F(PhotoSheet, keepsTheBodyInTheOrderItWasBuilt)
     EXPECT_THAT(blocks, ElementsAre("p", "tbl", "p", "p", "tbl", "sectPr"));
     EXPECT_EQ(body.text("/w:document/w:body/w:p[1]"), "写真一覧(1)");
     EXPECT_EQ(body.number("count(/w:document/w:body/w:p[2]/w:r/w:br[@w:type='page'])"), 1);
-    EXPECT_EQ(body.number("count(/w:document/w:body/w:p[2]/*)"), 1);
+    EXPECT_EQ(body.number("count(/w:document/w:body/w:p[2]/w:r)"), 1);
+    // One point high, so that the line it leaves on the next page takes no room.
+    EXPECT_EQ(body.number("string(/w:document/w:body/w:p[2]/w:pPr/w:rPr/w:sz/@w:val)"), 2);
     EXPECT_EQ(body.text("/w:document/w:body/w:p[3]"), "写真一覧(2)");
     EXPECT_EQ(body.number("count(//w:tbl[1]/w:tr)"), 2);
     EXPECT_EQ(body.number("count(//w:tbl[2]/w:tr)"), 1);

@@ -59,8 +59,8 @@ const ReaderCase LAYOUTS[] = {
      points(257)},
 };
 
-// A page of one row is as high as the page allows; from the second page on, the empty line that
-// the page break leaves at the top of its page pushes the row over: LibreOffice shows 5 pages.
+// A page of one row is as high as the page allows, so from the second page on the empty line that
+// the page break leaves at the top of its page must not push the row over.
 const ReaderCase ONE_ROW = {"seven in one row of three",
                             Pictures::Seven,
                             "A4",
@@ -274,7 +274,7 @@ TEST_F(RealReaders, layOutEveryPageAsGenerated)
     EXPECT_EQ(conversion().problems(ONE_ROW), QString());
 }
 
-TEST_F(RealReaders, DISABLED_keepAOneRowPageFromSpillingAfterAPageBreak)
+TEST_F(RealReaders, keepAOneRowPageFromSpillingAfterAPageBreak)
 {
     expectLaidOut(ONE_ROW);
 }
