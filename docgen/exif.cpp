@@ -1,6 +1,7 @@
 #include "docgen/exif.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <climits>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
@@ -68,6 +69,9 @@ ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept {
 
 ExifData ExifData::read(const QString& path) noexcept {
     try {
+        // Opening a named pipe or a device would wait for a writer that never comes.
+        if (!QFileInfo(path).isFile())
+            return ExifData();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
             return ExifData();

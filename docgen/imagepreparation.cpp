@@ -8,6 +8,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryFile>
@@ -97,6 +98,9 @@ void setDecodeLimit()
 // Reads the whole file into `bytes`, whose capacity is kept from one file to the next.
 void readWholeFile(const QString& filename, QByteArray& bytes)
 {
+    // Opening a named pipe or a device would wait for a writer that never comes.
+    if (!QFileInfo(filename).isFile())
+        throw failure(QStringLiteral("%1 is not a regular file").arg(native(filename)));
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         throw failure(
@@ -247,10 +251,12 @@ struct PutRgb888 {
 };
 
 // A quarter turn of a 32-bit picture into `target`, which has the turned size, tile by tile, so
-// that both pictures are read and written a few cache lines at a time.
+// that both pictures are read and written a few cache lines at a time. Tiles taller than wide
+// give the target longer runs; measured the fastest on 12-megapixel photos.
 template <typename Put> void quarterTurn(const QImage& source, QImage& target, bool clockwise)
 {
-    constexpr int TILE = 64;
+    constexpr int TILE_WIDTH = 32;
+    constexpr int TILE_HEIGHT = 128;
     const Put put;
     const int width = source.width();
     const int height = source.height();
@@ -258,10 +264,10 @@ template <typename Put> void quarterTurn(const QImage& source, QImage& target, b
     const qsizetype fromLine = source.bytesPerLine();
     uchar* to = target.bits();
     const qsizetype toLine = target.bytesPerLine();
-    for (int tileX = 0; tileX < width; tileX += TILE) {
-        const int endX = std::min(tileX + TILE, width);
-        for (int tileY = 0; tileY < height; tileY += TILE) {
-            const int endY = std::min(tileY + TILE, height);
+    for (int tileX = 0; tileX < width; tileX += TILE_WIDTH) {
+        const int endX = std::min(tileX + TILE_WIDTH, width);
+        for (int tileY = 0; tileY < height; tileY += TILE_HEIGHT) {
+            const int endY = std::min(tileY + TILE_HEIGHT, height);
             // Source column x becomes target row x (clockwise) or row width - 1 - x, read from
             // the bottom up (clockwise) or from the top down.
             for (int x = tileX; x < endX; ++x) {

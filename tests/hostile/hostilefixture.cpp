@@ -54,7 +54,8 @@ FolderState::FolderState(const QString& folder)
         }
         QFile file(path);
         QCryptographicHash digest(QCryptographicHash::Sha256);
-        if (file.open(QIODevice::ReadOnly))
+        // Only regular files are read: a named pipe would wait for a writer.
+        if (info.isFile() && file.open(QIODevice::ReadOnly))
             digest.addData(&file);
         entries_.insert(root.relativeFilePath(path), digest.result());
     }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -354,6 +356,14 @@ void folderNamedLikeAnImage(HostileWindow& t, Scene& s)
     s.expectedBoxes = {failedImage(folder)};
 }
 
+void namedPipeLikeAnImage(HostileWindow& t, Scene& s)
+{
+    const QString pipe = t.homePath(QStringLiteral("camera.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    s.entries = {pipe};
+    s.expectedBoxes = {failedImage(pipe)};
+}
+
 void symbolicLinkLoop(HostileWindow& t, Scene& s)
 {
     const QString loop = t.homePath(QStringLiteral("loop.jpg"));
@@ -619,6 +629,7 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"picturesNamedAsAnotherFormat", pngNamedJpeg, nullptr},
         WindowCase{"textNamedPng", textNamedPng, nullptr},
         WindowCase{"folderNamedLikeAnImage", folderNamedLikeAnImage, nullptr},
+        WindowCase{"namedPipeLikeAnImage", namedPipeLikeAnImage, nullptr},
         WindowCase{"symbolicLinkLoop", symbolicLinkLoop, nullptr},
         WindowCase{"enormousDimensions", enormousDimensions, nullptr},
         WindowCase{"nonsenseOrientation", nonsenseOrientation, noPictureTurned},
