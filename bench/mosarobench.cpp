@@ -85,6 +85,27 @@ public:
     }
 };
 
+// Notes when the last image is placed: what comes after it is the saving of the document.
+class LastImageClock : public GenerationProgress {
+public:
+    explicit LastImageClock(const QElapsedTimer& wall)
+        : wall_(wall)
+    {
+    }
+
+    bool placing(qsizetype index, qsizetype total, const QString&) override
+    {
+        if (index == total - 1)
+            lastImageNs = wall_.nsecsElapsed();
+        return true;
+    }
+
+    qint64 lastImageNs = 0;
+
+private:
+    const QElapsedTimer& wall_;
+};
+
 int generate(const QString& corpus, int threads)
 {
     QTemporaryDir output;
@@ -104,10 +125,12 @@ int generate(const QString& corpus, int threads)
 
     const Usage before = usage();
     QElapsedTimer wall;
+    LastImageClock lastImage(wall);
     wall.start();
     const GenerationOutcome outcome =
-        generateDocument(request, dialogs, current_filename, nullptr, threads);
-    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        generateDocument(request, dialogs, current_filename, &lastImage, threads);
+    const qint64 wallNs = wall.nsecsElapsed();
+    const double seconds = double(wallNs) / 1e9;
     const Usage after = usage();
     if (outcome.status != GenerationOutcome::Status::Saved)
         throw std::runtime_error("the document was not saved");
@@ -115,6 +138,7 @@ int generate(const QString& corpus, int threads)
     std::printf("generation of %lld photos with %d preparation thread(s)\n",
                 static_cast<long long>(request.paths.size()), threads);
     figure("wall", seconds, "s");
+    figure("wall after the last image", double(wallNs - lastImage.lastImageNs) / 1e9, "s");
     figure("cpu", after.cpuSeconds - before.cpuSeconds, "s");
     figure("cpu of which system", after.systemSeconds - before.systemSeconds, "s");
     figure("minor page faults", double(after.minorFaults - before.minorFaults) / 1000, "thousand");

@@ -2,14 +2,16 @@
 # run.sh BUILD_DIR [CORPUS]
 #
 # Prints the speed figures of generation and preview for the photo corpus that
-# make-corpus.sh makes (default /tmp/mosaro-corpus), each part in a process of its own so
-# that its peak memory is its own. Build the target mosaro_bench in BUILD_DIR first, with
-# the build type the program ships in (RelWithDebInfo). Run it on a quiet machine: the wall
-# times count every other process's work too.
+# make-corpus.sh makes (default /tmp/mosaro-corpus). Each part runs in a process of its own,
+# so that the peak memory it prints is its own, ROUNDS times (default 3); the round with the
+# shortest wall time is printed, since other processes on the machine only ever add to it.
+# Build the target mosaro_bench in BUILD_DIR first, in the build type the program ships in
+# (RelWithDebInfo).
 set -euo pipefail
 
 BUILD=${1:?usage: run.sh BUILD_DIR [CORPUS]}
 CORPUS=${2:-/tmp/mosaro-corpus}
+ROUNDS=${ROUNDS:-3}
 BENCH=$BUILD/bench/mosaro_bench
 [[ -x $BENCH ]] || { echo "no $BENCH: build the target mosaro_bench" >&2; exit 1; }
 [[ -d $CORPUS/jpeg ]] || { echo "no corpus in $CORPUS: run make-corpus.sh" >&2; exit 1; }
@@ -24,18 +26,36 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 # The photos come from the page cache in every part, as they would after the first run.
 cat "$CORPUS"/jpeg/* > /dev/null
 
-value() { awk -v key="$1" '$0 ~ "^" key " " { print $(NF - 1) }' <<<"$2"; }
+# The number on the line that starts with KEY in a part's output.
+value() {
+    awk -v key="$1" '{ name = substr($0, 1, 28); sub(/ +$/, "", name) } name == key { print $(NF - 1) }' <<<"$2"
+}
 
-floor=$("$BENCH" floor "$CORPUS")
+# best KEY ARGS...: the output of the round of `mosaro_bench ARGS` whose KEY is smallest.
+best() {
+    local key=$1 out kept='' keptValue=''
+    shift
+    for ((round = 0; round < ROUNDS; round++)); do
+        out=$("$BENCH" "$@")
+        if [[ -z $kept ]] || awk -v a="$(value "$key" "$out")" -v b="$keptValue" 'BEGIN { exit !(a < b) }'; then
+            kept=$out
+            keptValue=$(value "$key" "$out")
+        fi
+    done
+    printf '%s\n' "$kept"
+}
+
+floor=$(best 'floor wall' floor "$CORPUS")
 echo "$floor"
-one=$("$BENCH" generate "$CORPUS" 1)
+one=$(best wall generate "$CORPUS" 1)
 echo "$one"
-many=$("$BENCH" generate "$CORPUS" "$THREADS")
+many=$(best wall generate "$CORPUS" "$THREADS")
 echo "$many"
-"$BENCH" preview "$CORPUS"
+best 'preview thumbnail (mean)' preview "$CORPUS"
 
 awk -v floor="$(value 'floor wall' "$floor")" -v one="$(value wall "$one")" \
     -v many="$(value wall "$many")" -v threads="$THREADS" 'BEGIN {
     printf "generation / floor          %12.3f  (%d threads; target at most 0.7)\n", many / floor, threads
     printf "one thread / floor          %12.3f\n", one / floor
 }'
+echo "load average afterwards: $(cut -d' ' -f1-3 /proc/loadavg)"
