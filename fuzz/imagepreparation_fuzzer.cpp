@@ -1,21 +1,42 @@
-// Image files of any content under every accepted extension, through the prepared copy and the
-// preview thumbnail: Qt's decoders and exiv2 behind our wrapper, the turns, the halving and the
-// encoders. The input's layout is in imageinput.h.
+// Image files of any content under every accepted extension, through the prepared copy, the
+// preview thumbnail and the time taken: Qt's decoders and exiv2 behind our wrapper, the turns,
+// the halving, the encoders and the EXIF time. The input's layout is in imageinput.h.
 #include "fuzzsupport.h"
 #include "imageinput.h"
 
 #include "docgen/imagepreparation.h"
+#include "docgen/imagetime.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <stdexcept>
+
+namespace {
+
+// Pictures that declare more pixels than this are left out. Decoding, turning and encoding them
+// is correct but takes seconds each in the instrumented build, so the fuzzer would spend its time
+// on a few of them and stop at its time limit; the tests and a plain build cover large pictures.
+constexpr qint64 PIXEL_BUDGET = 4'000'000;
+
+bool declaresTooManyPixels(const std::uint8_t* data, std::size_t size)
+{
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
+    buffer.open(QIODevice::ReadOnly);
+    const QSize declared = QImageReader(&buffer).size();
+    return declared.isValid() && qint64(declared.width()) * declared.height() > PIXEL_BUDGET;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const ScratchFolder scratch;
     static const QString temporaryFolder = scratch.makeTemporaryFolder();
     using namespace imageinput;
-    if (size < HEADER_SIZE)
+    if (size < HEADER_SIZE || declaresTooManyPixels(data + HEADER_SIZE, size - HEADER_SIZE))
         return 0;
     const QString& extension = EXTENSIONS[data[0] % EXTENSIONS.size()];
     const QString autoRotation =
@@ -43,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(previewThumbnail(source).size() == QSize(50, 50), "the thumbnail is 50 x 50");
     } catch (const std::runtime_error&) {
         // The preview keeps its old thumbnail.
+    }
+
+    try {
+        require(imageTime(TIME_TAKEN, source).isValid(), "the time taken is a valid time");
+    } catch (const std::runtime_error&) {
+        // The file's own times cannot be read: the generation reports it.
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // mosaro_fuzz_seedimages FOLDER
 // Writes the starting inputs of the image preparation target into FOLDER: a small picture in each
-// format that the program reads, JPEGs with each EXIF orientation, a TIFF that states its own
-// turn, a mislabelled file, and a PNG whose copy must be halved because its BMP is too large.
+// format that the program reads, JPEGs with EXIF orientations and times (one of them nonsense),
+// a TIFF that states its own turn, a mislabelled file, and a PNG whose copy must be halved
+// because its BMP is too large.
 #include "imageinput.h"
 
 #include <QBuffer>
@@ -40,45 +41,67 @@ QByteArray encoded(const QImage& picture, const char* format,
     return bytes;
 }
 
-// A JPEG whose EXIF says `orientation`: an APP1 segment with a big-endian TIFF header and one
-// directory entry (Orientation, SHORT), placed right after the start marker.
-QByteArray withOrientation(const QByteArray& jpeg, int orientation)
+void appendBigEndian16(QByteArray& bytes, int value)
 {
-    const char exif[] = {
-        '\xFF', '\xE1',
-        0,      34, // APP1, length
-        'E',    'x',
-        'i',    'f',
-        0,      0, // identifier
-        'M',    'M',
-        0,      42,
-        0,      0,
-        0,      8, // TIFF header, first directory at 8
-        0,      1, // one entry
-        0x01,   0x12,
-        0,      3,
-        0,      0,
-        0,      1, // Orientation, SHORT, one value
-        0,      char(orientation),
-        0,      0, // the value
-        0,      0,
-        0,      0, // no next directory
-    };
-    return jpeg.left(2) + QByteArray(exif, sizeof exif) + jpeg.mid(2);
+    bytes.append(char(value >> 8));
+    bytes.append(char(value));
 }
 
-// The smallest GIF: one red pixel of a two-colour table. Qt writes no GIF.
+void appendBigEndian32(QByteArray& bytes, int value)
+{
+    appendBigEndian16(bytes, value >> 16);
+    appendBigEndian16(bytes, value);
+}
+
+// One directory entry whose value, or the offset of its value, is `value`.
+void appendEntry(QByteArray& tiff, int tag, int type, int count, int value)
+{
+    appendBigEndian16(tiff, tag);
+    appendBigEndian16(tiff, type);
+    appendBigEndian32(tiff, count);
+    if (type == 3) { // SHORT: the value in the first two of the four bytes
+        appendBigEndian16(tiff, value);
+        appendBigEndian16(tiff, 0);
+    } else {
+        appendBigEndian32(tiff, value);
+    }
+}
+
+// A JPEG with an EXIF APP1 segment after its start marker: a big-endian TIFF whose main
+// directory holds Orientation and a pointer to an Exif directory that holds DateTimeOriginal.
+QByteArray withExif(const QByteArray& jpeg, int orientation, const char (&dateTimeOriginal)[20])
+{
+    constexpr int mainDirectory = 8;
+    constexpr int exifDirectory = mainDirectory + 2 + 2 * 12 + 4;
+    constexpr int dateText = exifDirectory + 2 + 12 + 4;
+
+    QByteArray tiff("MM\0\x2a", 4);
+    appendBigEndian32(tiff, mainDirectory);
+    appendBigEndian16(tiff, 2);
+    appendEntry(tiff, 0x0112, 3, 1, orientation);   // Orientation, SHORT
+    appendEntry(tiff, 0x8769, 4, 1, exifDirectory); // Exif directory, LONG
+    appendBigEndian32(tiff, 0);
+    appendBigEndian16(tiff, 1);
+    appendEntry(tiff, 0x9003, 2, 20, dateText); // DateTimeOriginal, ASCII
+    appendBigEndian32(tiff, 0);
+    tiff.append(dateTimeOriginal, 20);
+
+    QByteArray segment("\xff\xe1", 2);
+    appendBigEndian16(segment, 2 + 6 + int(tiff.size()));
+    segment.append("Exif\0\0", 6);
+    segment.append(tiff);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// The smallest GIF: one pixel of a two-colour table. Qt writes no GIF.
 QByteArray tinyGif()
 {
-    const char gif[] = {
-        'G',    'I', 'F',    '8', '9', 'a',    1, 0, 1, 0,
-        '\x80', 0,   0,                                    // header, screen, global table
-        '\xFF', 0,   0,      0,   0,   '\xFF',             // red, blue
-        ',',    0,   0,      0,   0,   1,      0, 1, 0, 0, // image descriptor
-        2,      2,   '\x44', 1,   0,                       // LZW data
-        ';',                                               // trailer
-    };
-    return QByteArray(gif, sizeof gif);
+    return QByteArray::fromHex("474946383961010001008000" // header, screen, colour table flag
+                               "00"                       // pixel aspect ratio
+                               "ff00000000ff"             // red, blue
+                               "2c00000000010001000000"   // image descriptor
+                               "0202440100"               // LZW data
+                               "3b");                     // trailer
 }
 
 void writeSeed(const QDir& folder, const QString& name, const QString& extension,
@@ -119,7 +142,9 @@ int main(int argc, char* argv[])
         for (const int orientation : {3, 6, 8, 2})
             writeSeed(folder, QStringLiteral("jpeg-orientation-%1").arg(orientation),
                       QStringLiteral(".jpeg"), AUTO_ROTATION | PORTRAIT_BOX,
-                      withOrientation(jpeg, orientation));
+                      withExif(jpeg, orientation, "2024:05:06 07:08:09"));
+        writeSeed(folder, QStringLiteral("jpeg-nonsense-exif"), QStringLiteral(".jfif"),
+                  AUTO_ROTATION, withExif(jpeg, 65535, "9999:99:99 99:99:99"));
         writeSeed(folder, QStringLiteral("png"), QStringLiteral(".png"), 0, encoded(small, "png"));
         writeSeed(folder, QStringLiteral("gif"), QStringLiteral(".gif"), AUTO_ROTATION, tinyGif());
         writeSeed(folder, QStringLiteral("tiff-turned"), QStringLiteral(".tif"), AUTO_ROTATION,

@@ -18,10 +18,13 @@ scripts/fuzz-seeds.sh "$build"
 # Qt's own warnings about broken images would flood the logs and slow the runs.
 export QT_LOGGING_RULES='*.warning=false'
 export QT_QPA_PLATFORM=offscreen
-# The targets hand their inputs over as files; in memory that costs far less than on disk.
-if [[ -d /dev/shm && -w /dev/shm ]]; then
-    export TMPDIR=/dev/shm
-fi
+# The targets hand their inputs over as files, in a temporary folder of this run's own that goes
+# at the end, also what a crashed target left; in memory when possible, since that costs far less.
+memory=/dev/shm
+[[ -d $memory && -w $memory ]] || memory=${TMPDIR:-/tmp}
+TMPDIR=$(mktemp -d "$memory/mosaro-fuzz.XXXXXX")
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 # Options of single targets.
 declare -A options=(
