@@ -20,8 +20,8 @@ bool WindowProgress::placing(qsizetype index, qsizetype total, const QString& pa
 {
     dialog_.setMaximum(int(total));
     dialog_.setLabelText(
-        QStringLiteral("%1 / %2\n%3").arg(QString::number(index + 1), QString::number(total),
-                                          paths::baseName(path)));
+        QStringLiteral("%1 / %2\n%3")
+            .arg(QString::number(index + 1), QString::number(total), paths::baseName(path)));
     dialog_.setValue(int(index));
     QCoreApplication::processEvents();
     return !dialog_.wasCanceled();

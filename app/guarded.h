@@ -10,8 +10,7 @@
 // loop. Every handler runs through guarded(), which absorbs the failure the way the program
 // promises: the rest of the handler is skipped, nothing is shown to the user, the window goes on.
 // The reason still goes to the developer's log.
-template <typename Handler>
-void runGuarded(Handler&& handler) noexcept
+template <typename Handler> void runGuarded(Handler&& handler) noexcept
 {
     try {
         std::invoke(std::forward<Handler>(handler));
@@ -24,8 +23,7 @@ void runGuarded(Handler&& handler) noexcept
 
 // A slot for Qt's connect() that runs `method` on `object` guarded; the signal's arguments are
 // not needed by any handler here.
-template <typename Object, typename Method>
-auto guarded(Object* object, Method method)
+template <typename Object, typename Method> auto guarded(Object* object, Method method)
 {
     return [object, method]() noexcept { runGuarded([&] { std::invoke(method, object); }); };
 }

@@ -21,7 +21,8 @@ int main(int argc, char* argv[])
     dialogs.setParentWindow(&root);
     setProgramIcon(root, startedAs, platform::programFolder());
 
-    auto* frame = new MosaroApplication(root, {dialogs, store, platform::programFolder()}, arguments);
+    auto* frame =
+        new MosaroApplication(root, {dialogs, store, platform::programFolder()}, arguments);
     root.routeEvents(frame);
     root.show();
     return QApplication::exec();

@@ -58,10 +58,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && frame_ && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this) {
+    if (event->type() == QEvent::KeyPress && frame_ && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_V && key->modifiers() == Qt::ControlModifier && !key->isAutoRepeat())
+        if (key->key() == Qt::Key_V && key->modifiers() == Qt::ControlModifier &&
+            !key->isAutoRepeat())
             runGuarded([this] { on_ctrl_v(); });
     }
     return QWidget::eventFilter(watched, event);

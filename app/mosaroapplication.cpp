@@ -149,8 +149,8 @@ void MosaroApplication::create_widgets()
          false},
     };
     for (const Row& row : rows) {
-        grid->addWidget(makeSettingLabel(group2, QString::fromUtf8(row.label)), row.row,
-                        row.column, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(makeSettingLabel(group2, QString::fromUtf8(row.label)), row.row, row.column,
+                        Qt::AlignRight | Qt::AlignVCenter);
         QComboBox* box = makeComboBox(group2, row.choices, row.choiceOnly);
         box->setContentsMargins(0, 2, 0, 2);
         grid->addWidget(box, row.row, row.column + 1, Qt::AlignHCenter | Qt::AlignVCenter);
@@ -182,8 +182,9 @@ void MosaroApplication::create_widgets()
     auto* list = new QVBoxLayout(group1);
     list->setContentsMargins(0, 0, 0, 0);
     list->addWidget(new QLabel(
-        QStringLiteral("並べる画像ファイルのリスト: "
-                       "(ここに順番にファイルをドロップするか、画像データをCtrl+Vで貼り付けて下さい)"),
+        QStringLiteral(
+            "並べる画像ファイルのリスト: "
+            "(ここに順番にファイルをドロップするか、画像データをCtrl+Vで貼り付けて下さい)"),
         group1));
     listbox_01 = new QListView(group1);
     listbox_01->setModel(imageList.model());
@@ -193,8 +194,8 @@ void MosaroApplication::create_widgets()
     listbox_01->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     listbox_01->setLineWidth(2);
     const int frame = 2 * listbox_01->frameWidth();
-    listbox_01->setFixedSize(characterWidth(listbox_01, 92) + frame
-                                 + listbox_01->verticalScrollBar()->sizeHint().width(),
+    listbox_01->setFixedSize(characterWidth(listbox_01, 92) + frame +
+                                 listbox_01->verticalScrollBar()->sizeHint().width(),
                              listbox_01->fontMetrics().lineSpacing() * 10 + frame);
     list->addWidget(listbox_01);
     connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -330,11 +331,11 @@ void MosaroApplication::combobox_on_sel_change()
 
 void MosaroApplication::commandSaveList()
 {
-    const QString path = dialogs_.saveFileName(
-        QStringLiteral("テキストファイルの保存先"), QStringLiteral("."),
-        {{QStringLiteral("テキストファイル"), QStringLiteral("*.txt")},
-         {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}},
-        QStringLiteral(".txt"));
+    const QString path =
+        dialogs_.saveFileName(QStringLiteral("テキストファイルの保存先"), QStringLiteral("."),
+                              {{QStringLiteral("テキストファイル"), QStringLiteral("*.txt")},
+                               {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}},
+                              QStringLiteral(".txt"));
     try {
         writeListFile(path, get_file_list());
     } catch (const std::exception&) {
@@ -433,8 +434,8 @@ bool MosaroApplication::generate_docx()
     const GenerationRequest request =
         requestFromControls(settings, *this, get_file_list(), programFolder_);
     WindowProgress progress(this);
-    return generateDocument(request, dialogs_, current_filename, &progress).status
-           == GenerationOutcome::Status::Saved;
+    return generateDocument(request, dialogs_, current_filename, &progress).status ==
+           GenerationOutcome::Status::Saved;
 }
 
 void MosaroApplication::apply()
@@ -465,9 +466,9 @@ void MosaroApplication::commandResetSettings()
 {
     reset_settings();
     save_settings();
-    for (SettingId id : {SettingId::Muki, SettingId::Gyousuu, SettingId::Retsusuu,
-                         SettingId::PageSize, SettingId::DatetimeType, SettingId::ImageTitle,
-                         SettingId::FileTitle})
+    for (SettingId id :
+         {SettingId::Muki, SettingId::Gyousuu, SettingId::Retsusuu, SettingId::PageSize,
+          SettingId::DatetimeType, SettingId::ImageTitle, SettingId::FileTitle})
         setText(id, settings.value(id));
     setText(SettingId::AutoRotation, settings.auto_rotation_default);
     listbox_on_sel_change();

@@ -75,9 +75,8 @@ ExitCode run(const CliOptions& options, Console& console)
         return ExitCode::Usage;
     }
 
-    const GenerationRequest request =
-        requestFromControls(settings, controls, imagePaths(options.paths, dialogs, console), {},
-                            options.outputFolder);
+    const GenerationRequest request = requestFromControls(
+        settings, controls, imagePaths(options.paths, dialogs, console), {}, options.outputFolder);
     const Interruption interruption;
     ConsoleProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome =

@@ -10,7 +10,8 @@ namespace {
 
 // exiv2 keeps process-wide state: its XMP parser must be set up once before images are read from
 // several threads, and its log would otherwise write warnings about damaged files to stderr.
-void initialiseExiv2() {
+void initialiseExiv2()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         Exiv2::XmpParser::initialize();
@@ -18,7 +19,8 @@ void initialiseExiv2() {
     });
 }
 
-bool isWholeNumberType(Exiv2::TypeId type) {
+bool isWholeNumberType(Exiv2::TypeId type)
+{
     switch (type) {
     case Exiv2::unsignedByte:
     case Exiv2::unsignedShort:
@@ -33,14 +35,16 @@ bool isWholeNumberType(Exiv2::TypeId type) {
 }
 
 // exiv2 names the main directory "Image" and the Exif sub-directory "Photo".
-bool isMainOrExifDirectory(const Exiv2::Exifdatum& datum) {
+bool isMainOrExifDirectory(const Exiv2::Exifdatum& datum)
+{
     const std::string group = datum.groupName();
     return group == "Image" || group == "Photo";
 }
 
 } // namespace
 
-ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept {
+ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept
+{
     ExifData result;
     if (imageBytes.isEmpty() || imageBytes.size() > LONG_MAX)
         return result;
@@ -67,7 +71,8 @@ ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept {
     return result;
 }
 
-ExifData ExifData::read(const QString& path) noexcept {
+ExifData ExifData::read(const QString& path) noexcept
+{
     try {
         // Opening a named pipe or a device would wait for a writer that never comes.
         if (!QFileInfo(path).isFile())
@@ -87,7 +92,8 @@ ExifData ExifData::read(const QString& path) noexcept {
     }
 }
 
-std::optional<QString> ExifData::text(std::uint16_t tag) const {
+std::optional<QString> ExifData::text(std::uint16_t tag) const
+{
     const auto found = tags_.find(tag);
     if (found == tags_.end())
         return std::nullopt;
@@ -96,7 +102,8 @@ std::optional<QString> ExifData::text(std::uint16_t tag) const {
     return std::nullopt;
 }
 
-std::optional<long> ExifData::integer(std::uint16_t tag) const {
+std::optional<long> ExifData::integer(std::uint16_t tag) const
+{
     const auto found = tags_.find(tag);
     if (found == tags_.end())
         return std::nullopt;

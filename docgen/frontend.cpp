@@ -8,8 +8,12 @@ GenerationRequest requestFromControls(Settings& settings, const SettingControls&
                                       const QString& outputFolder)
 {
     settings.datetime_type_default = controls.text(SettingId::DatetimeType);
-    return {settings,     settings.datetime_type_default, controls.text(SettingId::AutoRotation),
-            paths,        programFolder,                  outputFolder};
+    return {settings,
+            settings.datetime_type_default,
+            controls.text(SettingId::AutoRotation),
+            paths,
+            programFolder,
+            outputFolder};
 }
 
 QString failureMessage(const std::exception_ptr& failure, const QString& current_filename)

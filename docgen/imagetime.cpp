@@ -10,7 +10,8 @@
 namespace {
 
 // Exactly `count` ASCII digits at `index`.
-std::optional<int> digitsAt(const QString& text, qsizetype index, qsizetype count) {
+std::optional<int> digitsAt(const QString& text, qsizetype index, qsizetype count)
+{
     if (index + count > text.size())
         return std::nullopt;
     int value = 0;
@@ -25,7 +26,8 @@ std::optional<int> digitsAt(const QString& text, qsizetype index, qsizetype coun
 
 // An ISO 8601 date "YYYY-MM-DD", one separating character of any kind, and a time "HH:MM" or
 // "HH:MM:SS", as a local time.
-std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+std::optional<QDateTime> parseIsoDateTime(const QString& text)
+{
     const bool withSeconds = text.size() == 19;
     if (text.size() != 16 && !withSeconds)
         return std::nullopt;
@@ -50,7 +52,8 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
 }
 
 // EXIF writes "YYYY:MM:DD HH:MM:SS"; its first two colons become the dashes of an ISO date.
-std::optional<QDateTime> dateTimeOriginal(const QString& path) {
+std::optional<QDateTime> dateTimeOriginal(const QString& path)
+{
     std::optional<QString> text = ExifData::read(path).text(ExifData::DateTimeOriginal);
     if (!text)
         return std::nullopt;
@@ -63,7 +66,8 @@ std::optional<QDateTime> dateTimeOriginal(const QString& path) {
     return parseIsoDateTime(*text);
 }
 
-QDateTime lastModified(const QString& path) {
+QDateTime lastModified(const QString& path)
+{
     const QFileInfo info(path);
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
     if (!modified.isValid())
@@ -74,7 +78,8 @@ QDateTime lastModified(const QString& path) {
 
 } // namespace
 
-QDateTime imageTime(const QString& datetimeType, const QString& path) {
+QDateTime imageTime(const QString& datetimeType, const QString& path)
+{
     if (datetimeType == TIME_TAKEN) {
         if (const auto taken = dateTimeOriginal(path))
             return *taken;

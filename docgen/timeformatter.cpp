@@ -22,7 +22,8 @@ struct BrokenDownTime {
         , minute(time.time().minute())
         , second(time.time().second())
         , weekday(time.date().dayOfWeek() % 7)
-        , dayOfYear(time.date().dayOfYear() - 1) {
+        , dayOfYear(time.date().dayOfYear() - 1)
+    {
         isoWeek = time.date().weekNumber(&isoYear);
     }
 
@@ -38,16 +39,19 @@ struct BrokenDownTime {
     int isoWeek = 0; // 1 to 53
 };
 
-QString padded(int value, int width, QChar fill = QLatin1Char('0')) {
+QString padded(int value, int width, QChar fill = QLatin1Char('0'))
+{
     return QStringLiteral("%1").arg(value, width, 10, fill);
 }
 
-int floorDivide(int value, int divisor) {
+int floorDivide(int value, int divisor)
+{
     const int quotient = value / divisor;
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-int floorModulo(int value, int divisor) {
+int floorModulo(int value, int divisor)
+{
     return value - floorDivide(value, divisor) * divisor;
 }
 
@@ -55,15 +59,19 @@ class Formatter {
 public:
     Formatter(const QString& pattern, const QDateTime& time)
         : pattern_(pattern)
-        , time_(time) {}
+        , time_(time)
+    {
+    }
 
-    QString run() {
+    QString run()
+    {
         append(pattern_);
         return result_;
     }
 
 private:
-    void append(const QString& pattern) {
+    void append(const QString& pattern)
+    {
         for (qsizetype i = 0; i < pattern.size(); ++i) {
             if (pattern[i] != QLatin1Char('%')) {
                 result_ += pattern[i];
@@ -77,7 +85,8 @@ private:
         }
     }
 
-    [[noreturn]] void reject(const QString& sequence) const {
+    [[noreturn]] void reject(const QString& sequence) const
+    {
         throw TimeFormatError(QStringLiteral("the time pattern \"%1\" holds \"%2\", no conversion")
                                   .arg(pattern_, sequence)
                                   .toStdString());
@@ -86,7 +95,8 @@ private:
     // The conversions of the C standard in the "C" locale. Its E and O modifiers ("%Ec", "%Oy")
     // are not offered: in that locale they change nothing, and a user who types them means
     // something that this formatter cannot give.
-    bool appendConversion(QChar conversion) {
+    bool appendConversion(QChar conversion)
+    {
         const BrokenDownTime& t = time_;
         switch (conversion.unicode()) {
         case 'a':
@@ -203,7 +213,8 @@ private:
 
 } // namespace
 
-QString formatTime(const QString& pattern, const QDateTime& time) {
+QString formatTime(const QString& pattern, const QDateTime& time)
+{
     if (!time.isValid())
         throw std::invalid_argument("cannot format an invalid time");
     return Formatter(pattern, time).run();

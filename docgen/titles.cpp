@@ -8,7 +8,8 @@ namespace {
 const QString FORBIDDEN_CHARACTERS = QStringLiteral("\\/:*?\"<>|");
 const QString CAPTION_ELLIPSIS = QStringLiteral("[...]");
 
-QString replaceForbiddenRuns(const QString& text) {
+QString replaceForbiddenRuns(const QString& text)
+{
     QString result;
     result.reserve(text.size());
     bool inRun = false;
@@ -24,13 +25,15 @@ QString replaceForbiddenRuns(const QString& text) {
 }
 
 // The number of UTF-16 units of the code point at `index`; a lone surrogate counts as one.
-qsizetype codePointLength(const QString& text, qsizetype index) {
+qsizetype codePointLength(const QString& text, qsizetype index)
+{
     const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() &&
                       text[index + 1].isLowSurrogate();
     return pair ? 2 : 1;
 }
 
-qint64 codePointCount(const QString& text) {
+qint64 codePointCount(const QString& text)
+{
     qint64 count = 0;
     for (qsizetype i = 0; i < text.size(); i += codePointLength(text, i))
         ++count;
@@ -40,7 +43,8 @@ qint64 codePointCount(const QString& text) {
 } // namespace
 
 QString convert_title(const QString& title, const QString& filename, qint64 image_index,
-                      const QDateTime& the_time, qint64 char_limit) {
+                      const QDateTime& the_time, qint64 char_limit)
+{
     // Doubled so that the time formatting gives every "%" of the file name back as it was.
     QString nameText = paths::stem(filename);
     nameText.replace(QLatin1Char('%'), QStringLiteral("%%"));
@@ -56,7 +60,8 @@ QString convert_title(const QString& title, const QString& filename, qint64 imag
     return text;
 }
 
-QString truncate(const QString& string, qint64 length, const QString& ellipsis) {
+QString truncate(const QString& string, qint64 length, const QString& ellipsis)
+{
     // The ellipsis is counted by its characters, not by their widths, and the test comes before
     // each character: a text narrower than `length` can still be cut.
     const qint64 ellipsisCount = codePointCount(ellipsis);

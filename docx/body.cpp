@@ -26,7 +26,6 @@ void setWidth(XmlElement element, long long twips)
     element.setAttribute(ns::w, "type", "dxa");
 }
 
-
 // A font size of one point (two half-points).
 void setSmallestFont(XmlElement runProperties)
 {

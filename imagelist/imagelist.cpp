@@ -35,22 +35,28 @@ private:
 
 } // namespace
 
-bool isAcceptedImage(const QString& path) {
+bool isAcceptedImage(const QString& path)
+{
     return image_ext_list.contains(paths::extension(path).toLower());
 }
 
-bool isListFile(const QString& path) {
+bool isListFile(const QString& path)
+{
     return path.endsWith(QStringLiteral(".txt")) || path.endsWith(QStringLiteral(".TXT"));
 }
 
 ImageList::ImageList(Dialogs& dialogs)
-    : dialogs_(dialogs) {}
+    : dialogs_(dialogs)
+{
+}
 
-void ImageList::setChangeHandler(std::function<void()> handler) {
+void ImageList::setChangeHandler(std::function<void()> handler)
+{
     changed_ = std::move(handler);
 }
 
-void ImageList::insert(const QString& filename) {
+void ImageList::insert(const QString& filename)
+{
     if (isListFile(filename)) {
         loadListFile(filename);
         return;
@@ -63,20 +69,24 @@ void ImageList::insert(const QString& filename) {
     notifyChanged();
 }
 
-void ImageList::dnd_notify(const QStringList& filenames) {
+void ImageList::dnd_notify(const QStringList& filenames)
+{
     for (const QString& filename : filenames)
         insert(filename);
 }
 
-QStringList ImageList::get_file_list() const {
+QStringList ImageList::get_file_list() const
+{
     return model_.stringList();
 }
 
-int ImageList::count() const {
+int ImageList::count() const
+{
     return model_.rowCount();
 }
 
-QList<int> ImageList::selectedRows() const {
+QList<int> ImageList::selectedRows() const
+{
     QList<int> rows;
     for (const QModelIndex& index : selection_.selectedRows())
         rows.append(index.row());
@@ -84,14 +94,16 @@ QList<int> ImageList::selectedRows() const {
     return rows;
 }
 
-void ImageList::deleteSelected() {
+void ImageList::deleteSelected()
+{
     const QList<int> rows = selectedRows();
     for (auto row = rows.crbegin(); row != rows.crend(); ++row)
         model_.removeRows(*row, 1);
     selection_.clearSelection();
 }
 
-bool ImageList::moveUp() {
+bool ImageList::moveUp()
+{
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.first() == 0)
         return false;
@@ -104,7 +116,8 @@ bool ImageList::moveUp() {
     return true;
 }
 
-bool ImageList::moveDown() {
+bool ImageList::moveDown()
+{
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.last() == count() - 1)
         return false;
@@ -121,7 +134,8 @@ bool ImageList::moveDown() {
 // failure anywhere, a nested load's included, ends this load with one box and leaves what was
 // added so far. The file is read whole before the list is emptied: an unreadable file leaves the
 // list as it was.
-void ImageList::loadListFile(const QString& filename) {
+void ImageList::loadListFile(const QString& filename)
+{
     const QString file = QFileInfo(filename).absoluteFilePath();
     const bool refused =
         loadingListFiles_.contains(file) || loadingListFiles_.size() >= max_list_file_depth;
@@ -145,13 +159,15 @@ void ImageList::loadListFile(const QString& filename) {
     }
 }
 
-void ImageList::append(const QString& path) {
+void ImageList::append(const QString& path)
+{
     const int row = count();
     model_.insertRows(row, 1);
     model_.setData(model_.index(row), path);
 }
 
-void ImageList::swap(int upper, int lower) {
+void ImageList::swap(int upper, int lower)
+{
     const QModelIndex upperIndex = model_.index(upper);
     const QModelIndex lowerIndex = model_.index(lower);
     const QVariant upperText = upperIndex.data();
@@ -159,7 +175,8 @@ void ImageList::swap(int upper, int lower) {
     model_.setData(lowerIndex, upperText);
 }
 
-void ImageList::select(const QList<int>& rows) {
+void ImageList::select(const QList<int>& rows)
+{
     QItemSelection selection;
     for (const int row : rows)
         selection.select(model_.index(row), model_.index(row));
@@ -168,7 +185,8 @@ void ImageList::select(const QList<int>& rows) {
         selection_.setCurrentIndex(model_.index(rows.first()), QItemSelectionModel::NoUpdate);
 }
 
-void ImageList::notifyChanged() {
+void ImageList::notifyChanged()
+{
     if (changed_)
         changed_();
 }

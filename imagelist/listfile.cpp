@@ -8,13 +8,15 @@
 
 namespace {
 
-std::runtime_error failure(const QString& what) {
+std::runtime_error failure(const QString& what)
+{
     return std::runtime_error(what.toStdString());
 }
 
 // Splits at CR LF, LF and CR. A line end closes its line, so text that ends with one has no
 // empty line after it, and empty text has no lines at all.
-QStringList splitLines(const QString& text) {
+QStringList splitLines(const QString& text)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -33,7 +35,8 @@ QStringList splitLines(const QString& text) {
 
 } // namespace
 
-QStringList readListFile(const QString& path) {
+QStringList readListFile(const QString& path)
+{
     QByteArray bytes;
     {
         QFile file(path);
@@ -56,7 +59,8 @@ QStringList readListFile(const QString& path) {
     return lines;
 }
 
-void writeListFile(const QString& path, const QStringList& paths) {
+void writeListFile(const QString& path, const QStringList& paths)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw failure(

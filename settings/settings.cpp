@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-void Settings::reset_settings() {
+void Settings::reset_settings()
+{
     muki_list = {NOSPEC, QStringLiteral("縦向き"), QStringLiteral("横向き")};
     muki_default = NOSPEC;
     gyousuu_list = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
@@ -44,7 +45,8 @@ void Settings::reset_settings() {
     page_title_align_default = QStringLiteral("中央揃え");
 }
 
-std::array<Settings::ListSetting, 7> Settings::listSettings() {
+std::array<Settings::ListSetting, 7> Settings::listSettings()
+{
     return {{
         {SettingId::Muki, "muki", &muki_list, &muki_default},
         {SettingId::Gyousuu, "gyousuu", &gyousuu_list, &gyousuu_default},
@@ -56,7 +58,8 @@ std::array<Settings::ListSetting, 7> Settings::listSettings() {
     }};
 }
 
-const QString& Settings::value(SettingId id) const {
+const QString& Settings::value(SettingId id) const
+{
     switch (id) {
     case SettingId::Muki:
         return muki_default;
@@ -78,11 +81,13 @@ const QString& Settings::value(SettingId id) const {
     throw std::invalid_argument("unknown setting id");
 }
 
-QString& Settings::value(SettingId id) {
+QString& Settings::value(SettingId id)
+{
     return const_cast<QString&>(std::as_const(*this).value(id));
 }
 
-void apply(Settings& settings, SettingControls& controls, Dialogs& dialogs) {
+void apply(Settings& settings, SettingControls& controls, Dialogs& dialogs)
+{
     for (const Settings::ListSetting& setting : settings.listSettings())
         *setting.value = controls.text(setting.id);
     settings.auto_rotation_default = controls.text(SettingId::AutoRotation);
@@ -99,7 +104,8 @@ void apply(Settings& settings, SettingControls& controls, Dialogs& dialogs) {
 }
 
 void try_int(const QString& value, const QString& field, Dialogs& dialogs,
-             const QString& another_value) {
+             const QString& another_value)
+{
     const QString trimmed = text::trim(value);
     if (trimmed == NOSPEC || trimmed == another_value || text::parseWholeNumber(trimmed))
         return;
@@ -108,7 +114,8 @@ void try_int(const QString& value, const QString& field, Dialogs& dialogs,
     throw FieldRejected(field);
 }
 
-QString NOSPEC_if_empty(const QString& text) {
+QString NOSPEC_if_empty(const QString& text)
+{
     const QString trimmed = text::trim(text);
     return trimmed.isEmpty() ? NOSPEC : trimmed;
 }

@@ -92,5 +92,7 @@ QString NOSPEC_if_empty(const QString& text);
 class FieldRejected : public std::runtime_error {
 public:
     explicit FieldRejected(const QString& field)
-        : std::runtime_error("field rejected: " + field.toStdString()) {}
+        : std::runtime_error("field rejected: " + field.toStdString())
+    {
+    }
 };

@@ -14,7 +14,8 @@ const QString AUTO_ROTATION_VALUE = QStringLiteral("auto_rotation_value");
 
 // Only plain texts count: anything else under one of our names (a list that the INI parser made
 // of "a, b", a hand-written @Variant, a DWORD in the registry) is damage, read as missing.
-std::optional<QString> readText(const QSettings& key, const QString& name) {
+std::optional<QString> readText(const QSettings& key, const QString& name)
+{
     const QVariant stored = key.value(name);
     if (stored.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -46,7 +47,8 @@ std::unique_ptr<QSettings> SettingsStore::open() const
     return key;
 }
 
-bool SettingsStore::load_settings(Settings& settings) const {
+bool SettingsStore::load_settings(Settings& settings) const
+{
     if (!platform::settingsExist(location_))
         return false;
     const std::unique_ptr<QSettings> key = open();
@@ -63,7 +65,8 @@ bool SettingsStore::load_settings(Settings& settings) const {
 }
 
 QString SettingsStore::read_settings(const QSettings& key, const QString& name,
-                                     QStringList& the_list, const QString& value) {
+                                     QStringList& the_list, const QString& value)
+{
     const std::optional<QString> countText = readText(key, name + QStringLiteral("_count"));
     const std::optional<std::int64_t> count =
         countText ? text::parseWholeNumber(*countText) : std::nullopt;
@@ -83,7 +86,8 @@ QString SettingsStore::read_settings(const QSettings& key, const QString& name,
     return readText(key, name + QStringLiteral("_value")).value_or(value);
 }
 
-bool SettingsStore::save_settings(Settings& settings) const {
+bool SettingsStore::save_settings(Settings& settings) const
+{
     const std::unique_ptr<QSettings> key = open();
     if (key->status() != QSettings::NoError || !key->isWritable())
         return false;
@@ -100,7 +104,8 @@ bool SettingsStore::save_settings(Settings& settings) const {
 }
 
 void SettingsStore::write_settings(QSettings& key, const QString& name, QStringList& the_list,
-                                   const QString& value) {
+                                   const QString& value)
+{
     if (!the_list.contains(value))
         the_list.append(value);
     key.setValue(name + QStringLiteral("_value"), value);

@@ -18,8 +18,8 @@ const char* const NO_TEMPLATE = "生成に必要なファイル「template.docx�
 struct GenerateCase {
     const char* name;
     const char* rows;
-    int images;          // listed images, all readable unless `unreadable` names one
-    int unreadable;      // position of an unreadable image, or -1
+    int images;     // listed images, all readable unless `unreadable` names one
+    int unreadable; // position of an unreadable image, or -1
     bool templatePresent;
     bool existingOutput; // 写真一覧.docx already on the desktop
     std::optional<Dialogs::Answer> clashAnswer;
@@ -73,8 +73,9 @@ TEST_P(GenerateCommand, reportsInOneBoxAndStoresOnlyWhenTheGenerationReturned)
         expected = expected.arg(images[c.unreadable]);
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_EQ(dialogs.shown.last().message, expected);
-    const int errorBoxes = int(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
-                                             [](const auto& box) { return box.kind == Kind::Error; }));
+    const int errorBoxes =
+        int(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                          [](const auto& box) { return box.kind == Kind::Error; }));
     EXPECT_LE(errorBoxes, 1);
     QStringList expectedDesktop;
     if (c.existingOutput)
@@ -98,17 +99,58 @@ const char* const SAVED = "デスクトップにファイル「写真一覧.docx
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenerateCommand,
     testing::Values(
-        GenerateCase{"savesOnTheDesktop", "2", 2, -1, true, false, {}, SAVED, "写真一覧.docx", true},
-        GenerateCase{"emptyList", "2", 0, -1, true, false, {}, "画像ファイルリストが空です。", nullptr, false},
-        GenerateCase{"rowsRejected", "x", 1, -1, true, false, {}, "「行数」の欄が間違っています。", nullptr, false},
-        GenerateCase{"rowsNotSpecified", "(指定なし)", 1, -1, true, false, {}, "何らかの処理に失敗しました。", nullptr, false},
-        GenerateCase{"thirdImageUnreadable", "2", 4, 2, true, false, {}, "ファイル「%1」の処理に失敗しました。", nullptr, false},
+        GenerateCase{
+            "savesOnTheDesktop", "2", 2, -1, true, false, {}, SAVED, "写真一覧.docx", true},
+        GenerateCase{"emptyList",
+                     "2",
+                     0,
+                     -1,
+                     true,
+                     false,
+                     {},
+                     "画像ファイルリストが空です。",
+                     nullptr,
+                     false},
+        GenerateCase{"rowsRejected",
+                     "x",
+                     1,
+                     -1,
+                     true,
+                     false,
+                     {},
+                     "「行数」の欄が間違っています。",
+                     nullptr,
+                     false},
+        GenerateCase{"rowsNotSpecified",
+                     "(指定なし)",
+                     1,
+                     -1,
+                     true,
+                     false,
+                     {},
+                     "何らかの処理に失敗しました。",
+                     nullptr,
+                     false},
+        GenerateCase{"thirdImageUnreadable",
+                     "2",
+                     4,
+                     2,
+                     true,
+                     false,
+                     {},
+                     "ファイル「%1」の処理に失敗しました。",
+                     nullptr,
+                     false},
         GenerateCase{"clashCancelled", "2", 1, -1, true, true, Dialogs::Answer::Cancel,
-                     "デスクトップに同名のファイル「写真一覧.docx」はすでに存在します。\n\n別名で保存しますか？", nullptr, true},
+                     "デスクトップに同名のファイル「写真一覧."
+                     "docx」はすでに存在します。\n\n別名で保存しますか？",
+                     nullptr, true},
         GenerateCase{"clashRenamed", "2", 1, -1, true, true, Dialogs::Answer::Yes,
-                     "デスクトップにファイル「写真一覧(1).docx」の保存に成功しました。", "写真一覧(1).docx", true},
+                     "デスクトップにファイル「写真一覧(1).docx」の保存に成功しました。",
+                     "写真一覧(1).docx", true},
         GenerateCase{"noTemplate", "2", 1, -1, false, false, {}, NO_TEMPLATE, nullptr, true},
-        GenerateCase{"emptyListWithoutTemplate", "2", 0, -1, false, false, {}, NO_TEMPLATE, nullptr, true}),
+        GenerateCase{
+            "emptyListWithoutTemplate", "2", 0, -1, false, false, {}, NO_TEMPLATE, nullptr, true}),
     [](const testing::TestParamInfo<GenerateCase>& info) { return info.param.name; });
 
 TEST_F(AppTest, anEarlierImageNameIsNotBlamedForAFailureBeforeTheFirstImage)

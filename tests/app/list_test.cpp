@@ -92,9 +92,10 @@ TEST_F(ListTest, savesTheListAndLoadsItBack)
     ASSERT_EQ(dialogs.lastSaveTypes.size(), 2);
     EXPECT_EQ(dialogs.lastSaveTypes[0].name, QStringLiteral("テキストファイル"));
     EXPECT_EQ(dialogs.lastSaveTypes[1].pattern, QStringLiteral("*.*"));
-    EXPECT_EQ(dialogs.shown.last().message,
-              QStringLiteral("ファイル「%1」の保存に成功しました。\n\nファイルドロップで復元できます。")
-                  .arg(listFile));
+    EXPECT_EQ(
+        dialogs.shown.last().message,
+        QStringLiteral("ファイル「%1」の保存に成功しました。\n\nファイルドロップで復元できます。")
+            .arg(listFile));
     QFile saved(listFile);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), (a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n")).toUtf8());

@@ -29,8 +29,8 @@ TEST_F(AppTest, opensWithEveryControlAtItsBuiltInValue)
     EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で0個です。"));
     EXPECT_TRUE(app.label_22->text().isEmpty());
     EXPECT_FALSE(app.button_04->isEnabled());
-    for (QPushButton* button : {app.button_01, app.button_02, app.button_03, app.button_05,
-                                app.button_06, app.button_07})
+    for (QPushButton* button :
+         {app.button_01, app.button_02, app.button_03, app.button_05, app.button_06, app.button_07})
         EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(app.button_05->text(), QStringLiteral("ワード生成"));
 }

@@ -67,10 +67,7 @@ protected:
         return paths;
     }
 
-    GenerationOutcome generate()
-    {
-        return generateDocument(request, dialogs, current_filename);
-    }
+    GenerationOutcome generate() { return generateDocument(request, dialogs, current_filename); }
 
     PartXml savedBody(const QString& path) const
     {
@@ -181,8 +178,9 @@ TEST_P(PageStructure, givesEachPageItsBreakTitleAndTable)
         titles.push_back("写真一覧(" + std::to_string(page) + ")");
     EXPECT_EQ(body.texts("/w:document/w:body/w:p/w:r/w:t"), titles);
     for (std::size_t t = 0; t < c.rowsPerTable.size(); ++t)
-        EXPECT_EQ(body.number("count(/w:document/w:body/w:tbl[" + std::to_string(t + 1) + "]/w:tr)"),
-                  c.rowsPerTable[t]);
+        EXPECT_EQ(
+            body.number("count(/w:document/w:body/w:tbl[" + std::to_string(t + 1) + "]/w:tr)"),
+            c.rowsPerTable[t]);
     EXPECT_EQ(body.number("count(//w:tc[not(.//w:drawing)])"), c.emptyCells);
     EXPECT_EQ(body.number("count(//w:tc[not(.//w:drawing)]/w:p)"), c.emptyCells);
     // Body order: a page's break paragraph, then its title, then its table; nothing after.
@@ -190,11 +188,12 @@ TEST_P(PageStructure, givesEachPageItsBreakTitleAndTable)
     EXPECT_EQ(body.text("local-name(/w:document/w:body/*[last() - 1])"), "tbl");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageStructure,
-    testing::Values(PageCase{1, "2", "2", 1, {1}, 1}, PageCase{4, "2", "2", 1, {2}, 0},
-                    PageCase{5, "2", "2", 2, {2, 1}, 1}, PageCase{7, "1", "3", 3, {1, 1, 1}, 2},
-                    PageCase{3, "３", "1_0", 1, {1}, 7}));
+INSTANTIATE_TEST_SUITE_P(Cases, PageStructure,
+                         testing::Values(PageCase{1, "2", "2", 1, {1}, 1},
+                                         PageCase{4, "2", "2", 1, {2}, 0},
+                                         PageCase{5, "2", "2", 2, {2, 1}, 1},
+                                         PageCase{7, "1", "3", 3, {1, 1, 1}, 2},
+                                         PageCase{3, "３", "1_0", 1, {1}, 7}));
 
 TEST_F(Assembly, reportsAMissingTemplateBeforeAnEmptyList)
 {
@@ -306,7 +305,8 @@ TEST_F(Assembly, aFailedSaveNamesTheFullPathAndLeavesNothing)
         FAIL() << "saved into a missing folder";
     } catch (const MosaroError& e) {
         EXPECT_EQ(e.message(),
-                  QStringLiteral("ファイル「%1/写真一覧.docx」はロックされていたため、保存に失敗しました。")
+                  QStringLiteral(
+                      "ファイル「%1/写真一覧.docx」はロックされていたため、保存に失敗しました。")
                       .arg(request.outputFolder));
     }
     EXPECT_FALSE(QFileInfo::exists(request.outputFolder));

@@ -26,15 +26,15 @@ TEST_P(PathOperations, splitThePathAsTheUserWroteIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathOperations,
-    testing::Values(PathCase{"C:\\photos\\IMG_0001.JPG", "IMG_0001.JPG", ".JPG", "IMG_0001", "C:\\photos"},
-                    PathCase{"C:/photos/IMG_0001.JPG", "IMG_0001.JPG", ".JPG", "IMG_0001", "C:/photos"},
-                    PathCase{"/home/a\\b/旅行.2023.jpg", "旅行.2023.jpg", ".jpg", "旅行.2023", "/home/a\\b"},
-                    PathCase{"C:\\photos\\README", "README", "", "README", "C:\\photos"},
-                    PathCase{"/x/.png", ".png", "", ".png", "/x"},
-                    PathCase{"/x/...png", "...png", "", "...png", "/x"},
-                    PathCase{"/x/a.b/c", "c", "", "c", "/x/a.b"},
-                    PathCase{"C:a.jpg", "a.jpg", ".jpg", "a", ""},
-                    PathCase{"/x/10:30.jpg", "10:30.jpg", ".jpg", "10:30", "/x"},
-                    PathCase{"", "", "", "", ""}));
+    testing::Values(
+        PathCase{"C:\\photos\\IMG_0001.JPG", "IMG_0001.JPG", ".JPG", "IMG_0001", "C:\\photos"},
+        PathCase{"C:/photos/IMG_0001.JPG", "IMG_0001.JPG", ".JPG", "IMG_0001", "C:/photos"},
+        PathCase{"/home/a\\b/旅行.2023.jpg", "旅行.2023.jpg", ".jpg", "旅行.2023", "/home/a\\b"},
+        PathCase{"C:\\photos\\README", "README", "", "README", "C:\\photos"},
+        PathCase{"/x/.png", ".png", "", ".png", "/x"},
+        PathCase{"/x/...png", "...png", "", "...png", "/x"},
+        PathCase{"/x/a.b/c", "c", "", "c", "/x/a.b"}, PathCase{"C:a.jpg", "a.jpg", ".jpg", "a", ""},
+        PathCase{"/x/10:30.jpg", "10:30.jpg", ".jpg", "10:30", "/x"},
+        PathCase{"", "", "", "", ""}));
 
 } // namespace

@@ -50,14 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"\U0001D7D9", 1}, // MATHEMATICAL DOUBLE-STRUCK DIGIT ONE
                     NumberCase{"9223372036854775807", INT64_MAX},
                     NumberCase{"-9223372036854775808", INT64_MIN},
-                    NumberCase{"9223372036854775808", std::nullopt},
-                    NumberCase{"", std::nullopt}, NumberCase{"  ", std::nullopt},
-                    NumberCase{"+", std::nullopt}, NumberCase{"1 2", std::nullopt},
-                    NumberCase{"1.5", std::nullopt}, NumberCase{"1e3", std::nullopt},
-                    NumberCase{"_1", std::nullopt}, NumberCase{"1_", std::nullopt},
-                    NumberCase{"1__0", std::nullopt}, NumberCase{"－1", std::nullopt},
-                    NumberCase{"+-1", std::nullopt}, NumberCase{"- 1", std::nullopt},
-                    NumberCase{"\u200B1", std::nullopt}, NumberCase{"Ⅻ", std::nullopt},
-                    NumberCase{"(指定なし)", std::nullopt}, NumberCase{"\x7F", std::nullopt}));
+                    NumberCase{"9223372036854775808", std::nullopt}, NumberCase{"", std::nullopt},
+                    NumberCase{"  ", std::nullopt}, NumberCase{"+", std::nullopt},
+                    NumberCase{"1 2", std::nullopt}, NumberCase{"1.5", std::nullopt},
+                    NumberCase{"1e3", std::nullopt}, NumberCase{"_1", std::nullopt},
+                    NumberCase{"1_", std::nullopt}, NumberCase{"1__0", std::nullopt},
+                    NumberCase{"－1", std::nullopt}, NumberCase{"+-1", std::nullopt},
+                    NumberCase{"- 1", std::nullopt}, NumberCase{"\u200B1", std::nullopt},
+                    NumberCase{"Ⅻ", std::nullopt}, NumberCase{"(指定なし)", std::nullopt},
+                    NumberCase{"\x7F", std::nullopt}));
 
 } // namespace

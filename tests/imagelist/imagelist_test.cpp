@@ -18,7 +18,8 @@ struct ExtensionCase {
 
 class Extensions : public testing::TestWithParam<ExtensionCase> {};
 
-TEST_P(Extensions, decideBetweenImageListFileAndNeither) {
+TEST_P(Extensions, decideBetweenImageListFileAndNeither)
+{
     const ExtensionCase& c = GetParam();
     EXPECT_EQ(isAcceptedImage(QString::fromUtf8(c.path)), c.image) << c.path;
     EXPECT_EQ(isListFile(QString::fromUtf8(c.path)), c.listFile) << c.path;
@@ -40,23 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ImageListTest : public testing::Test {
 protected:
-    ImageListTest() {
+    ImageListTest()
+    {
         list.setChangeHandler([this] { ++changes; });
     }
 
     // Text with "$D" standing for the temporary folder.
-    QString inDir(const QString& text) const {
+    QString inDir(const QString& text) const
+    {
         return QString(text).replace(QStringLiteral("$D"), dir.path());
     }
 
-    QString writeFile(const QString& name, const QByteArray& bytes) const {
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(bytes).replace("$D", dir.path().toUtf8()));
         return file.fileName();
     }
 
-    QStringList boxedNames() const {
+    QStringList boxedNames() const
+    {
         QStringList names;
         for (const ScriptedDialogs::Shown& box : dialogs.shown) {
             EXPECT_EQ(box.kind, ScriptedDialogs::Kind::Error);
@@ -71,7 +76,8 @@ protected:
         return names;
     }
 
-    void selectRows(const QList<int>& rows) {
+    void selectRows(const QList<int>& rows)
+    {
         list.selectionModel()->clearSelection();
         for (const int row : rows)
             list.selectionModel()->select(list.model()->index(row), QItemSelectionModel::Select);
@@ -95,7 +101,8 @@ struct InsertCase {
 
 class Inserting : public ImageListTest, public testing::WithParamInterface<InsertCase> {};
 
-TEST_P(Inserting, leavesTheListTheSelectionAndTheBoxesOfTheCase) {
+TEST_P(Inserting, leavesTheListTheSelectionAndTheBoxesOfTheCase)
+{
     const InsertCase& c = GetParam();
     for (const auto& [name, content] : c.files)
         writeFile(QString::fromUtf8(name), content);
@@ -216,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"$D/self.txt", "$D/self.txt"}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ImageListTest, aListFileNamingItselfAmidOtherLinesTerminatesWithOneBox) {
+TEST_F(ImageListTest, aListFileNamingItselfAmidOtherLinesTerminatesWithOneBox)
+{
     const QString self = writeFile("self.txt", "x.jpg\n$D/self.txt\ny.jpg\n");
     list.insert(self);
 
@@ -228,7 +236,8 @@ TEST_F(ImageListTest, aListFileNamingItselfAmidOtherLinesTerminatesWithOneBox) {
     EXPECT_EQ(list.selectedRows(), QList<int>{int(entries.size() - 1)});
 }
 
-TEST_F(ImageListTest, aFailingRefreshAfterAnAcceptedInsertGoesToTheCaller) {
+TEST_F(ImageListTest, aFailingRefreshAfterAnAcceptedInsertGoesToTheCaller)
+{
     list.setChangeHandler([] { throw std::runtime_error("preview failed"); });
     EXPECT_THROW(list.insert("a.jpg"), std::runtime_error);
     EXPECT_EQ(list.get_file_list(), QStringList{"a.jpg"});
@@ -236,7 +245,8 @@ TEST_F(ImageListTest, aFailingRefreshAfterAnAcceptedInsertGoesToTheCaller) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(ImageListTest, dndNotifyStopsAtTheFirstFailingPath) {
+TEST_F(ImageListTest, dndNotifyStopsAtTheFirstFailingPath)
+{
     list.setChangeHandler([this] {
         if (list.count() == 2)
             throw std::runtime_error("preview failed");
@@ -245,7 +255,8 @@ TEST_F(ImageListTest, dndNotifyStopsAtTheFirstFailingPath) {
     EXPECT_EQ(list.get_file_list(), (QStringList{"a.jpg", "b.jpg"}));
 }
 
-TEST_F(ImageListTest, aFailingRefreshDuringALoadEndsItWithTheListFilesBox) {
+TEST_F(ImageListTest, aFailingRefreshDuringALoadEndsItWithTheListFilesBox)
+{
     const QString file = writeFile("l.txt", "a.jpg\nb.jpg\nc.jpg\n");
     list.setChangeHandler([this] {
         if (list.count() == 2)
@@ -256,7 +267,8 @@ TEST_F(ImageListTest, aFailingRefreshDuringALoadEndsItWithTheListFilesBox) {
     EXPECT_EQ(boxedNames(), QStringList{file});
 }
 
-TEST_F(ImageListTest, aSavedListLoadsBackEntryForEntry) {
+TEST_F(ImageListTest, aSavedListLoadsBackEntryForEntry)
+{
     list.dnd_notify({"C:\\写真\\旅行 1.JPG", "  leading.png", "relative/b.gif", "a.jpg", "a.jpg"});
     const QStringList saved = list.get_file_list();
     const QString file = dir.filePath("saved.txt");
@@ -268,7 +280,8 @@ TEST_F(ImageListTest, aSavedListLoadsBackEntryForEntry) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(ImageListTest, aLongListFileLoadsEveryLine) {
+TEST_F(ImageListTest, aLongListFileLoadsEveryLine)
+{
     QByteArray content;
     for (int i = 0; i < 10000; ++i)
         content += "C:\\photos\\IMG_" + QByteArray::number(i) + ".JPG\r\n";
@@ -281,7 +294,8 @@ TEST_F(ImageListTest, aLongListFileLoadsEveryLine) {
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(ImageListTest, deletingRemovesTheSelectedEntriesAndSelectsNothing) {
+TEST_F(ImageListTest, deletingRemovesTheSelectedEntriesAndSelectsNothing)
+{
     list.dnd_notify({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
     const int changesBefore = changes;
     selectRows({0, 2, 4});
@@ -309,7 +323,8 @@ struct MoveCase {
 
 class Moving : public ImageListTest, public testing::WithParamInterface<MoveCase> {};
 
-TEST_P(Moving, movesSelectedEntriesOnePlaceAndKeepsThemSelected) {
+TEST_P(Moving, movesSelectedEntriesOnePlaceAndKeepsThemSelected)
+{
     const MoveCase& c = GetParam();
     list.dnd_notify(c.entries);
     selectRows(c.selected);

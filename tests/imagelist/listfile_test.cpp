@@ -12,14 +12,16 @@ class ListFile : public testing::Test {
 protected:
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    QString withBytes(const QString& name, const QByteArray& bytes) const {
+    QString withBytes(const QString& name, const QByteArray& bytes) const
+    {
         QFile file(path(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return file.fileName();
     }
 
-    QByteArray bytesOf(const QString& filePath) const {
+    QByteArray bytesOf(const QString& filePath) const
+    {
         QFile file(filePath);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
@@ -37,7 +39,8 @@ struct ReadCase {
 
 class ReadingListFiles : public ListFile, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ReadingListFiles, splitsAtEveryLineEndAndDropsTrailingWhitespaceOnly) {
+TEST_P(ReadingListFiles, splitsAtEveryLineEndAndDropsTrailingWhitespaceOnly)
+{
     EXPECT_EQ(readListFile(withBytes("list.txt", GetParam().bytes)), GetParam().lines);
 }
 
@@ -58,14 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"whitespaceOnlyLine", " \t \n", {""}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ListFile, readingFailsForMissingFolderAndUndecodableFiles) {
+TEST_F(ListFile, readingFailsForMissingFolderAndUndecodableFiles)
+{
     EXPECT_THROW(readListFile(path("missing.txt")), std::runtime_error);
     EXPECT_THROW(readListFile(path(".")), std::runtime_error);
     EXPECT_THROW(readListFile(withBytes("binary.txt", QByteArray("a.jpg\n\xff\xfe\x80\x00", 10))),
                  std::runtime_error);
 }
 
-TEST_F(ListFile, writesEachPathWithCrLfInTheCodePageReplacingTheFile) {
+TEST_F(ListFile, writesEachPathWithCrLfInTheCodePageReplacingTheFile)
+{
     const QString file = withBytes("saved.txt", "old content that is longer\r\n");
     writeListFile(file, {"C:\\写真\\a.jpg", " b.png"});
     EXPECT_EQ(bytesOf(file), QStringLiteral("C:\\写真\\a.jpg\r\n b.png\r\n").toUtf8());
@@ -74,19 +79,22 @@ TEST_F(ListFile, writesEachPathWithCrLfInTheCodePageReplacingTheFile) {
     EXPECT_EQ(bytesOf(file), QByteArray());
 }
 
-TEST_F(ListFile, aPathThatDoesNotEncodeFailsWithTheEarlierPathsWritten) {
+TEST_F(ListFile, aPathThatDoesNotEncodeFailsWithTheEarlierPathsWritten)
+{
     const QString lone = QString(QChar(0xd800)) + QStringLiteral(".jpg");
     const QString file = path("saved.txt");
     EXPECT_THROW(writeListFile(file, {"a.jpg", lone, "c.jpg"}), std::runtime_error);
     EXPECT_EQ(bytesOf(file), QByteArray("a.jpg\r\n"));
 }
 
-TEST_F(ListFile, writingFailsWhenTheFileCannotBeCreated) {
+TEST_F(ListFile, writingFailsWhenTheFileCannotBeCreated)
+{
     EXPECT_THROW(writeListFile(path("no/such/folder.txt"), {"a.jpg"}), std::runtime_error);
     EXPECT_THROW(writeListFile(QString(), {"a.jpg"}), std::runtime_error);
 }
 
-TEST_F(ListFile, whatIsWrittenReadsBackTheSame) {
+TEST_F(ListFile, whatIsWrittenReadsBackTheSame)
+{
     const QStringList paths = {"C:\\写真\\旅行 1.JPG", "  leading.png", "relative/b.gif", "ｶﾅ.bmp"};
     writeListFile(path("round.txt"), paths);
     EXPECT_EQ(readListFile(path("round.txt")), paths);

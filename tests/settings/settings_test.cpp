@@ -12,7 +12,9 @@ namespace {
 class MapControls : public SettingControls {
 public:
     explicit MapControls(std::map<SettingId, QString> texts)
-        : texts(std::move(texts)) {}
+        : texts(std::move(texts))
+    {
+    }
 
     QString text(SettingId id) const override { return texts.at(id); }
     void setText(SettingId id, const QString& text) override { texts[id] = text; }
@@ -20,7 +22,8 @@ public:
     std::map<SettingId, QString> texts;
 };
 
-std::map<SettingId, QString> builtInControlTexts() {
+std::map<SettingId, QString> builtInControlTexts()
+{
     return {{SettingId::Muki, NOSPEC},
             {SettingId::Gyousuu, "2"},
             {SettingId::Retsusuu, "2"},
@@ -31,7 +34,8 @@ std::map<SettingId, QString> builtInControlTexts() {
             {SettingId::AutoRotation, "1"}};
 }
 
-TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue) {
+TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
+{
     Settings settings;
     for (const Settings::ListSetting& setting : settings.listSettings()) {
         setting.list->append("history");
@@ -77,7 +81,8 @@ TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue) {
     EXPECT_EQ(settings.page_title_align_default, "中央揃え");
 }
 
-TEST(SettingValue, namesEachSettingsOwnCurrentValue) {
+TEST(SettingValue, namesEachSettingsOwnCurrentValue)
+{
     Settings settings;
     for (const Settings::ListSetting& setting : settings.listSettings())
         EXPECT_EQ(&settings.value(setting.id), setting.value) << setting.name;
@@ -92,7 +97,8 @@ struct FieldCase {
 
 class TryInt : public testing::TestWithParam<FieldCase> {};
 
-TEST_P(TryInt, passesWholeNumbersAndMarkersAndRejectsEverythingElseWithOneBox) {
+TEST_P(TryInt, passesWholeNumbersAndMarkersAndRejectsEverythingElseWithOneBox)
+{
     ScriptedDialogs dialogs;
     const QString value = QString::fromUtf8(GetParam().text);
     if (GetParam().passes) {
@@ -126,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "1",
                               false}));
 
-TEST(TryInt, letsTheCallersOwnSecondTextPassUnparsed) {
+TEST(TryInt, letsTheCallersOwnSecondTextPassUnparsed)
+{
     ScriptedDialogs dialogs;
     EXPECT_NO_THROW(try_int(" any text ", "行数", dialogs, "any text"));
     EXPECT_THROW(try_int("\x7F", "列数", dialogs, "any text"), FieldRejected);
@@ -134,7 +141,8 @@ TEST(TryInt, letsTheCallersOwnSecondTextPassUnparsed) {
     EXPECT_EQ(dialogs.shown[0].message, "「列数」の欄が間違っています。");
 }
 
-TEST(NOSPECIfEmpty, trimsAndMarksOnlyTextsWithNothingLeft) {
+TEST(NOSPECIfEmpty, trimsAndMarksOnlyTextsWithNothingLeft)
+{
     const std::vector<std::pair<QString, QString>> cases = {
         {" A4 ", "A4"},
         {"\u3000a b\t", "a b"},
@@ -151,7 +159,8 @@ TEST(NOSPECIfEmpty, trimsAndMarksOnlyTextsWithNothingLeft) {
         EXPECT_EQ(NOSPEC_if_empty(input), expected) << input.toStdString();
 }
 
-TEST(Apply, keepsTheUntrimmedTextsAsCurrentValuesAndShowsTheTidiedOnes) {
+TEST(Apply, keepsTheUntrimmedTextsAsCurrentValuesAndShowsTheTidiedOnes)
+{
     const std::map<SettingId, QString> typed = {{SettingId::Muki, " 縦向き "},
                                                 {SettingId::Gyousuu, " (指定なし)\u3000"},
                                                 {SettingId::Retsusuu, "\u3000４"},
@@ -177,7 +186,8 @@ TEST(Apply, keepsTheUntrimmedTextsAsCurrentValuesAndShowsTheTidiedOnes) {
     EXPECT_EQ(controls.texts, shown);
 }
 
-TEST(Apply, showsAtMostOneBoxAndTouchesNoControlWhenAFieldIsRejected) {
+TEST(Apply, showsAtMostOneBoxAndTouchesNoControlWhenAFieldIsRejected)
+{
     struct Case {
         const char* rows;
         const char* columns;

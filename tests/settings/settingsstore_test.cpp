@@ -18,7 +18,8 @@
 
 namespace {
 
-void expectSameSettings(Settings actual, Settings expected) {
+void expectSameSettings(Settings actual, Settings expected)
+{
     const auto actualInOrder = actual.listSettings();
     const auto expectedInOrder = expected.listSettings();
     for (std::size_t i = 0; i < actualInOrder.size(); ++i) {
@@ -33,7 +34,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Every value of the store file, each as QSettings reads it.
-    QVariantMap storedValues() const {
+    QVariantMap storedValues() const
+    {
         QSettings ini(path, QSettings::IniFormat);
         QVariantMap values;
         for (const QString& name : ini.allKeys())
@@ -41,7 +43,8 @@ protected:
         return values;
     }
 
-    void store(const QVariantMap& values) const {
+    void store(const QVariantMap& values) const
+    {
         QSettings ini(path, QSettings::IniFormat);
         for (auto it = values.begin(); it != values.end(); ++it)
             ini.setValue(it.key(), it.value());
@@ -53,7 +56,8 @@ protected:
     SettingsStore settingsStore{path};
 };
 
-TEST_F(SettingsStoreTest, firstSaveOfTheBuiltInSettingsWritesExactlyTheFiftyValues) {
+TEST_F(SettingsStoreTest, firstSaveOfTheBuiltInSettingsWritesExactlyTheFiftyValues)
+{
     Settings settings;
     ASSERT_FALSE(settingsStore.load_settings(settings));
     ASSERT_TRUE(settingsStore.save_settings(settings));
@@ -124,7 +128,8 @@ TEST_F(SettingsStoreTest, firstSaveOfTheBuiltInSettingsWritesExactlyTheFiftyValu
     expectSameSettings(reloaded, Settings());
 }
 
-TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip) {
+TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip)
+{
     // Texts that an INI file would mangle if they were not escaped.
     Settings settings;
     settings.image_title_default = "画像「%F」, a; b";
@@ -150,7 +155,8 @@ TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip) {
     expectSameSettings(reloaded, settings);
 }
 
-TEST_F(SettingsStoreTest, resetStoresTheBuiltInListsAndLeavesLongerHistoryUnread) {
+TEST_F(SettingsStoreTest, resetStoresTheBuiltInListsAndLeavesLongerHistoryUnread)
+{
     Settings settings;
     settings.image_title_default = "typed";
     ASSERT_TRUE(settingsStore.save_settings(settings));
@@ -173,7 +179,8 @@ struct DamageCase {
 
 class DamagedStore : public SettingsStoreTest, public testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedStore, readsWhatItCanAndNeverChangesAValueOnAFailedRead) {
+TEST_P(DamagedStore, readsWhatItCanAndNeverChangesAValueOnAFailedRead)
+{
     store(GetParam().stored);
     if (!QFile::exists(path)) { // no values at all: an empty file
         ASSERT_TRUE(QDir().mkpath(dir.filePath("Brenwick")));
@@ -242,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"auto_rotation_value", QStringList{"yes", "no"}}},
                    [](Settings&) {}}));
 
-TEST_F(SettingsStoreTest, aStoreThatDoesNotExistLoadsNothing) {
+TEST_F(SettingsStoreTest, aStoreThatDoesNotExistLoadsNothing)
+{
     Settings settings;
     settings.muki_default = "typed";
     settings.muki_list.clear();
@@ -253,7 +261,8 @@ TEST_F(SettingsStoreTest, aStoreThatDoesNotExistLoadsNothing) {
     EXPECT_FALSE(SettingsStore(dir.path()).load_settings(settings)); // a folder, not a file
 }
 
-TEST_F(SettingsStoreTest, aHandEditedFileWithGarbageIsIgnoredAndReplacedByTheNextSave) {
+TEST_F(SettingsStoreTest, aHandEditedFileWithGarbageIsIgnoredAndReplacedByTheNextSave)
+{
     ASSERT_TRUE(QDir().mkpath(dir.filePath("Brenwick")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -273,7 +282,8 @@ TEST_F(SettingsStoreTest, aHandEditedFileWithGarbageIsIgnoredAndReplacedByTheNex
     expectSameSettings(reloaded, settings);
 }
 
-TEST_F(SettingsStoreTest, aSaveThatCannotWriteReturnsFalseWithoutThrowing) {
+TEST_F(SettingsStoreTest, aSaveThatCannotWriteReturnsFalseWithoutThrowing)
+{
     QFile blocker(dir.filePath("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -288,7 +298,8 @@ TEST_F(SettingsStoreTest, aSaveThatCannotWriteReturnsFalseWithoutThrowing) {
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(SettingsStoreTest, aSaveReplacesTheFileWholeInsteadOfWritingIntoIt) {
+TEST_F(SettingsStoreTest, aSaveReplacesTheFileWholeInsteadOfWritingIntoIt)
+{
     Settings settings;
     ASSERT_TRUE(settingsStore.save_settings(settings));
     // A second name for the first file's contents: it changes only if the save writes in place.
@@ -305,7 +316,8 @@ TEST_F(SettingsStoreTest, aSaveReplacesTheFileWholeInsteadOfWritingIntoIt) {
               QStringList{"Mosaro.ini"});
 }
 
-TEST(SettingsStoreLocation, isTheUsersConfigurationFolderForBrenwickMosaro) {
+TEST(SettingsStoreLocation, isTheUsersConfigurationFolderForBrenwickMosaro)
+{
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));

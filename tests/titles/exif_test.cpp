@@ -12,7 +12,8 @@ class ExifDataTest : public testing::Test {
 protected:
     QString pathOf(const QString& name) const { return dir_.filePath(name); }
 
-    QString writeFile(const QString& name, const QByteArray& bytes) const {
+    QString writeFile(const QString& name, const QByteArray& bytes) const
+    {
         QFile file(pathOf(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -23,7 +24,8 @@ private:
     QTemporaryDir dir_;
 };
 
-TEST_F(ExifDataTest, readsTextAndNumbersOfTheMainAndExifDirectories) {
+TEST_F(ExifDataTest, readsTextAndNumbersOfTheMainAndExifDirectories)
+{
     const QString path = pathOf(QStringLiteral("写真.jpg"));
     exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Short", "6"},
                                   {"Exif.Photo.DateTimeOriginal", "Ascii", "2023:01:15 10:30:45"},
@@ -39,7 +41,8 @@ TEST_F(ExifDataTest, readsTextAndNumbersOfTheMainAndExifDirectories) {
     EXPECT_EQ(exif.integer(ExifData::DateTimeOriginal), std::nullopt);
 }
 
-TEST_F(ExifDataTest, readsTheSameTagsFromBytesInMemory) {
+TEST_F(ExifDataTest, readsTheSameTagsFromBytesInMemory)
+{
     const QString path = pathOf(QStringLiteral("a.jpg"));
     exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Short", "3"}});
     QFile file(path);
@@ -48,7 +51,8 @@ TEST_F(ExifDataTest, readsTheSameTagsFromBytesInMemory) {
     EXPECT_EQ(ExifData::fromBytes(file.readAll()).integer(ExifData::Orientation), 3);
 }
 
-TEST_F(ExifDataTest, givesNonsenseValuesBackAsTheyAreStored) {
+TEST_F(ExifDataTest, givesNonsenseValuesBackAsTheyAreStored)
+{
     const QString path = pathOf(QStringLiteral("odd.jpg"));
     exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Short", "9"},
                                   {"Exif.Photo.DateTimeOriginal", "Short", "2023"}});
@@ -59,7 +63,8 @@ TEST_F(ExifDataTest, givesNonsenseValuesBackAsTheyAreStored) {
     EXPECT_EQ(exif.text(ExifData::DateTimeOriginal), std::nullopt);
 }
 
-TEST_F(ExifDataTest, leavesOutAnOrientationStoredAsNeitherTextNorWholeNumber) {
+TEST_F(ExifDataTest, leavesOutAnOrientationStoredAsNeitherTextNorWholeNumber)
+{
     const QString path = pathOf(QStringLiteral("rational.jpg"));
     exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Rational", "1/3"}});
 
@@ -69,7 +74,8 @@ TEST_F(ExifDataTest, leavesOutAnOrientationStoredAsNeitherTextNorWholeNumber) {
     EXPECT_EQ(exif.text(ExifData::Orientation), std::nullopt);
 }
 
-TEST_F(ExifDataTest, isEmptyForImagesWithoutExifAndForDataThatIsNoImage) {
+TEST_F(ExifDataTest, isEmptyForImagesWithoutExifAndForDataThatIsNoImage)
+{
     const QString plainJpeg = pathOf(QStringLiteral("plain.jpg"));
     exiffixture::writeJpeg(plainJpeg, {});
     const QString png = pathOf(QStringLiteral("plain.png"));
@@ -88,7 +94,8 @@ TEST_F(ExifDataTest, isEmptyForImagesWithoutExifAndForDataThatIsNoImage) {
     EXPECT_TRUE(ExifData::fromBytes(QByteArray(4096, '\xff')).isEmpty());
 }
 
-TEST_F(ExifDataTest, isEmptyForAJpegWhoseExifBlockIsDamaged) {
+TEST_F(ExifDataTest, isEmptyForAJpegWhoseExifBlockIsDamaged)
+{
     // An APP1 segment that announces EXIF but holds a TIFF header pointing far outside the data.
     QByteArray bytes("\xff\xd8\xff\xe1\x00\x16"
                      "Exif\x00\x00"

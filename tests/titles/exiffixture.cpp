@@ -7,7 +7,8 @@
 
 namespace exiffixture {
 
-void writeJpeg(const QString& path, const std::vector<Entry>& entries) {
+void writeJpeg(const QString& path, const std::vector<Entry>& entries)
+{
     QImage image(16, 12, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     if (!image.save(path, "JPEG"))

@@ -15,7 +15,8 @@ class ImageTime : public testing::Test {
 protected:
     QString pathOf(const QString& name) const { return dir_.filePath(name); }
 
-    QString jpegTaken(const std::string& type, const std::string& value) const {
+    QString jpegTaken(const std::string& type, const std::string& value) const
+    {
         const QString path = pathOf(QStringLiteral("taken.jpg"));
         exiffixture::writeJpeg(path, {{"Exif.Photo.DateTimeOriginal", type, value}});
         return path;
@@ -25,7 +26,8 @@ private:
     QTemporaryDir dir_;
 };
 
-TEST_F(ImageTime, takesTheShootingTimeFromExif) {
+TEST_F(ImageTime, takesTheShootingTimeFromExif)
+{
     EXPECT_EQ(imageTime(TIME_TAKEN, jpegTaken("Ascii", "2023:01:15 10:30:45")),
               QDateTime(QDate(2023, 1, 15), QTime(10, 30, 45)));
     EXPECT_EQ(imageTime(TIME_TAKEN, jpegTaken("Ascii", "2023:01:15T10:30")),
@@ -36,7 +38,8 @@ class ImageTimeWithoutShootingTime
     : public ImageTime,
       public testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
-TEST_P(ImageTimeWithoutShootingTime, fallsBackToTheCreationTime) {
+TEST_P(ImageTimeWithoutShootingTime, fallsBackToTheCreationTime)
+{
     const auto& [type, value] = GetParam();
     const QString path = jpegTaken(type, value);
     EXPECT_EQ(imageTime(TIME_TAKEN, path), platform::fileCreationTime(path));
@@ -52,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(ExifValues, ImageTimeWithoutShootingTime,
                                          std::pair{"Ascii", "garbage"},
                                          std::pair{"Short", "2023"}));
 
-TEST_F(ImageTime, usesTheCreationTimeForImagesWithoutExifAndForOtherFiles) {
+TEST_F(ImageTime, usesTheCreationTimeForImagesWithoutExifAndForOtherFiles)
+{
     const QString png = pathOf(QStringLiteral("plain.png"));
     ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
     const QString text = pathOf(QStringLiteral("text.jpg"));
@@ -66,7 +70,8 @@ TEST_F(ImageTime, usesTheCreationTimeForImagesWithoutExifAndForOtherFiles) {
     EXPECT_EQ(imageTime(TIME_CREATED, png), platform::fileCreationTime(png));
 }
 
-TEST_F(ImageTime, takesTheModificationTimeOfTheFile) {
+TEST_F(ImageTime, takesTheModificationTimeOfTheFile)
+{
     const QString path = jpegTaken("Ascii", "2023:01:15 10:30:45");
     const QDateTime modified(QDate(2020, 5, 6), QTime(7, 8, 9));
     QFile file(path);
@@ -80,7 +85,8 @@ TEST_F(ImageTime, takesTheModificationTimeOfTheFile) {
     EXPECT_EQ(result.timeSpec(), Qt::LocalTime);
 }
 
-TEST_F(ImageTime, givesTheCurrentTimeForGenerationAndEveryOtherText) {
+TEST_F(ImageTime, givesTheCurrentTimeForGenerationAndEveryOtherText)
+{
     const QString missing = pathOf(QStringLiteral("missing.jpg"));
     for (const QString& type : {TIME_GENERATED, NOSPEC, QStringLiteral("撮影日時 "), QString()}) {
         const QDateTime before = QDateTime::currentDateTime();
@@ -90,7 +96,8 @@ TEST_F(ImageTime, givesTheCurrentTimeForGenerationAndEveryOtherText) {
     }
 }
 
-TEST_F(ImageTime, failsWhenTheTimesOfAMissingFileAreNeeded) {
+TEST_F(ImageTime, failsWhenTheTimesOfAMissingFileAreNeeded)
+{
     const QString missing = pathOf(QStringLiteral("missing.jpg"));
     EXPECT_THROW(imageTime(TIME_TAKEN, missing), std::runtime_error);
     EXPECT_THROW(imageTime(TIME_CREATED, missing), std::runtime_error);

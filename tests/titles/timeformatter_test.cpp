@@ -15,7 +15,8 @@ struct ConversionCase {
 
 class FormatTime : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(FormatTime, writesEachConversionAsTheCLocaleDoes) {
+TEST_P(FormatTime, writesEachConversionAsTheCLocaleDoes)
+{
     const ConversionCase& c = GetParam();
     EXPECT_EQ(formatTime(QString::fromUtf8(c.pattern), THE_TIME), QString::fromUtf8(c.expected));
 }
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"%z", ""}, ConversionCase{"%Z", ""}, ConversionCase{"%%", "%"},
         ConversionCase{"", ""}, ConversionCase{"撮影 %Y年 😀 %%Y", "撮影 2023年 😀 %Y"}));
 
-TEST(FormatTimeHours, writesTwelveHourClockAroundMidnightAndNoon) {
+TEST(FormatTimeHours, writesTwelveHourClockAroundMidnightAndNoon)
+{
     const QDate day(2023, 1, 15);
     const QString pattern = QStringLiteral("%I %p");
     EXPECT_EQ(formatTime(pattern, QDateTime(day, QTime(0, 5))), QStringLiteral("12 AM"));
@@ -50,7 +52,8 @@ TEST(FormatTimeHours, writesTwelveHourClockAroundMidnightAndNoon) {
 
 // The week and day numbers are the error-prone ones; across the turns of several years they must
 // agree with the C library's own strftime in the "C" locale, which the tests alone consult.
-TEST(FormatTimeWeeks, agreeWithTheCLibraryAcrossYearBoundaries) {
+TEST(FormatTimeWeeks, agreeWithTheCLibraryAcrossYearBoundaries)
+{
     const char* conversions[] = {"%a", "%b", "%C", "%g", "%G", "%j", "%u",
                                  "%U", "%V", "%w", "%W", "%y", "%Y"};
     for (int year = 2019; year <= 2028; ++year) {
@@ -74,7 +77,8 @@ TEST(FormatTimeWeeks, agreeWithTheCLibraryAcrossYearBoundaries) {
 
 class FormatTimeRejects : public testing::TestWithParam<const char*> {};
 
-TEST_P(FormatTimeRejects, everySequenceThatBeginsNoConversion) {
+TEST_P(FormatTimeRejects, everySequenceThatBeginsNoConversion)
+{
     EXPECT_THROW(formatTime(QString::fromUtf8(GetParam()), THE_TIME), TimeFormatError);
 }
 
@@ -83,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, FormatTimeRejects,
                                          "% ", "%あ", "%😀", "%N", "%f", "%s", "%k", "%P", "%+Y",
                                          "%-d", "%04Y", "%Y年%"));
 
-TEST(FormatTimeInvalid, refusesAnInvalidTime) {
+TEST(FormatTimeInvalid, refusesAnInvalidTime)
+{
     EXPECT_THROW(formatTime(QStringLiteral("%Y"), QDateTime()), std::invalid_argument);
 }
 

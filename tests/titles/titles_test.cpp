@@ -17,7 +17,8 @@ struct TitleCase {
 
 class ConvertTitle : public testing::TestWithParam<TitleCase> {};
 
-TEST_P(ConvertTitle, expandsPlaceholdersThenTimeThenForbiddenCharactersThenLength) {
+TEST_P(ConvertTitle, expandsPlaceholdersThenTimeThenForbiddenCharactersThenLength)
+{
     const TitleCase& c = GetParam();
     EXPECT_EQ(convert_title(QString::fromUtf8(c.pattern), QString::fromUtf8(c.path), c.index,
                             THE_TIME, c.limit),
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TitleCase{"a\\/:*?\"<>|b|c %T", "", 0, 0, "a_b_c 10_30_45"},
                     TitleCase{"%F", "", 0, 0, ""}));
 
-TEST(ConvertTitleFailure, passesOnTheFormattersRejection) {
+TEST(ConvertTitleFailure, passesOnTheFormattersRejection)
+{
     EXPECT_THROW(convert_title(QStringLiteral("%F %Q"), QStringLiteral("C:\\a.jpg"), 0, THE_TIME),
                  TimeFormatError);
     EXPECT_THROW(convert_title(QStringLiteral("100%"), QString(), 0, THE_TIME), TimeFormatError);
@@ -62,7 +64,8 @@ struct TruncateCase {
 
 class Truncate : public testing::TestWithParam<TruncateCase> {};
 
-TEST_P(Truncate, testsTheWidthBeforeEachCharacter) {
+TEST_P(Truncate, testsTheWidthBeforeEachCharacter)
+{
     const TruncateCase& c = GetParam();
     EXPECT_EQ(truncate(c.text, c.length, c.ellipsis), c.expected);
 }
@@ -94,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         TruncateCase{EMOJI_4 + QLatin1Char('x'), 14, ELLIPSIS, EMOJI_4 + QLatin1Char('x')},
         TruncateCase{QStringLiteral("abc"), 3, QString::fromUtf8("😀"), QString::fromUtf8("ab😀")}));
 
-TEST(TruncateDefault, endsWithThreeDots) {
+TEST(TruncateDefault, endsWithThreeDots)
+{
     EXPECT_EQ(truncate(QStringLiteral("abcdef"), 5), QStringLiteral("ab..."));
 }
 
