@@ -25,8 +25,9 @@ bool declaresTooManyPixels(const std::uint8_t* data, std::size_t size)
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
     buffer.open(QIODevice::ReadOnly);
+    // A BMP stored top down declares a negative height.
     const QSize declared = QImageReader(&buffer).size();
-    return declared.isValid() && qint64(declared.width()) * declared.height() > PIXEL_BUDGET;
+    return qAbs(qint64(declared.width())) * qAbs(qint64(declared.height())) > PIXEL_BUDGET;
 }
 
 } // namespace
