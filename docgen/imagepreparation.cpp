@@ -132,8 +132,7 @@ qint64 decodedBytes(const QImageReader& reader, QSize size)
     const QImage::Format format = reader.imageFormat();
     const int bits =
         format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    // A top-down BMP declares a negative height.
-    return qAbs(qint64(size.width())) * qAbs(qint64(size.height())) * std::max(bits / 8, 4);
+    return qint64(size.width()) * size.height() * std::max(bits / 8, 4);
 }
 
 bool isQuadByte(QImage::Format format)
@@ -156,7 +155,7 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
-    if (decodedBytes(reader, declared) > DECODE_LIMIT_BYTES)
+    if (declared.isValid() && decodedBytes(reader, declared) > DECODE_LIMIT_BYTES)
         throw failure(QStringLiteral("Cannot decode %1: %2 x %3 pixels take more than %4 MiB")
                           .arg(native(filename))
                           .arg(declared.width())
@@ -167,8 +166,7 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
         reader.setScaledSize(scaledSize);
     else if (store && declared.isValid() && isQuadByte(reader.imageFormat()))
         picture = store->picture(declared, reader.imageFormat());
-    // Some decoders report success for a file that gives no picture at all.
-    if (!reader.read(&picture) || picture.isNull())
+    if (!reader.read(&picture))
         throw failure(
             QStringLiteral("Cannot decode %1: %2").arg(native(filename), reader.errorString()));
     return picture;
