@@ -28,6 +28,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -285,10 +286,16 @@ int preview(const QString& corpus)
 {
     const QStringList paths = corpusPhotos(corpus);
     QElapsedTimer clock;
-    clock.start();
-    for (const QString& path : paths)
+    double totalMs = 0;
+    double slowestMs = 0;
+    for (const QString& path : paths) {
+        clock.start();
         previewThumbnail(path);
-    const double thumbnailMs = double(clock.nsecsElapsed()) / 1e6 / double(paths.size());
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        totalMs += ms;
+        slowestMs = std::max(slowestMs, ms);
+    }
+    const double thumbnailMs = totalMs / double(paths.size());
 
     QTemporaryDir folder;
     const QString listFile = folder.filePath(QStringLiteral("photos.txt"));
@@ -311,6 +318,7 @@ int preview(const QString& corpus)
     std::printf("preview of %lld photos, then a list file of %d loaded\n",
                 static_cast<long long>(paths.size()), list.count());
     figure("preview thumbnail (mean)", thumbnailMs, "ms");
+    figure("preview thumbnail (slowest)", slowestMs, "ms");
     figure("list of 200 loaded", listSeconds, "s");
     return 0;
 }
