@@ -4,6 +4,7 @@
 
 #include "docgen/documentassembly.h"
 #include "docgen/gifwriter.h"
+#include "docgen/imagepreparation.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,12 @@ constexpr int MANY_THREADS = 4;
 std::filesystem::path fsPath(const QString& path)
 {
     return std::filesystem::path(path.toStdU16String());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Answers every image until `stopAt`, on the thread it was made on.
@@ -117,6 +124,15 @@ protected:
                 picture(QStringLiteral("tall.bmp"), marked, "bmp")};
     }
 
+    // A turned JPEG too large to stay whole: halved after its turn.
+    QString noisyJpeg()
+    {
+        const QString path =
+            picture(QStringLiteral("noise.jpg"), imagefixtures::noise({1600, 1200}), "jpeg");
+        imagefixtures::setOrientation(path, 8);
+        return path;
+    }
+
     GenerationOutcome generate(int threads, GenerationProgress* progress = nullptr)
     {
         return generateDocument(request, dialogs, current_filename, progress, threads);
@@ -130,7 +146,7 @@ protected:
 
 TEST_F(ParallelAssembly, givesThePackageThatOneThreadGivesEntryForEntry)
 {
-    request.paths = mixedList() + mixedList().mid(0, 3);
+    request.paths = mixedList() + QStringList{noisyJpeg()} + mixedList().mid(0, 3);
     const GenerationOutcome one = generate(1);
     request.outputFolder = folder(QStringLiteral("parallel"));
     const GenerationOutcome many = generate(MANY_THREADS);
@@ -150,6 +166,28 @@ TEST_F(ParallelAssembly, givesThePackageThatOneThreadGivesEntryForEntry)
     }
     EXPECT_EQ(pictures, request.paths.size());
     EXPECT_EQ(current_filename, request.paths.last());
+}
+
+// Each worker prepares one image after another in the same memory: what an image before left
+// there must not show in the next copy.
+TEST_F(ParallelAssembly, reusedBuffersGiveTheCopiesThatFreshMemoryGives)
+{
+    QStringList paths = {noisyJpeg()};
+    paths += mixedList();
+    paths.append(paths.constFirst());
+    PreparationBuffers buffers;
+    for (const QString& path : paths) {
+        for (const double boxWidth : {80.0, 113.0}) {
+            const PreparedImage reused =
+                process_image(path, boxWidth, 193 - boxWidth, QStringLiteral("1"), buffers);
+            const PreparedImage fresh =
+                process_image(path, boxWidth, 193 - boxWidth, QStringLiteral("1"));
+            EXPECT_EQ(reused.pixelSize(), fresh.pixelSize()) << path.toStdString();
+            EXPECT_TRUE(fileBytes(reused.path()) == fileBytes(fresh.path())) << path.toStdString();
+        }
+    }
+    const PreparedImage noisy = process_image(paths.constFirst(), 80, 113, QStringLiteral("1"));
+    EXPECT_EQ(noisy.pixelSize(), QSize(600, 800)) << "turned, then halved once";
 }
 
 class ParallelFailure : public ParallelAssembly, public testing::WithParamInterface<int> {};
