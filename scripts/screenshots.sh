@@ -8,16 +8,7 @@ build="$top/build"
 
 packages=(xvfb xauth imagemagick poppler-utils libreoffice-writer-nogui mate-backgrounds
           fonts-noto-cjk)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-        "${missing[@]}"
-fi
+"$top/scripts/apt-install.sh" "${packages[@]}"
 cmake --build "$build" --target mosaro mosaro-cli
 
 work="$(mktemp -d)"

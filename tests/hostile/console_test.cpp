@@ -1,5 +1,6 @@
 #include "clifixture.h"
 #include "hostilefixture.h"
+#include "imagefixtures.h"
 
 #include <QDir>
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0, "ファイル「self.txt」の読み込みに失敗しました。\n", "写真一覧.docx"},
         ConsoleCase{"enormousDimensions",
                     [](const HostileConsole& t) {
-                        t.makeFile(QStringLiteral("huge.png"), hostile::hugePng());
+                        t.makeFile(QStringLiteral("huge.png"), imagefixtures::hugePng());
                         return QStringList{t.homePath(QStringLiteral("huge.png"))};
                     },
                     1, "ファイル「{home}/huge.png」の処理に失敗しました。\n", nullptr},

@@ -84,43 +84,6 @@ QStringList FolderState::addedSince(const FolderState& before) const
     return added;
 }
 
-namespace {
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    return bigEndian(static_cast<quint32>(data.size())) + type + data +
-           bigEndian(crc32(type + data));
-}
-
-} // namespace
-
-QByteArray hugePng()
-{
-    const QByteArray header =
-        bigEndian(100000) + bigEndian(100000) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
-           pngChunk("IEND", QByteArray());
-}
-
 QByteArray encodedPicture(const char* format, int width, int height)
 {
     // Random colours from a fixed seed, so that a cut anywhere falls inside picture data.

@@ -46,10 +46,6 @@ private:
     QMap<QString, QByteArray> entries_; // relative path -> digest, "" for a folder
 };
 
-// A well-formed PNG header that claims 100000 x 100000 pixels, followed by a few compressed
-// bytes: ten gigapixels that must never be allocated.
-QByteArray hugePng();
-
 // Qt's encoding of a small picture in `format` ("jpeg", "png", "bmp", "tiff").
 QByteArray encodedPicture(const char* format, int width = 64, int height = 48);
 

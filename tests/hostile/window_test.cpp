@@ -1,6 +1,7 @@
 #include "appfixture.h"
 #include "exiffixture.h"
 #include "hostilefixture.h"
+#include "imagefixtures.h"
 #include "savedpackage.h"
 
 #include "docgen/gifwriter.h"
@@ -374,7 +375,7 @@ void symbolicLinkLoop(HostileWindow& t, Scene& s)
 
 void enormousDimensions(HostileWindow& t, Scene& s)
 {
-    const QString huge = t.file(QStringLiteral("huge.png"), hostile::hugePng());
+    const QString huge = t.file(QStringLiteral("huge.png"), imagefixtures::hugePng());
     s.entries = {t.image(QStringLiteral("a.png")), huge};
     s.expectedBoxes = {failedImage(huge)};
 }

@@ -2,7 +2,6 @@
 #include "imagefixtures.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,40 +10,6 @@
 namespace {
 
 using namespace imagefixtures;
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<quint8>(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    return bigEndian(static_cast<quint32>(data.size())) + type + data +
-           bigEndian(crc32(type + data));
-}
-
-// A well-formed PNG header that claims 100000 x 100000 pixels, followed by a few compressed bytes.
-QByteArray hugePng()
-{
-    const QByteArray header =
-        bigEndian(100000) + bigEndian(100000) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
-           pngChunk("IEND", QByteArray());
-}
 
 QByteArray photo()
 {

@@ -52,4 +52,7 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // Stores the EXIF tag Orientation with `value` in the JPEG at `path`.
 void setOrientation(const QString& path, int value);
 
+// A well-formed PNG whose header claims 100000 x 100000 pixels, followed by a few compressed bytes.
+QByteArray hugePng();
+
 } // namespace imagefixtures
