@@ -127,12 +127,21 @@ QByteArray readWholeFile(const QString& filename)
 
 // What decoding a picture of `size` takes at least: four bytes a pixel, since turning and
 // resizing work in 32 bits, more for deeper formats.
-qint64 decodedBytes(const QImageReader& reader, QSize size)
+qint64 decodedBytes(QImage::Format format, QSize size)
 {
-    const QImage::Format format = reader.imageFormat();
     const int bits =
         format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     return qint64(size.width()) * size.height() * std::max(bits / 8, 4);
+}
+
+// The format that the reader's decoder names, when it names one: a decoder that could not read
+// the header may answer with a value that is no format at all.
+QImage::Format declaredFormat(const QImageReader& reader)
+{
+    const QImage::Format format = reader.imageFormat();
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats
+               ? format
+               : QImage::Format_Invalid;
 }
 
 bool isQuadByte(QImage::Format format)
@@ -155,18 +164,22 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
-    if (declared.isValid() && decodedBytes(reader, declared) > DECODE_LIMIT_BYTES)
+    // A top-down BMP declares a negative height; its picture is just as large.
+    const QSize extent(qAbs(declared.width()), qAbs(declared.height()));
+    const QImage::Format format = declaredFormat(reader);
+    if (decodedBytes(format, extent) > DECODE_LIMIT_BYTES)
         throw failure(QStringLiteral("Cannot decode %1: %2 x %3 pixels take more than %4 MiB")
                           .arg(native(filename))
-                          .arg(declared.width())
-                          .arg(declared.height())
+                          .arg(extent.width())
+                          .arg(extent.height())
                           .arg(DECODE_LIMIT_MIB));
     QImage picture;
     if (scaledSize.isValid())
         reader.setScaledSize(scaledSize);
-    else if (store && declared.isValid() && isQuadByte(reader.imageFormat()))
-        picture = store->picture(declared, reader.imageFormat());
-    if (!reader.read(&picture))
+    else if (store && declared.isValid() && isQuadByte(format))
+        picture = store->picture(declared, format);
+    // Some decoders report success for a file that holds no picture they could read.
+    if (!reader.read(&picture) || picture.isNull())
         throw failure(
             QStringLiteral("Cannot decode %1: %2").arg(native(filename), reader.errorString()));
     return picture;

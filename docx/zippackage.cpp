@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -16,6 +18,9 @@ namespace {
 // that the time zone of the machine cannot change the bytes.
 constexpr zip_uint16_t fixedDosTime = 0;
 constexpr zip_uint16_t fixedDosDate = (0 << 9) | (1 << 5) | 1;
+
+// The most memory set aside for an entry before its bytes arrive.
+constexpr zip_uint64_t reserveLimit = 16 * 1024 * 1024;
 
 struct DiscardArchive {
     void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
@@ -56,10 +61,28 @@ std::string readEntry(const std::filesystem::path& path, zip_t* archive, zip_uin
     if (!file) {
         throw failure(path, std::string(stat.name) + ": " + zip_strerror(archive));
     }
-    std::string data(stat.size, '\0');
-    const zip_int64_t read = zip_fread(file.get(), data.data(), stat.size);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
-        throw failure(path, std::string(stat.name) + ": " + zip_file_strerror(file.get()));
+    // The size in the archive's directory is only a claim, which a damaged archive can make
+    // as large as it likes: memory grows with the bytes that really come out of the entry.
+    std::string data;
+    data.reserve(std::min<zip_uint64_t>(stat.size, reserveLimit));
+    std::array<char, 64 * 1024> chunk;
+    for (;;) {
+        const zip_int64_t read = zip_fread(file.get(), chunk.data(), chunk.size());
+        if (read < 0) {
+            throw failure(path, std::string(stat.name) + ": " + zip_file_strerror(file.get()));
+        }
+        if (read == 0) {
+            break;
+        }
+        data.append(chunk.data(), static_cast<std::size_t>(read));
+        if (data.size() > stat.size) {
+            break;
+        }
+    }
+    if (data.size() != stat.size) {
+        throw failure(path, std::string(stat.name) + ": holds " + std::to_string(data.size()) +
+                                " bytes, not the " + std::to_string(stat.size) +
+                                " that the archive gives");
     }
     return data;
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -54,6 +58,35 @@ Parts withoutPart(Parts parts, const std::string& name)
     return parts;
 }
 
+void putLittleEndian(std::string& bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes.at(offset + i) = static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+// A minimal document whose main part claims, in both of its ZIP headers, to unpack to almost
+// 4 GiB.
+void writePackageWithHugeClaim(const std::filesystem::path& file)
+{
+    writePackage(file, minimalDocument("<w:p/>", ""));
+    std::string bytes = readFile(file);
+    const std::string name = "word/document.xml";
+    // Where the uncompressed size lies in a local header and in a central directory header.
+    const std::pair<std::string, std::size_t> headers[] = {{"PK\x03\x04", 22}, {"PK\x01\x02", 24}};
+    for (const auto& [signature, sizeOffset] : headers) {
+        const std::size_t nameOffset = sizeOffset == 22 ? 30 : 46;
+        std::size_t at = 0;
+        while ((at = bytes.find(signature, at)) != std::string::npos &&
+               bytes.compare(at + nameOffset, name.size(), name) != 0) {
+            ++at;
+        }
+        ASSERT_NE(at, std::string::npos) << "no header of " << name;
+        putLittleEndian(bytes, at + sizeOffset, 0xfffffff0u);
+    }
+    writeFile(file, bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OpeningFails,
     testing::Values(OpenCase{"missingFile", [](const std::filesystem::path&) {}},
@@ -77,8 +110,43 @@ INSTANTIATE_TEST_SUITE_P(
                                      withoutPart(minimalDocument("", ""), "word/document.xml");
                                  parts.emplace_back("word/document.xml", "<w:document><w:body>");
                                  writePackage(file, parts);
-                             }}),
+                             }},
+                    OpenCase{"partClaimingFourGibibytes", writePackageWithHugeClaim}),
     [](const testing::TestParamInfo<OpenCase>& info) { return info.param.description; });
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// Opens `file` in a process allowed 1 GiB of memory and ends the process: 0 when the opening
+// failed with the package's own error.
+[[noreturn]] void openWithLittleMemory(const std::filesystem::path& file)
+{
+    const rlimit limit{1024L * 1024 * 1024, 1024L * 1024 * 1024};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+        docx::Document::open(file);
+    } catch (const docx::Error&) {
+        std::_Exit(0);
+    }
+    std::_Exit(1);
+}
+
+// Opening such a package must not set aside the memory that its damaged part claims.
+TEST(DamagedPart, failsWithoutTakingTheMemoryThatItClaims)
+{
+    if (addressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer's shadow memory needs more address space";
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::filesystem::path file = toPath(folder.filePath("input.docx"));
+    writePackageWithHugeClaim(file);
+
+    EXPECT_EXIT(openWithLittleMemory(file), testing::ExitedWithCode(0), "");
+}
 
 // A save that cannot complete leaves the target's folder exactly as it was.
 class SavingFails : public testing::Test {

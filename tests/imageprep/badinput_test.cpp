@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                          return png.left(png.size() / 2);
                      },
                      Outcome::EitherWay},
-        BadInputCase{"pngClaimingTenGigapixels", "huge.png", hugePng, Outcome::Fails}),
+        BadInputCase{"pngClaimingTenGigapixels", "huge.png", hugePng, Outcome::Fails},
+        // Qt's MNG decoder reports success without giving a picture.
+        BadInputCase{"hollowMngNamedTiff", "hollow.tif", hollowMng, Outcome::Fails}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
 
 TEST(DecodeLimit, refusesAPictureTooLargeToDecodeAndSaysWhy)

@@ -186,4 +186,9 @@ QByteArray hugePng()
            pngChunk("IEND", QByteArray());
 }
 
+QByteArray hollowMng()
+{
+    return QByteArray("\x8aMNG\r\n\x1a\n", 8) + QByteArray(16, '\0');
+}
+
 } // namespace imagefixtures

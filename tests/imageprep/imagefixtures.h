@@ -55,4 +55,8 @@ void setOrientation(const QString& path, int value);
 // A well-formed PNG whose header claims 100000 x 100000 pixels, followed by a few compressed bytes.
 QByteArray hugePng();
 
+// An MNG signature followed by zero bytes: Qt's MNG decoder reports reading it successfully but
+// gives no picture.
+QByteArray hollowMng();
+
 } // namespace imagefixtures
