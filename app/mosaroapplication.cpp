@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -88,6 +89,16 @@ QLabel* makeSettingLabel(QWidget* parent, const QString& text)
     return label;
 }
 
+QStringList acceptedImages(const QStringList& paths)
+{
+    QStringList images;
+    for (const QString& path : paths) {
+        if (isAcceptedImage(path))
+            images.append(path);
+    }
+    return images;
+}
+
 } // namespace
 
 MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
@@ -98,8 +109,13 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , dialogs_(environment.dialogs)
     , store_(environment.store)
     , programFolder_(std::move(environment.programFolder))
+    , thumbnails_(QThread::idealThreadCount())
 {
     imageList.setChangeHandler([this] { update_count(); });
+    // A list file previews each image it adds; those previews are made ahead on every core.
+    imageList.setListFileHandlers(
+        [this](const QStringList& lines) { thumbnails_.expect(acceptedImages(lines)); },
+        [this] { thumbnails_.stopExpecting(); });
     reset_settings();
     first_run = !load_settings();
     create_widgets();
@@ -317,7 +333,7 @@ void MosaroApplication::listbox_on_sel_change()
     button_04->setEnabled(true);
     const int position = selected.constFirst();
     const QString path = imageList.get_file_list().at(position);
-    label_18->setPixmap(QPixmap::fromImage(previewThumbnail(path)));
+    label_18->setPixmap(QPixmap::fromImage(thumbnails_.thumbnail(path)));
     const QDateTime time = get_datetime(path);
     settings.image_title_default = text(SettingId::ImageTitle);
     const QString title = convert_title(settings.image_title_default, path, position, time);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docgen/imagepreparation.h"
+#include "docgen/thumbnailprefetch.h"
 #include "imagelist/imagelist.h"
 #include "settings/settings.h"
 
@@ -121,4 +122,5 @@ private:
     SettingsStore& store_;
     QString programFolder_;
     int listChanging_ = 0;
+    ThumbnailPrefetch thumbnails_;
 };

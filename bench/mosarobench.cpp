@@ -11,6 +11,7 @@
 #include "docgen/exif.h"
 #include "docgen/imagepreparation.h"
 #include "docgen/imagetime.h"
+#include "docgen/thumbnailprefetch.h"
 #include "docgen/titles.h"
 #include "imagelist/imagelist.h"
 
@@ -23,6 +24,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTransform>
 
 #include <sys/resource.h>
@@ -268,14 +270,14 @@ int floor(const QString& corpus)
 
 // As the window refreshes its preview after each change of the list: the thumbnail, the time
 // and the caption of the selected entry.
-void refreshPreview(const ImageList& list)
+void refreshPreview(const ImageList& list, ThumbnailPrefetch& thumbnails)
 {
     const QList<int> selected = list.selectedRows();
     if (selected.isEmpty())
         return;
     const int position = selected.constFirst();
     const QString path = list.get_file_list().at(position);
-    const QImage thumbnail = previewThumbnail(path);
+    const QImage thumbnail = thumbnails.thumbnail(path);
     const QString title =
         convert_title(QStringLiteral("(%N) %F"), path, position, imageTime(TIME_TAKEN, path));
     if (thumbnail.isNull() || title.isEmpty())
@@ -310,7 +312,11 @@ int preview(const QString& corpus)
     }
     SilentDialogs dialogs;
     ImageList list(dialogs);
-    list.setChangeHandler([&list] { refreshPreview(list); });
+    // As the window does: the thumbnails of a list file's images are made ahead on every core.
+    ThumbnailPrefetch thumbnails(QThread::idealThreadCount());
+    list.setChangeHandler([&] { refreshPreview(list, thumbnails); });
+    list.setListFileHandlers([&](const QStringList& lines) { thumbnails.expect(lines); },
+                             [&] { thumbnails.stopExpecting(); });
     clock.start();
     list.insert(listFile);
     const double listSeconds = double(clock.nsecsElapsed()) / 1e9;

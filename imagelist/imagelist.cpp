@@ -33,6 +33,28 @@ private:
     QStringList& loading_;
 };
 
+// Tells the list's owner that a list file's lines are being added, for as long as it is in scope.
+class Announcement {
+public:
+    Announcement(const std::function<void(const QStringList&)>& loading,
+                 const std::function<void()>& loaded, const QStringList& lines)
+        : loaded_(loaded)
+    {
+        if (loading)
+            loading(lines);
+    }
+    ~Announcement()
+    {
+        if (loaded_)
+            loaded_();
+    }
+    Announcement(const Announcement&) = delete;
+    Announcement& operator=(const Announcement&) = delete;
+
+private:
+    const std::function<void()>& loaded_;
+};
+
 } // namespace
 
 bool isAcceptedImage(const QString& path)
@@ -53,6 +75,13 @@ ImageList::ImageList(Dialogs& dialogs)
 void ImageList::setChangeHandler(std::function<void()> handler)
 {
     changed_ = std::move(handler);
+}
+
+void ImageList::setListFileHandlers(std::function<void(const QStringList& lines)> loading,
+                                    std::function<void()> loaded)
+{
+    listFileLoading_ = std::move(loading);
+    listFileLoaded_ = std::move(loaded);
 }
 
 void ImageList::insert(const QString& filename)
@@ -147,6 +176,7 @@ void ImageList::loadListFile(const QString& filename)
                     .arg(filename)
                     .toStdString());
         const QStringList lines = readListFile(filename);
+        const Announcement announcement(listFileLoading_, listFileLoaded_, lines);
         model_.setStringList({});
         if (lines.isEmpty())
             notifyChanged();

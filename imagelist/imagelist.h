@@ -29,6 +29,11 @@ public:
     explicit ImageList(Dialogs& dialogs);
 
     void setChangeHandler(std::function<void()> handler);
+    // Told of a list file's lines before they are added (`loading`), and once that load has
+    // stopped, after its last line or at a failure (`loaded`); loads nest as list files do.
+    // `loaded` must not throw.
+    void setListFileHandlers(std::function<void(const QStringList& lines)> loading,
+                             std::function<void()> loaded);
 
     QStringListModel* model() { return &model_; }
     QItemSelectionModel* selectionModel() { return &selection_; }
@@ -63,6 +68,8 @@ private:
 
     Dialogs& dialogs_;
     std::function<void()> changed_;
+    std::function<void(const QStringList&)> listFileLoading_;
+    std::function<void()> listFileLoaded_;
     QStringListModel model_;
     QItemSelectionModel selection_{&model_};
     QStringList loadingListFiles_; // absolute paths, outermost first

@@ -104,6 +104,34 @@ TEST_F(ListTest, savesTheListAndLoadsItBack)
     EXPECT_EQ(frame->get_file_list(), QStringList({a, b}));
 }
 
+// The previews of a list file's images are made ahead of time; the load must still end at the
+// first image that cannot be previewed, showing the one before it.
+TEST_F(ListTest, aListFileStopsAtTheFirstImageThatCannotBePreviewed)
+{
+    QStringList lines;
+    for (int i = 0; i < 8; ++i) {
+        const QColor colour = QColor::fromHsv(i * 40, 255, 255);
+        lines.append(makeImage(QStringLiteral("%1.png").arg(i), {40 + i, 30}, colour));
+    }
+    lines[5] = homePath(QStringLiteral("missing.jpg"));
+    const QString listFile = homePath(QStringLiteral("list.txt"));
+    QFile file(listFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((lines.join(QStringLiteral("\n")) + QStringLiteral("\n")).toUtf8());
+    file.close();
+
+    MosaroApplication& app = start({lines[4]});
+    const QImage fourth = app.label_18->pixmap().toImage();
+    restart({listFile});
+
+    EXPECT_EQ(frame->get_file_list(), lines.mid(0, 6));
+    EXPECT_EQ(frame->label_18->pixmap().toImage(), fourth);
+    EXPECT_EQ(
+        takeMessages(),
+        QStringList(QStringLiteral("ファイル「%1」の読み込みに失敗しました。").arg(listFile)));
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
 TEST_F(ListTest, aCancelledSaveDialogShowsTheFailureBoxWithAnEmptyName)
 {
     MosaroApplication& app = start();
