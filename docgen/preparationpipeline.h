@@ -1,18 +1,14 @@
 #pragma once
 
 #include "docgen/imagepreparation.h"
+#include "docgen/orderedworkers.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <optional>
-#include <stop_token>
-#include <thread>
-#include <vector>
 
 // What preparing an image needs besides its path, read before any worker starts, so that no
 // worker ever touches a control or a setting.
@@ -43,30 +39,15 @@ struct PreparedEntry {
 class PreparationPipeline {
 public:
     PreparationPipeline(QStringList paths, PreparationRules rules, int threads);
-    ~PreparationPipeline();
-    PreparationPipeline(const PreparationPipeline&) = delete;
-    PreparationPipeline& operator=(const PreparationPipeline&) = delete;
 
     // The next image in list order, waiting while it is still being prepared. Throws
     // std::logic_error once every image has been taken.
     PreparedEntry next();
 
 private:
-    void work(std::stop_token stop);
-    std::optional<PreparedEntry>& slotOf(qsizetype index);
-
     const QStringList paths_;
     const PreparationRules rules_;
-    const qsizetype window_;
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    // Entries done and not yet taken, each at its index modulo the window.
-    std::vector<std::optional<PreparedEntry>> slots_;
-    qsizetype claimed_ = 0;         // images handed to a worker so far
-    qsizetype taken_ = 0;           // images handed to the owner so far
-    PreparationBuffers ownBuffers_; // for the images prepared when taken
-    // Last, so that the workers are stopped and joined before anything they use goes.
-    std::vector<std::jthread> workers_;
+    OrderedWorkers<PreparedEntry, PreparationBuffers> workers_;
 };
 
 // The time of the image at `path` and its prepared copy, made in `buffers`, or the failures that

@@ -1,51 +1,33 @@
 #include "docgen/thumbnailprefetch.h"
 
 #include "docgen/imagepreparation.h"
+#include "docgen/orderedworkers.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <utility>
 
-// The thumbnails of one announced list, each made by the first worker free, at most `window_`
-// ahead of the one taken last, and filed in a slot at its index modulo the window.
+// The thumbnails of one announced list, made in its order.
 class ThumbnailPrefetch::Batch {
 public:
     Batch(QStringList paths, int threads)
         : paths_(std::move(paths))
-        , window_(qsizetype(threads) + 2)
-        , slots_(std::size_t(window_))
+        , thumbnails_(paths_.size(), threads,
+                      [this](qsizetype index, std::monostate&) { return make(paths_.at(index)); })
     {
-        const qsizetype count = std::min(qsizetype(threads), paths_.size());
-        workers_.reserve(std::size_t(count));
-        for (qsizetype i = 0; i < count; ++i)
-            workers_.emplace_back([this](std::stop_token stop) { work(stop); });
     }
-
-    ~Batch()
-    {
-        for (std::jthread& worker : workers_)
-            worker.request_stop();
-        workers_.clear();
-    }
-
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
 
     // The thumbnail of `path` when it is the next one expected, waiting while it is in work.
     std::optional<QImage> take(const QString& path)
     {
-        std::unique_lock lock(mutex_);
-        if (taken_ == paths_.size() || paths_.at(taken_) != path)
+        const qsizetype next = thumbnails_.taken();
+        if (next == paths_.size() || paths_.at(next) != path)
             return std::nullopt;
-        std::optional<Made>& slot = slotOf(taken_);
-        changed_.wait(lock, [&] { return slot.has_value(); });
-        const Made made = std::move(*slot);
-        slot.reset();
-        ++taken_;
-        changed_.notify_all();
-        lock.unlock();
+        Made made = thumbnails_.take();
         if (made.failure)
             std::rethrow_exception(made.failure);
-        return made.thumbnail;
+        return std::move(made.thumbnail);
     }
 
 private:
@@ -54,39 +36,17 @@ private:
         std::exception_ptr failure;
     };
 
-    std::optional<Made>& slotOf(qsizetype index) { return slots_[std::size_t(index % window_)]; }
-
-    void work(std::stop_token stop)
+    static Made make(const QString& path)
     {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, stop,
-                          [&] { return claimed_ == paths_.size() || claimed_ < taken_ + window_; });
-            if (stop.stop_requested() || claimed_ == paths_.size())
-                return;
-            const qsizetype index = claimed_++;
-            lock.unlock();
-            Made made;
-            try {
-                made.thumbnail = previewThumbnail(paths_.at(index));
-            } catch (...) {
-                made.failure = std::current_exception();
-            }
-            lock.lock();
-            slotOf(index).emplace(std::move(made));
-            changed_.notify_all();
+        try {
+            return {previewThumbnail(path), nullptr};
+        } catch (...) {
+            return {QImage(), std::current_exception()};
         }
     }
 
     const QStringList paths_;
-    const qsizetype window_;
-    std::mutex mutex_;
-    std::condition_variable_any changed_;
-    std::vector<std::optional<Made>> slots_;
-    qsizetype claimed_ = 0;
-    qsizetype taken_ = 0;
-    // Last, so that the workers are stopped and joined before anything they use goes.
-    std::vector<std::jthread> workers_;
+    OrderedWorkers<Made> thumbnails_;
 };
 
 ThumbnailPrefetch::ThumbnailPrefetch(int threads)

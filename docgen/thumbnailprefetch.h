@@ -4,13 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 // The preview's thumbnails, made ahead while a list file adds its images. The window refreshes
