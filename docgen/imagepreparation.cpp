@@ -134,16 +134,6 @@ qint64 decodedBytes(QImage::Format format, QSize size)
     return qint64(size.width()) * size.height() * std::max(bits / 8, 4);
 }
 
-// The format that the reader's decoder names, when it names one: a decoder that could not read
-// the header may answer with a value that is no format at all.
-QImage::Format declaredFormat(const QImageReader& reader)
-{
-    const QImage::Format format = reader.imageFormat();
-    return format > QImage::Format_Invalid && format < QImage::NImageFormats
-               ? format
-               : QImage::Format_Invalid;
-}
-
 bool isQuadByte(QImage::Format format)
 {
     return format != QImage::Format_Invalid && QImage::toPixelFormat(format).bitsPerPixel() == 32;
@@ -164,10 +154,14 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
-    // A top-down BMP declares a negative height; its picture is just as large.
-    const QSize extent(qAbs(declared.width()), qAbs(declared.height()));
-    const QImage::Format format = declaredFormat(reader);
-    if (decodedBytes(format, extent) > DECODE_LIMIT_BYTES)
+    // A top-down BMP declares a negative height; its picture is just as large. A size that the
+    // decoder could not read is (-1, -1).
+    const QSize extent = declared.width() > 0 && declared.height() != 0
+                             ? QSize(declared.width(), qAbs(declared.height()))
+                             : QSize();
+    // Nor has such a decoder read the format, and it may answer with a value that is no format.
+    const QImage::Format format = extent.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
+    if (extent.isValid() && decodedBytes(format, extent) > DECODE_LIMIT_BYTES)
         throw failure(QStringLiteral("Cannot decode %1: %2 x %3 pixels take more than %4 MiB")
                           .arg(native(filename))
                           .arg(extent.width())

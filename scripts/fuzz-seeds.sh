@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # fuzz-seeds.sh [BUILD_DIR]
 # Makes the starting corpus of every fuzz target in BUILD_DIR/corpus/<target> (BUILD_DIR defaults
-# to build-fuzz, built with the fuzz preset). Seeds are small and made fresh from the sources; the
+# to build-sanitize, built with the sanitize preset). Seeds are small and made fresh from the sources; the
 # fuzzers add what they find beside them, and running this again keeps those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-fuzz}
+build=${1:-build-sanitize}
 corpus=$build/corpus
 
 # seed TARGET NAME [PRINTF-FORMAT]: one seed file made by printf, so escapes are allowed.

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # fuzz.sh [SECONDS]
-# Builds the fuzz targets (fuzz preset, clang), makes their seeds and runs each for SECONDS
+# Builds the fuzz targets (sanitize preset, clang), makes their seeds and runs each for SECONDS
 # (default 60), then prints the executions of each. A crash, hang, leak or runaway allocation is
-# kept in build-fuzz/findings/<target>/ with the target's log beside it, and makes the script fail
-# after every target has run. The corpora in build-fuzz/corpus/ grow from run to run.
+# kept in build-sanitize/findings/<target>/ with the target's log beside it, and makes the script
+# fail after every target has run. The corpora in build-sanitize/corpus/ grow from run to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-build=build-fuzz
+build=build-sanitize
 
 scripts/install-deps.sh
 scripts/install-fuzz-deps.sh
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize --target mosaro_fuzzers
 scripts/fuzz-seeds.sh "$build"
 
 # Qt's own warnings about broken images would flood the logs and slow the runs.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (the asan preset, in
-# build-asan) and runs every test under them. Memory errors, undefined behaviour and leaks fail
-# the test they happen in; leaks inside other libraries that are not ours are listed in
-# scripts/lsan-suppressions.txt. The environment comes from the presets, so that the test
-# discovery during the build runs under the same options.
+# Builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer (the sanitize
+# preset, in build-sanitize, which also holds the fuzz targets) and runs every test under them.
+# Memory errors, undefined behaviour and leaks fail the test they happen in; leaks inside other
+# libraries that are not ours are listed in scripts/lsan-suppressions.txt. The environment comes
+# from the presets, so that the test discovery during the build runs under the same options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake --preset asan
-cmake --build --preset asan
-ctest --preset asan -j "$(nproc)"
+scripts/install-fuzz-deps.sh
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize -j "$(nproc)"

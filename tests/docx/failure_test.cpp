@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
 #else
 constexpr bool addressSanitizer = false;
 #endif
