@@ -89,16 +89,6 @@ QLabel* makeSettingLabel(QWidget* parent, const QString& text)
     return label;
 }
 
-QStringList acceptedImages(const QStringList& paths)
-{
-    QStringList images;
-    for (const QString& path : paths) {
-        if (isAcceptedImage(path))
-            images.append(path);
-    }
-    return images;
-}
-
 } // namespace
 
 MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
@@ -113,9 +103,8 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
 {
     imageList.setChangeHandler([this] { update_count(); });
     // A list file previews each image it adds; those previews are made ahead on every core.
-    imageList.setListFileHandlers(
-        [this](const QStringList& lines) { thumbnails_.expect(acceptedImages(lines)); },
-        [this] { thumbnails_.stopExpecting(); });
+    imageList.setListFileHandlers([this](const QStringList& images) { thumbnails_.expect(images); },
+                                  [this] { thumbnails_.stopExpecting(); });
     reset_settings();
     first_run = !load_settings();
     create_widgets();

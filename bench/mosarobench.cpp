@@ -315,7 +315,7 @@ int preview(const QString& corpus)
     // As the window does: the thumbnails of a list file's images are made ahead on every core.
     ThumbnailPrefetch thumbnails(QThread::idealThreadCount());
     list.setChangeHandler([&] { refreshPreview(list, thumbnails); });
-    list.setListFileHandlers([&](const QStringList& lines) { thumbnails.expect(lines); },
+    list.setListFileHandlers([&](const QStringList& images) { thumbnails.expect(images); },
                              [&] { thumbnails.stopExpecting(); });
     clock.start();
     list.insert(listFile);

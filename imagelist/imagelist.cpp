@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QItemSelection>
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -33,15 +34,18 @@ private:
     QStringList& loading_;
 };
 
-// Tells the list's owner that a list file's lines are being added, for as long as it is in scope.
+// Tells the list's owner which images a list file is adding, for as long as it is in scope.
 class Announcement {
 public:
     Announcement(const std::function<void(const QStringList&)>& loading,
                  const std::function<void()>& loaded, const QStringList& lines)
         : loaded_(loaded)
     {
-        if (loading)
-            loading(lines);
+        if (!loading)
+            return;
+        QStringList images;
+        std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(images), isAcceptedImage);
+        loading(images);
     }
     ~Announcement()
     {
@@ -77,7 +81,7 @@ void ImageList::setChangeHandler(std::function<void()> handler)
     changed_ = std::move(handler);
 }
 
-void ImageList::setListFileHandlers(std::function<void(const QStringList& lines)> loading,
+void ImageList::setListFileHandlers(std::function<void(const QStringList& images)> loading,
                                     std::function<void()> loaded)
 {
     listFileLoading_ = std::move(loading);

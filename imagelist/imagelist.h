@@ -29,10 +29,10 @@ public:
     explicit ImageList(Dialogs& dialogs);
 
     void setChangeHandler(std::function<void()> handler);
-    // Told of a list file's lines before they are added (`loading`), and once that load has
-    // stopped, after its last line or at a failure (`loaded`); loads nest as list files do.
-    // `loaded` must not throw.
-    void setListFileHandlers(std::function<void(const QStringList& lines)> loading,
+    // Told of the images that a list file is about to add, in their order (`loading`), and once
+    // that load has stopped, after its last line or at a failure (`loaded`); loads nest as list
+    // files do. `loaded` must not throw.
+    void setListFileHandlers(std::function<void(const QStringList& images)> loading,
                              std::function<void()> loaded);
 
     QStringListModel* model() { return &model_; }
