@@ -450,12 +450,18 @@ void encode(const QImage& picture, Encoder encoder, QByteArray& encoded, const Q
                                writer.errorString()));
 }
 
-// The source's picture upright by its EXIF orientation; the file's bytes are read once and go
-// when the picture is decoded.
+// The source's picture upright by its EXIF orientation. The file's bytes are read once, into
+// memory that each thread keeps from one picture to the next, as mapping fresh pages costs more
+// here than reading; what a very large file took is given back.
 QImage uprightPicture(const QString& filename, QSize scaledSize = {})
 {
-    const QByteArray bytes = readWholeFile(filename);
-    return turned(decode(bytes, filename, scaledSize), exifTurn(bytes));
+    constexpr qsizetype KEPT_BYTES = 32 * 1024 * 1024;
+    thread_local QByteArray bytes;
+    readWholeFile(filename, bytes);
+    QImage picture = turned(decode(bytes, filename, scaledSize), exifTurn(bytes));
+    if (bytes.capacity() > KEPT_BYTES)
+        bytes = QByteArray();
+    return picture;
 }
 
 // Writes the copy as a whole; a copy that cannot be written completely is deleted again.
