@@ -118,13 +118,6 @@ void readWholeFile(const QString& filename, QByteArray& bytes)
             QStringLiteral("Cannot read %1: %2").arg(native(filename), file.errorString()));
 }
 
-QByteArray readWholeFile(const QString& filename)
-{
-    QByteArray bytes;
-    readWholeFile(filename, bytes);
-    return bytes;
-}
-
 // What decoding a picture of `size` takes at least: four bytes a pixel, since turning and
 // resizing work in 32 bits, more for deeper formats.
 qint64 decodedBytes(QImage::Format format, QSize size)

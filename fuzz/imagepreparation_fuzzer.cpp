@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -20,14 +21,28 @@ namespace {
 // on a few of them and stop at its time limit; the tests and a plain build cover large pictures.
 constexpr qint64 PIXEL_BUDGET = 4'000'000;
 
+qint64 pixels(QSize size)
+{
+    // A BMP stored top down declares a negative height.
+    return qAbs(qint64(size.width())) * qAbs(qint64(size.height()));
+}
+
+// Qt's GIF reader gives the size of the first frame, but decodes onto the logical screen that
+// the header declares, which may be far larger.
+QSize gifScreen(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 10 || std::memcmp(data, "GIF8", 4) != 0)
+        return {};
+    return QSize(data[6] | data[7] << 8, data[8] | data[9] << 8);
+}
+
 bool declaresTooManyPixels(const std::uint8_t* data, std::size_t size)
 {
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
     buffer.open(QIODevice::ReadOnly);
-    // A BMP stored top down declares a negative height.
-    const QSize declared = QImageReader(&buffer).size();
-    return qAbs(qint64(declared.width())) * qAbs(qint64(declared.height())) > PIXEL_BUDGET;
+    return pixels(QImageReader(&buffer).size()) > PIXEL_BUDGET ||
+           pixels(gifScreen(data, size)) > PIXEL_BUDGET;
 }
 
 } // namespace
