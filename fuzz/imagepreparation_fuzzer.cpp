@@ -9,40 +9,43 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace {
 
-// Pictures that declare more pixels than this are left out. Decoding, turning and encoding them
-// is correct but takes seconds each in the instrumented build, so the fuzzer would spend its time
-// on a few of them and stop at its time limit; the tests and a plain build cover large pictures.
+// Pictures of more pixels than this are left out. Decoding, turning and encoding them is correct
+// but takes seconds each in the instrumented build, so the fuzzer would spend its time on a few
+// of them and stop at its time limit; the tests and a plain build cover large pictures.
 constexpr qint64 PIXEL_BUDGET = 4'000'000;
-
-qint64 pixels(QSize size)
-{
-    // A BMP stored top down declares a negative height.
-    return qAbs(qint64(size.width())) * qAbs(qint64(size.height()));
-}
-
-// Qt's GIF reader gives the size of the first frame, but decodes onto the logical screen that
-// the header declares, which may be far larger.
-QSize gifScreen(const std::uint8_t* data, std::size_t size)
-{
-    if (size < 10 || std::memcmp(data, "GIF8", 4) != 0)
-        return {};
-    return QSize(data[6] | data[7] << 8, data[8] | data[9] << 8);
-}
 
 bool declaresTooManyPixels(const std::uint8_t* data, std::size_t size)
 {
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
     buffer.open(QIODevice::ReadOnly);
-    return pixels(QImageReader(&buffer).size()) > PIXEL_BUDGET ||
-           pixels(gifScreen(data, size)) > PIXEL_BUDGET;
+    // A BMP stored top down declares a negative height.
+    const QSize declared = QImageReader(&buffer).size();
+    return qAbs(qint64(declared.width())) * qAbs(qint64(declared.height())) > PIXEL_BUDGET;
+}
+
+// Not every reader tells the size it will decode (a GIF's logical screen can be far larger than
+// the frame it reports), so Qt's allocation limit keeps to the budget too. Image preparation sets
+// that limit at its first decode: one small picture is prepared before it is lowered.
+void lowerDecodeLimit(const ScratchFolder& scratch)
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixel.save(&buffer, "PNG");
+    previewThumbnail(scratch.write(QStringLiteral("pixel.png"),
+                                   reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                   std::size_t(png.size())));
+    QImageReader::setAllocationLimit(int(PIXEL_BUDGET * 4 / (1024 * 1024)) + 1);
 }
 
 } // namespace
@@ -51,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const ScratchFolder scratch;
     static const QString temporaryFolder = scratch.makeTemporaryFolder();
+    [[maybe_unused]] static const bool limited = (lowerDecodeLimit(scratch), true);
     using namespace imageinput;
     if (size < HEADER_SIZE || declaresTooManyPixels(data + HEADER_SIZE, size - HEADER_SIZE))
         return 0;
