@@ -30,8 +30,17 @@ trap 'rm -rf "$TMPDIR"' EXIT
 declare -A options=(
     # QSettings keeps every file that it read in a process-wide cache, so each run ends with
     # more allocations than frees and libFuzzer would search the whole heap for leaks after
-    # each one, at an eighth of the speed. The asan test suite checks the store for leaks.
+    # each one, at an eighth of the speed. The sanitized test suite checks the store for leaks.
     [settingsstore]=-detect_leaks=0
+    # Qt converts and scales large pictures on threads of its own pool. LeakSanitizer's tracer
+    # has crashed (signal 11 inside the tracer, no leak reported) while those threads ended, at
+    # the end of a run on a loaded machine; the sanitized test suite checks image preparation for
+    # leaks instead.
+    [imagepreparation]=-detect_leaks=0
+)
+# LeakSanitizer's own options of single targets: its check at the end of the run.
+declare -A asanOptions=(
+    [imagepreparation]=detect_leaks=0
 )
 
 failed=()
@@ -43,7 +52,8 @@ for fuzzer in "$build"/fuzz/*_fuzzer; do
     mkdir -p "$findings" "$build/corpus/$target"
     echo "== $target: ${seconds}s"
     status=0
-    "$fuzzer" "$build/corpus/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    ASAN_OPTIONS=${asanOptions[$target]:-} \
+        "$fuzzer" "$build/corpus/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
         -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/" ${options[$target]:-} \
         >"$log" 2>&1 || status=$?
     executions=$(awk '/stat::number_of_executed_units/ { print $2 }' "$log")
