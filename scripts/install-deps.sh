@@ -13,6 +13,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils exiv2
     # real readers of the documents we write
     libreoffice-writer-nogui
+    # readers of the PDFs we write: pdfinfo, pdffonts, pdfimages, pdftotext, pdftohtml
+    poppler-utils
     # a display and fonts for the window
     xvfb xauth fonts-noto-cjk
     # the Debian package: dpkg-shlibdeps finds the libraries it depends on

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "pdf/unicodemap.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTemporaryFile>
+
+#include <vector>
+
+namespace pdf {
+
+// A PDF drawn page by page: text, lines and shapes through a QPainter on Qt's PDF writer, which
+// embeds the subsets of the fonts it uses with their Unicode mapping, so that the text can be
+// searched and copied; pictures through drawPicture, which embeds a JPEG file's own bytes.
+// Text goes through drawText, which keeps what was drawn so that every glyph maps back to the
+// character it was drawn for (see DrawnCharacters).
+//
+// Qt's writer encodes every image again, so each picture is drawn as a one-pixel stand-in and
+// its data kept in a spool file; save() copies Qt's output, putting each picture's stream in
+// place of its stand-in's and giving the pages their exact size (Qt rounds it to whole points).
+class Writer {
+public:
+    // Pages of `pageSize` millimetres, width first: a page wider than high is landscape.
+    Writer(QSizeF pageSize, const QString& title);
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer();
+
+    // Draws on the current page in device units, `resolution()` to the inch, from the page's
+    // top left corner.
+    QPainter& painter() { return painter_; }
+    int resolution() const;
+    void newPage();
+
+    // Draws `text` in the painter's font, made to prefer no shaping: a glyph that shaping puts
+    // in place of a character (an alternate digit, say) has no character to map back to.
+    void drawText(const QRectF& box, int flags, const QString& text);
+
+    // Puts the picture in `file` into `target`, in device units, as imageXObject makes it.
+    // Throws Error when the file cannot be read or decoded.
+    void drawPicture(const QRectF& target, const QString& file);
+
+    // Ends the drawing and writes the PDF at `path` as a whole: a failure leaves no file there.
+    // Throws Error. The writer takes no more drawing afterwards.
+    void save(const QString& path);
+
+    // How many pictures kept their JPEG bytes so far.
+    int picturesKeptAsJpeg() const { return keptAsJpeg_; }
+
+private:
+    struct SpooledPicture {
+        QByteArray entries;
+        qint64 offset;
+        qint64 size;
+    };
+
+    QByteArray qtOutput_;
+    QBuffer qtDevice_;
+    QPdfWriter writer_;
+    QPainter painter_;
+    QByteArray exactMediaBox_;
+    DrawnCharacters drawnCharacters_;
+    QTemporaryFile spool_;
+    std::vector<SpooledPicture> pictures_;
+    int keptAsJpeg_ = 0;
+};
+
+} // namespace pdf
