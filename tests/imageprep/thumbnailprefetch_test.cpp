@@ -2,11 +2,23 @@
 #include "docgen/thumbnailprefetch.h"
 #include "imagefixtures.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
+
+#ifdef __linux__
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#endif
 
 namespace {
 
@@ -81,5 +93,71 @@ TEST_F(Prefetch, servesTheInnermostAnnouncementAndDropsOnesLeftUnfinished)
     EXPECT_EQ(shownFor([&] { return prefetch.thumbnail(paths[2]); }),
               shownFor([&] { return previewThumbnail(paths[2]); }));
 }
+
+#ifdef __linux__
+// The files in one folder that somebody opened for reading and closed again, told by the kernel.
+class ReadWatch {
+public:
+    explicit ReadWatch(const QString& folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CLOSE_NOWRITE);
+    }
+    ~ReadWatch()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ReadWatch(const ReadWatch&) = delete;
+    ReadWatch& operator=(const ReadWatch&) = delete;
+
+    // Waits until every one of `names` has been read; false when one never is.
+    bool waitForReads(const std::set<QString>& names)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::set<QString> missing = names;
+        alignas(inotify_event) char buffer[4096];
+        while (!missing.empty() && fd_ >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{fd_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0)
+                return false;
+            const ssize_t length = read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    missing.erase(QFile::decodeName(event->name));
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return missing.empty();
+    }
+
+private:
+    int fd_;
+};
+
+// With the first thumbnail taken, the next ones are made without being asked for: once their
+// files have been read they may go, and the thumbnails still come.
+TEST_F(Prefetch, makesTheNextThumbnailsBeforeTheyAreAskedFor)
+{
+    std::vector<std::string> expected;
+    for (const QString& path : paths.mid(0, 3))
+        expected.push_back(shownFor([&] { return previewThumbnail(path); }));
+    ReadWatch reads{QFileInfo(paths[0]).absolutePath()};
+    ThumbnailPrefetch prefetch(2);
+    prefetch.expect(paths);
+    EXPECT_EQ(shownFor([&] { return prefetch.thumbnail(paths[0]); }), expected[0]);
+    ASSERT_TRUE(
+        reads.waitForReads({QFileInfo(paths[1]).fileName(), QFileInfo(paths[2]).fileName()}))
+        << "the next thumbnails were not made ahead";
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_TRUE(QFile::remove(paths[i]));
+        EXPECT_EQ(shownFor([&] { return prefetch.thumbnail(paths[i]); }), expected[i]);
+    }
+}
+#endif
 
 } // namespace
