@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDebug>
+#include "core/log.h"
 
 #include <exception>
 #include <functional>
@@ -9,15 +9,15 @@
 // Qt is not exception-safe: a failure must never leave an event handler and cross the event
 // loop. Every handler runs through guarded(), which absorbs the failure the way the program
 // promises: the rest of the handler is skipped, nothing is shown to the user, the window goes on.
-// The reason still goes to the developer's log.
+// The reason still goes to the program's log.
 template <typename Handler> void runGuarded(Handler&& handler) noexcept
 {
     try {
         std::invoke(std::forward<Handler>(handler));
     } catch (const std::exception& e) {
-        qWarning("handler stopped: %s", e.what());
+        qCWarning(lcMosaro, "handler stopped: %s", e.what());
     } catch (...) {
-        qWarning("handler stopped by an unknown failure");
+        qCWarning(lcMosaro, "handler stopped by an unknown failure");
     }
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "core/dialogs.h"
+#include "core/log.h"
 #include "docgen/documentassembly.h"
 #include "docgen/frontend.h"
 #include "docgen/imagetime.h"
@@ -454,7 +455,9 @@ void MosaroApplication::commandOK()
     try {
         generate_docx();
     } catch (...) {
-        dialogs_.error(TITLE, failureMessage(std::current_exception(), current_filename));
+        const std::exception_ptr failure = std::current_exception();
+        qCWarning(lcMosaro, "generation failed: %s", qUtf8Printable(failureReason(failure)));
+        dialogs_.error(TITLE, failureMessage(failure, current_filename));
         return;
     }
     save_settings();

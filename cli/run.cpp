@@ -43,6 +43,13 @@ QStringList imagePaths(const QStringList& paths, Dialogs& dialogs, Console& cons
     return list.get_file_list();
 }
 
+// The technical reason on its own line after the window's message, when one is known.
+void printReason(Console& console, const QString& reason)
+{
+    if (!reason.isEmpty())
+        console.message(reason);
+}
+
 // The generation under the window's one handler: a failure is reported as its error box would
 // report it, and gives nothing.
 std::optional<GenerationOutcome> generate(const CliOptions& options, GenerationRequest request,
@@ -55,9 +62,14 @@ std::optional<GenerationOutcome> generate(const CliOptions& options, GenerationR
         if (!options.templateFile.isEmpty())
             templateFolder.emplace(options.templateFile);
         request.programFolder = templateFolder ? templateFolder->path() : platform::programFolder();
-        return generateDocument(request, dialogs, current_filename, &progress);
+        GenerationOutcome outcome = generateDocument(request, dialogs, current_filename, &progress);
+        if (outcome.status == GenerationOutcome::Status::TemplateNotFound && templateFolder)
+            outcome.reason = templateFolder->reasonFor(outcome.reason);
+        return outcome;
     } catch (...) {
-        console.message(failureMessage(std::current_exception(), current_filename));
+        const std::exception_ptr failure = std::current_exception();
+        console.message(failureMessage(failure, current_filename));
+        printReason(console, failureReason(failure));
         return std::nullopt;
     }
 }
@@ -94,6 +106,7 @@ ExitCode run(const CliOptions& options, Console& console)
         printOut(outcome->path + u'\n');
         return ExitCode::Written;
     case GenerationOutcome::Status::TemplateNotFound:
+        printReason(console, outcome->reason);
         return ExitCode::Failed;
     case GenerationOutcome::Status::Cancelled:
         if (interruption.requested())

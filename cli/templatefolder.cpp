@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 TemplateFolder::TemplateFolder(const QString& templateFile)
+    : templateFile_(templateFile)
 {
     if (!root_.isValid())
         throw std::runtime_error("cannot make a temporary folder for the template: " +
@@ -14,6 +15,20 @@ TemplateFolder::TemplateFolder(const QString& templateFile)
     if (!QDir().mkpath(folder))
         throw std::runtime_error("cannot make the folder " + folder.toStdString());
     // A file that cannot be copied leaves the folder empty, which the lookup reports.
-    QFile::copy(templateFile, folder + QStringLiteral("/template.docx"));
+    // Opening first gives the system's reason (no such file, no permission), which a failed
+    // copy alone would not.
+    QFile source(templateFile);
+    if (!source.open(QIODevice::ReadOnly) ||
+        !source.copy(folder + QStringLiteral("/template.docx")))
+        copyFailure_ = templateFile + QStringLiteral(": ") + source.errorString();
     folder_ = QDir::toNativeSeparators(folder);
+}
+
+QString TemplateFolder::reasonFor(const QString& lookupReason) const
+{
+    if (!copyFailure_.isEmpty())
+        return copyFailure_;
+    QString reason = lookupReason;
+    return reason.replace(folder_ + QDir::separator() + QStringLiteral("template.docx"),
+                          templateFile_);
 }

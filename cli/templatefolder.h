@@ -14,7 +14,14 @@ public:
 
     QString path() const { return folder_; }
 
+    // The reason the lookup gave for a template it could not open, told of the given file
+    // rather than of its copy: why it could not be copied, or the reason with the copy's name
+    // replaced by the file's.
+    QString reasonFor(const QString& lookupReason) const;
+
 private:
     QTemporaryDir root_;
+    QString templateFile_;
     QString folder_;
+    QString copyFailure_; // empty when the copy was made
 };

@@ -5,6 +5,7 @@
 #include "titles.h"
 
 #include "core/dialogs.h"
+#include "core/log.h"
 #include "core/mosaroerror.h"
 #include "core/text.h"
 #include "docx/document.h"
@@ -165,10 +166,13 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     std::optional<docx::Document> opened;
     try {
         opened.emplace(docx::Document::open(fsPath(templatePath(request.programFolder))));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A damaged template gets the same box as a missing one; the log tells them apart.
+        const QString reason = QString::fromUtf8(e.what());
+        qCWarning(lcMosaro, "template not opened: %s", qUtf8Printable(reason));
         dialogs.error(TITLE,
                       QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
-        return {GenerationOutcome::Status::TemplateNotFound, {}};
+        return {GenerationOutcome::Status::TemplateNotFound, {}, reason};
     }
     docx::Document& document = *opened;
 
@@ -238,7 +242,7 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     for (qsizetype image_index = 0; image_index < files.size(); ++image_index) {
         const QString& path = files.at(image_index);
         if (progress && !progress->placing(image_index, files.size(), path))
-            return {GenerationOutcome::Status::Cancelled, {}};
+            return {GenerationOutcome::Status::Cancelled, {}, {}};
         PreparedEntry entry = prepared.next();
         // The image's time is read before it is named; a failure there leaves the previous name.
         if (entry.timeFailure)
@@ -303,7 +307,7 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
                                   "別名で保存しますか？")
                        .arg(title_with_ext));
         if (answer == Dialogs::Answer::Cancel)
-            return {GenerationOutcome::Status::Cancelled, {}};
+            return {GenerationOutcome::Status::Cancelled, {}, {}};
         if (answer == Dialogs::Answer::Yes) {
             for (int i = 1; QFileInfo::exists(path); ++i) {
                 title_with_ext = QStringLiteral("%1(%2).docx").arg(title, QString::number(i));
@@ -314,12 +318,13 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
 
     try {
         document.save(fsPath(path));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         throw MosaroError(
-            QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。").arg(path));
+            QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。").arg(path),
+            QString::fromUtf8(e.what()));
     }
     dialogs.information(
         TITLE,
         QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(title_with_ext));
-    return {GenerationOutcome::Status::Saved, path};
+    return {GenerationOutcome::Status::Saved, path, {}};
 }

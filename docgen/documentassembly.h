@@ -36,7 +36,8 @@ struct GenerationRequest {
 struct GenerationOutcome {
     enum class Status { Saved, TemplateNotFound, Cancelled };
     Status status;
-    QString path; // the document written, when saved
+    QString path;   // the document written, when saved
+    QString reason; // why the template could not be opened, when it was not found
 };
 
 // Told of each image before it is placed; answering false stops the generation, which then

@@ -28,3 +28,16 @@ QString failureMessage(const std::exception_ptr& failure, const QString& current
         return QStringLiteral("ファイル「%1」の処理に失敗しました。").arg(current_filename);
     return QStringLiteral("何らかの処理に失敗しました。");
 }
+
+QString failureReason(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MosaroError& e) {
+        return e.reason();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return {};
+}

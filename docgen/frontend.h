@@ -22,3 +22,7 @@ GenerationRequest requestFromControls(Settings& settings, const SettingControls&
 // The one message that tells the user of a failed generation: a MosaroError's own message, else
 // the image whose preparation was begun last, else a general one.
 QString failureMessage(const std::exception_ptr& failure, const QString& current_filename);
+
+// The technical reason behind that failure, for the log and the command line, never for the box:
+// a MosaroError's reason, else the failure's own text; empty when nothing is known.
+QString failureReason(const std::exception_ptr& failure);

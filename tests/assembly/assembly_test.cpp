@@ -198,7 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageStructure,
 TEST_F(Assembly, reportsAMissingTemplateBeforeAnEmptyList)
 {
     request.programFolder = folder.filePath(QStringLiteral("nowhere"));
-    EXPECT_EQ(generate().status, Status::TemplateNotFound);
+    const GenerationOutcome missing = generate();
+    EXPECT_EQ(missing.status, Status::TemplateNotFound);
+    EXPECT_TRUE(missing.reason.contains(QStringLiteral("template.docx")))
+        << missing.reason.toStdString();
     EXPECT_EQ(dialogs.shown.last().message,
               QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
 
@@ -308,6 +311,9 @@ TEST_F(Assembly, aFailedSaveNamesTheFullPathAndLeavesNothing)
                   QStringLiteral(
                       "ファイル「%1/写真一覧.docx」はロックされていたため、保存に失敗しました。")
                       .arg(request.outputFolder));
+        // The box shows only the message; the system's reason travels beside it.
+        EXPECT_TRUE(e.reason().contains(QStringLiteral("No such file or directory")))
+            << e.reason().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(request.outputFolder));
 }

@@ -14,13 +14,15 @@ QString text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-// One way for a run to end without a document. "{home}" in the arguments and in the expected
-// standard error stands for the home folder.
+// One way for a run to end without a document. "{home}" in the arguments, in the expected
+// standard error and in the reason stands for the home folder. `reason` is a pattern for the
+// line after the messages that gives the technical reason; none when no such line is printed.
 struct FailureCase {
     const char* name;
     QStringList arguments;
     int exitCode;
     const char* err;
+    const char* reason = nullptr;
 };
 
 TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
@@ -48,20 +50,24 @@ TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
         {"rows left unspecified, which the field check lets through",
          {QStringLiteral("--rows"), NOSPEC, image},
          1,
-         "何らかの処理に失敗しました。\n"},
+         "何らかの処理に失敗しました。\n",
+         ".+"},
         {"a missing template",
          {QStringLiteral("--template"), QStringLiteral("{home}/nowhere/template.docx"), image},
          1,
-         "生成に必要なファイル「template.docx」が見つかりません。\n"},
+         "生成に必要なファイル「template.docx」が見つかりません。\n",
+         "{home}/nowhere/template\\.docx: No such file or directory"},
         {"a missing template before an empty list",
          {QStringLiteral("--template"), QStringLiteral("{home}/a.png"),
           QStringLiteral("empty.txt")},
          1,
-         "生成に必要なファイル「template.docx」が見つかりません。\n"},
+         "生成に必要なファイル「template.docx」が見つかりません。\n",
+         "{home}/a\\.png: Not a zip archive"},
         {"an unreadable image, named as listed",
          {image, QStringLiteral("{home}/broken.jpg")},
          1,
-         "ファイル「{home}/broken.jpg」の処理に失敗しました。\n"},
+         "ファイル「{home}/broken.jpg」の処理に失敗しました。\n",
+         ".*{home}/broken\\.jpg.*"},
         {"an unknown option",
          {QStringLiteral("--colour"), QStringLiteral("red"), image},
          2,
@@ -74,7 +80,19 @@ TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
         arguments.replaceInStrings(QStringLiteral("{home}"), home.path());
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_EQ(result.err, text(c.err).replace(QStringLiteral("{home}"), home.path()));
+        const QString messages = text(c.err).replace(QStringLiteral("{home}"), home.path());
+        EXPECT_TRUE(result.err.startsWith(messages)) << result.err.toStdString();
+        const QString reasonLine = result.err.mid(messages.size());
+        if (c.reason) {
+            const QRegularExpression reason(
+                u'^' +
+                text(c.reason).replace(QStringLiteral("{home}"),
+                                       QRegularExpression::escape(home.path())) +
+                QStringLiteral("\n$"));
+            EXPECT_TRUE(reason.match(reasonLine).hasMatch()) << reasonLine.toStdString();
+        } else {
+            EXPECT_EQ(reasonLine, QString());
+        }
         EXPECT_EQ(result.out, QString());
         EXPECT_EQ(outFiles(), QStringList());
         EXPECT_EQ(tempFiles(), QStringList());

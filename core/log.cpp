@@ -1,0 +1,4 @@
+#include "log.h"
+
+// Only critical messages pass by default; the rules in QT_LOGGING_RULES open the rest.
+Q_LOGGING_CATEGORY(lcMosaro, "mosaro", QtCriticalMsg)
