@@ -138,6 +138,11 @@ void Writer::drawText(const QRectF& box, int flags, const QString& text)
 
 void Writer::drawPicture(const QRectF& target, const QString& file)
 {
+    drawKept(keepPicture(file), target);
+}
+
+std::size_t Writer::keepPicture(const QString& file)
+{
     ImageXObject picture = imageXObject(file);
     SpooledPicture spooled{std::move(picture.entries), spool_.pos(), picture.data.size()};
     if (spool_.write(picture.data) != picture.data.size())
@@ -147,10 +152,18 @@ void Writer::drawPicture(const QRectF& target, const QString& file)
     pictures_.push_back(std::move(spooled));
     if (picture.keptAsJpeg)
         ++keptAsJpeg_;
+    return pictures_.size() - 1;
+}
+
+void Writer::drawKept(std::size_t number, const QRectF& target)
+{
+    if (number >= pictures_.size())
+        throw Error("no kept picture of that number");
     // A stand-in of its own for each picture, as Qt writes an image only once.
     QImage standIn(1, 1, QImage::Format_RGB32);
     standIn.fill(Qt::white);
     painter_.drawImage(target, standIn);
+    drawn_.push_back(number);
 }
 
 void Writer::save(const QString& path)
@@ -175,9 +188,9 @@ void Writer::save(const QString& path)
     for (const FileObject& object : table.objects) {
         xref.place(object.number, offset);
         if (isImage(object)) {
-            if (next == pictures_.size())
+            if (next == drawn_.size())
                 throw Error("Qt's PDF writer wrote more images than were drawn");
-            const SpooledPicture& picture = pictures_[next++];
+            const SpooledPicture& picture = pictures_[drawn_[next++]];
             if (!spool_.seek(picture.offset))
                 throw Error("Cannot read back the spool file");
             const QByteArray data = spool_.read(picture.size);
@@ -203,7 +216,7 @@ void Writer::save(const QString& path)
             put(out, object.text, offset);
         }
     }
-    if (next != pictures_.size())
+    if (next != drawn_.size())
         throw Error("Qt's PDF writer wrote fewer images than were drawn");
     put(out, xref.ending(table.trailer, offset), offset);
     if (!out.commit())

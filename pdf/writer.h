@@ -45,6 +45,12 @@ public:
     // Throws Error when the file cannot be read or decoded.
     void drawPicture(const QRectF& target, const QString& file);
 
+    // Reads the picture in `file` now, to be drawn later by drawKept (the file may go in the
+    // meantime), and returns its number. Throws Error when the file cannot be read or decoded.
+    std::size_t keepPicture(const QString& file);
+    // Puts the kept picture `number` into `target`, in device units.
+    void drawKept(std::size_t number, const QRectF& target);
+
     // Ends the drawing and writes the PDF at `path` as a whole: a failure leaves no file there.
     // Throws Error. The writer takes no more drawing afterwards.
     void save(const QString& path);
@@ -66,7 +72,8 @@ private:
     QByteArray exactMediaBox_;
     DrawnCharacters drawnCharacters_;
     QTemporaryFile spool_;
-    std::vector<SpooledPicture> pictures_;
+    std::vector<SpooledPicture> pictures_; // as kept
+    std::vector<std::size_t> drawn_;       // the kept pictures' numbers, as drawn
     int keptAsJpeg_ = 0;
 };
 

@@ -140,3 +140,35 @@ TEST_F(APdfWriter, leavesNoFileAndNoSpoolWhenAPictureOrTheSaveFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(APdfWriter, drawsKeptPicturesWhereAndInTheOrderTheyAreDrawnAfterTheirFilesAreGone)
+{
+    QString wide = picture("wide.jpg", imagefixtures::noise(QSize(300, 200)), "JPEG");
+    QString tall = picture("tall.jpg", imagefixtures::noise(QSize(120, 160)), "JPEG");
+    const QRectF first(10 * MM, 10 * MM, 60 * MM, 80 * MM);
+    const QRectF second(80 * MM, 10 * MM, 90 * MM, 60 * MM);
+    const QString out = folder.sourcePath(QStringLiteral("kept.pdf"));
+    {
+        pdf::Writer writer(QSizeF(210, 297), {});
+        const std::size_t wideNumber = writer.keepPicture(wide);
+        const std::size_t tallNumber = writer.keepPicture(tall);
+        ASSERT_TRUE(QFile::remove(wide));
+        ASSERT_TRUE(QFile::remove(tall));
+        writer.drawKept(tallNumber, first);
+        writer.drawKept(wideNumber, second);
+        writer.save(out);
+    }
+    const std::optional<PdfReport> report = readPdf(out);
+    if (!report)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_EQ(report->images.size(), 2u);
+    EXPECT_EQ(report->images[0].width, 120);
+    EXPECT_EQ(report->images[1].width, 300);
+    ASSERT_EQ(report->placements.size(), 2u);
+    expectNear(report->placements[0].box, inMm(first), 0.2);
+    expectNear(report->placements[1].box, inMm(second), 0.2);
+}
+
+} // namespace
