@@ -3,6 +3,7 @@
 #include "guarded.h"
 #include "mosaroapplication.h"
 
+#include "core/version.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -18,7 +19,8 @@
 
 MainWindow::MainWindow()
 {
-    setWindowTitle(QStringLiteral("モサロ (ミロスタ) Ver.1.3 by ブレンウィク"));
+    setWindowTitle(QStringLiteral("モサロ (ミロスタ) Ver.%1 by ブレンウィク")
+                       .arg(QLatin1StringView(release::shortVersion)));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The window is exactly as large as its frame needs, and the user cannot resize it.

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "run.h"
 
+#include "core/version.h"
 #include "docgen/documentassembly.h"
 
 #include <QCommandLineParser>
@@ -205,6 +206,18 @@ struct OptionTable {
     }
 };
 
+// The version and license notice, in the form GNU's programs give it.
+QString versionText()
+{
+    return QStringLiteral("mosaro-cli %1\n"
+                          "Copyright (C) 2026 Brenwick\n"
+                          "License %2: GNU GPL version 3 or later "
+                          "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n")
+        .arg(QLatin1StringView(release::version), QLatin1StringView(release::license));
+}
+
 QString helpText(const OptionTable& options)
 {
     QString text = QStringLiteral("Usage: mosaro-cli [OPTIONS] PATH...\n");
@@ -273,9 +286,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(o.help))
         return {CommandLine::Action::Help, {}, helpText(o)};
     if (parser.isSet(o.version))
-        return {CommandLine::Action::Version,
-                {},
-                QStringLiteral("mosaro-cli %1\n").arg(QStringLiteral(MOSARO_VERSION))};
+        return {CommandLine::Action::Version, {}, versionText()};
 
     const auto badValue = [&](const QCommandLineOption& option) {
         return usageError(QStringLiteral("--%1: unknown value \"%2\".")

@@ -222,7 +222,11 @@ TEST_F(CliTest, answersHelpAndVersionOnStandardOutput)
 {
     const CliResult version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, QStringLiteral("mosaro-cli 1.3\n"));
+    EXPECT_EQ(version.out.section(u'\n', 0, 0), QStringLiteral("mosaro-cli 1.3.0"));
+    EXPECT_TRUE(
+        version.out.contains(QStringLiteral("\nLicense GPL-3.0-or-later: GNU GPL version 3")))
+        << version.out.toStdString();
+    EXPECT_EQ(version.err, QString());
 
     const CliResult help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
