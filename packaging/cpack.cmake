@@ -8,11 +8,13 @@ set(CPACK_PACKAGE_NAME mosaro)
 set(CPACK_PACKAGE_VENDOR Brenwick)
 set(CPACK_PACKAGE_CONTACT ${MOSARO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lay photos out as a Word document")
+# Debian wants the lines of the long description within 80 columns.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Mosaro lays an ordered list of photos out as a Word (.docx) document: every page\n"
-    "titled, with a centred table of upright pictures fitted to their cells and captioned.\n"
-    "The window program gathers images from the command line, dropped files, pasted\n"
-    "images and list files, and mosaro-cli builds the same document without a display.")
+    "Mosaro lays an ordered list of photos out as a Word (.docx) document:\n"
+    "every page titled, with a centred table of upright pictures fitted to\n"
+    "their cells and captioned. The window program gathers images from the\n"
+    "command line, dropped files, pasted images and list files, and mosaro-cli\n"
+    "builds the same document without a display.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_NAME mosaro)

@@ -17,8 +17,9 @@ packages=(
     poppler-utils
     # a display and fonts for the window
     xvfb xauth fonts-noto-cjk
-    # the Debian package: dpkg-shlibdeps finds the libraries it depends on
-    dpkg-dev
+    # the Debian package: dpkg-shlibdeps finds the libraries it depends on; its test checks it
+    # with lintian and validates its desktop entry and AppStream metadata
+    dpkg-dev lintian desktop-file-utils appstream
 )
 
 exec "$(dirname "$0")/apt-install.sh" "${packages[@]}"

@@ -3,8 +3,10 @@
 # Packs a finished build (default: build) as a Debian package, unpacks it into a scratch root
 # without installing it, and has the unpacked mosaro-cli, started through its link in usr/bin,
 # lay out one photo made here: the document must be a Word package with a picture in it. The
-# desktop entry and the metainfo are validated when desktop-file-utils and appstream are there.
-# Everything happens in a temporary folder that is removed at the end.
+# package must carry its copyright file and changelog, give lintian no error and no warning,
+# and its desktop entry and AppStream metadata must validate without a single
+# remark (hints and pedantic notes included); the packaged mosaro-cli must name the package's
+# version and the license. Everything happens in a temporary folder that is removed at the end.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cpack=${CPACK:-cpack}
@@ -26,13 +28,38 @@ for file in mosaro mosaro-cli template.docx data/icon.ico; do
     [[ -f $root/usr/lib/mosaro/$file ]] || { echo "usr/lib/mosaro/$file is missing" >&2; exit 1; }
 done
 
+for file in copyright changelog.gz; do
+    [[ -f $root/usr/share/doc/mosaro/$file ]] || { echo "usr/share/doc/mosaro/$file is missing" >&2; exit 1; }
+done
+
+# Each checker prints nothing but its verdict when it has nothing to say; any remark fails.
+for tool in lintian desktop-file-validate appstreamcli; do
+    command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+remarks=$scratch/remarks
+# lintian's information tags are shown but pass: those left ask for the fortified functions and
+# the stripped .comment section that Debian's own build tools would add.
+lintian --fail-on error,warning --display-info "${debs[0]}" ||
+    { echo "lintian reports errors or warnings in the package" >&2; exit 1; }
 app_id=io.github.brenwick.mosaro
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" >"$remarks" 2>&1 ||
+    { cat "$remarks"; exit 1; }
+if [[ -s $remarks ]]; then
+    cat "$remarks"; echo "desktop-file-validate has remarks on the desktop entry" >&2; exit 1
 fi
-if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" \
+    >"$remarks" 2>&1 || { cat "$remarks"; exit 1; }
+if grep -q '^[A-Z]: ' "$remarks"; then
+    cat "$remarks"; echo "appstreamcli has remarks on the metainfo" >&2; exit 1
 fi
+
+# The program's version is the package's, and it names its license.
+package_version=$(dpkg-deb --field "${debs[0]}" Version)
+version_text=$("$cli" --version)
+[[ $(head -n 1 <<<"$version_text") == "mosaro-cli $package_version" ]] ||
+    { echo "mosaro-cli --version says '$version_text', the package $package_version" >&2; exit 1; }
+grep -q 'GPL-3.0-or-later' <<<"$version_text" ||
+    { echo "mosaro-cli --version names no license" >&2; exit 1; }
 
 # A 64 x 48 photo as a 24-bit BMP: the file and information headers, then the rows bottom up,
 # each 192 bytes of blue, green and red, shading from row to row.
