@@ -1,7 +1,7 @@
 # Turns the text of `mosaro-cli --help` into a man page. The text has a usage line, paragraphs
 # of description, then sections under unindented headings ending in ":" whose entries start
-# two columns in and continue further in. Variables: name, summary, version, and see_also as
-# ".BR" takes it ("mosaro (1)").
+# two columns in and continue further in. Variables: name, summary, version, copyright (the
+# notice, its lines kept), and see_also as ".BR" takes it ("mosaro (1)").
 function escape(text) {
     gsub(/\\/, "\\e", text)
     gsub(/-/, "\\-", text)
@@ -62,6 +62,15 @@ blank && /^[^ ].*:$/ {
     blank = 0
 }
 END {
+    if (copyright != "") {
+        print ".SH COPYRIGHT"
+        count = split(copyright, notice, "\n")
+        for (i = 1; i <= count; ++i) {
+            if (i > 1)
+                print ".br"
+            line(escape(notice[i]))
+        }
+    }
     if (see_also != "") {
         print ".SH SEE ALSO"
         print ".BR " escape(see_also)
