@@ -422,25 +422,64 @@ const char* qtFormatName(Encoder encoder)
     return "bmp";
 }
 
-// Encodes into `encoded`, whose capacity is kept from one halving to the next.
-void encode(const QImage& picture, Encoder encoder, QByteArray& encoded, const QString& filename)
+// A byte buffer that refuses every write that would take it past `bound` bytes. Whether a copy
+// fits is all the size bound needs to know, and an encoder stops at the first write it is
+// refused, so a copy that is too large costs only the first `bound` bytes of its encoding. Some
+// writers go on after a refused write: what counts is overflowed(), not what they answer.
+class BoundedSink : public QBuffer {
+public:
+    BoundedSink(QByteArray& bytes, qint64 bound)
+        : QBuffer(&bytes)
+        , bound_(bound)
+    {
+    }
+
+    // Whether the bytes written, or about to be, went past the bound.
+    bool overflowed() const { return overflowed_ || data().size() > bound_; }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (overflowed_ || pos() + length > bound_) {
+            overflowed_ = true;
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    const qint64 bound_;
+    bool overflowed_ = false;
+};
+
+// Encodes into `encoded`, whose capacity is kept from one halving to the next, unless the
+// encoding takes more than PREPARED_IMAGE_MAX_BYTES: then it stops there and answers false. A
+// copy that fits is encoded whole, exactly as without a bound.
+bool encodeWithinBound(const QImage& picture, Encoder encoder, QByteArray& encoded,
+                       const QString& filename)
 {
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    BoundedSink sink(encoded, PREPARED_IMAGE_MAX_BYTES);
+    sink.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (encoder == Encoder::Gif) {
         try {
-            writeGif(picture, buffer);
+            writeGif(picture, sink);
         } catch (const std::runtime_error& error) {
+            if (sink.overflowed())
+                return false;
             throw failure(QStringLiteral("Cannot encode the copy of %1 as GIF: %2")
                               .arg(native(filename), QString::fromStdString(error.what())));
         }
-        return;
+        return !sink.overflowed();
     }
-    QImageWriter writer(&buffer, qtFormatName(encoder));
-    if (!writer.write(picture))
+    QImageWriter writer(&sink, qtFormatName(encoder));
+    const bool written = writer.write(picture);
+    if (sink.overflowed())
+        return false;
+    if (!written)
         throw failure(QStringLiteral("Cannot encode the copy of %1 as %2: %3")
                           .arg(native(filename), QString::fromLatin1(qtFormatName(encoder)),
                                writer.errorString()));
+    return true;
 }
 
 // The source's picture upright by its EXIF orientation. The file's bytes are read once, into
@@ -495,17 +534,15 @@ PreparedImage prepare(const QString& filename, const QString& extension, Encoder
                           store);
 
     QByteArray& encoded = store.encoded;
-    encode(picture, encoder, encoded, filename);
-    while (encoded.size() > PREPARED_IMAGE_MAX_BYTES) {
+    while (!encodeWithinBound(picture, encoder, encoded, filename)) {
         if (picture.width() < 2 || picture.height() < 2)
             throw failure(QStringLiteral("Cannot make the copy of %1 small enough: at %2 x %3 "
-                                         "pixels it still takes %4 bytes")
+                                         "pixels it still takes more than %4 bytes")
                               .arg(native(filename))
                               .arg(picture.width())
                               .arg(picture.height())
-                              .arg(encoded.size()));
+                              .arg(PREPARED_IMAGE_MAX_BYTES));
         picture = halved<Put>(picture, store);
-        encode(picture, encoder, encoded, filename);
     }
     return writeCopy(encoded, extension, picture.size(), filename);
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,15 @@ protected:
         return path;
     }
 
+    // Copies of every lossless format too large to stay whole, so that each is halved after an
+    // encoding cut short at the size bound.
+    QStringList noisyLossless()
+    {
+        return {picture(QStringLiteral("noise.tif"), imagefixtures::noise({700, 640}, 2), "tiff"),
+                picture(QStringLiteral("noise.bmp"), imagefixtures::noise({640, 700}, 3), "bmp"),
+                gif(QStringLiteral("noise.gif"), imagefixtures::noise({1200, 1000}, 4))};
+    }
+
     GenerationOutcome generate(int threads, GenerationProgress* progress = nullptr)
     {
         return generateDocument(request, dialogs, current_filename, progress, threads);
@@ -146,7 +156,8 @@ protected:
 
 TEST_F(ParallelAssembly, givesThePackageThatOneThreadGivesEntryForEntry)
 {
-    request.paths = mixedList() + QStringList{noisyJpeg()} + mixedList().mid(0, 3);
+    request.paths =
+        mixedList() + QStringList{noisyJpeg()} + noisyLossless() + mixedList().mid(0, 3);
     const GenerationOutcome one = generate(1);
     request.outputFolder = folder(QStringLiteral("parallel"));
     const GenerationOutcome many = generate(MANY_THREADS);
@@ -173,7 +184,7 @@ TEST_F(ParallelAssembly, givesThePackageThatOneThreadGivesEntryForEntry)
 TEST_F(ParallelAssembly, reusedBuffersGiveTheCopiesThatFreshMemoryGives)
 {
     QStringList paths = {noisyJpeg()};
-    paths += mixedList();
+    paths += mixedList() + noisyLossless();
     paths.append(paths.constFirst());
     PreparationBuffers buffers;
     for (const QString& path : paths) {
@@ -188,6 +199,11 @@ TEST_F(ParallelAssembly, reusedBuffersGiveTheCopiesThatFreshMemoryGives)
     }
     const PreparedImage noisy = process_image(paths.constFirst(), 80, 113, QStringLiteral("1"));
     EXPECT_EQ(noisy.pixelSize(), QSize(600, 800)) << "turned, then halved once";
+    for (const QString& path : noisyLossless()) {
+        const QSize source = QImageReader(path).size();
+        const PreparedImage halved = process_image(path, 80, 113, QStringLiteral("0"));
+        EXPECT_EQ(halved.pixelSize(), source / 2) << path.toStdString();
+    }
 }
 
 class ParallelFailure : public ParallelAssembly, public testing::WithParamInterface<int> {};
