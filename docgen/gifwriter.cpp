@@ -14,9 +14,9 @@ namespace {
 constexpr int PALETTE_SIZE = 256;
 constexpr int MAX_SIDE = 65535;
 
-// The picture as one palette index a pixel, row after row.
+// The picture as one palette index a pixel, row after row, the indices in the scratch's memory.
 struct IndexedPicture {
-    std::vector<GifByteType> indices;
+    std::vector<GifByteType>& indices;
     std::vector<GifColorType> palette;
     int transparentIndex = NO_TRANSPARENT_COLOR;
 };
@@ -77,13 +77,15 @@ bool indexExactly(const QImage& argb, int maxColours, IndexedPicture& picture)
 }
 
 // giflib's median cut over the opaque pixels only, so that transparent ones do not take colours.
-void quantise(const QImage& argb, int maxColours, IndexedPicture& picture)
+void quantise(const QImage& argb, int maxColours, IndexedPicture& picture, GifScratch& scratch)
 {
     const QRgb* pixels = pixelsOf(argb);
-    std::vector<GifByteType> red, green, blue;
-    red.reserve(pixelCount(argb));
-    green.reserve(pixelCount(argb));
-    blue.reserve(pixelCount(argb));
+    std::vector<GifByteType>& red = scratch.red;
+    std::vector<GifByteType>& green = scratch.green;
+    std::vector<GifByteType>& blue = scratch.blue;
+    red.clear();
+    green.clear();
+    blue.clear();
     for (qsizetype i = 0; i < pixelCount(argb); ++i) {
         if (isTransparent(pixels[i]))
             continue;
@@ -91,7 +93,8 @@ void quantise(const QImage& argb, int maxColours, IndexedPicture& picture)
         green.push_back(static_cast<GifByteType>(qGreen(pixels[i])));
         blue.push_back(static_cast<GifByteType>(qBlue(pixels[i])));
     }
-    std::vector<GifByteType> quantised(red.size());
+    std::vector<GifByteType>& quantised = scratch.quantised;
+    quantised.resize(red.size());
     std::vector<GifColorType> palette(PALETTE_SIZE);
     int colours = maxColours;
     if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &colours, red.data(), green.data(),
@@ -106,19 +109,22 @@ void quantise(const QImage& argb, int maxColours, IndexedPicture& picture)
     }
 }
 
-IndexedPicture toIndexed(const QImage& image)
+IndexedPicture toIndexed(const QImage& image, GifScratch& scratch)
 {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    // An opaque 32-bit picture holds its pixels as 0xffRRGGBB already.
+    const QImage argb = image.format() == QImage::Format_RGB32
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32);
     if (argb.isNull())
         throw std::runtime_error("no memory to convert the picture for GIF");
-    IndexedPicture picture;
-    picture.indices.resize(pixelCount(argb));
+    IndexedPicture picture{scratch.indices, {}, NO_TRANSPARENT_COLOR};
+    picture.indices.resize(std::size_t(pixelCount(argb)));
     const bool transparent = argb.hasAlphaChannel() && anyTransparent(argb);
     // The transparent colour takes the last palette entry.
     const int opaqueColours = transparent ? PALETTE_SIZE - 1 : PALETTE_SIZE;
     if (!indexExactly(argb, opaqueColours, picture)) {
         picture.palette.clear();
-        quantise(argb, opaqueColours, picture);
+        quantise(argb, opaqueColours, picture, scratch);
     }
     if (transparent) {
         picture.transparentIndex = static_cast<int>(picture.palette.size());
@@ -169,13 +175,19 @@ void check(const GifFile& gif, int result, const char* step)
 
 void writeGif(const QImage& image, QIODevice& device)
 {
+    GifScratch scratch;
+    writeGif(image, device, scratch);
+}
+
+void writeGif(const QImage& image, QIODevice& device, GifScratch& scratch)
+{
     if (image.isNull())
         throw std::runtime_error("cannot write an empty picture as GIF");
     if (image.width() > MAX_SIDE || image.height() > MAX_SIDE)
         throw std::runtime_error("a GIF holds at most 65535 x 65535 pixels, the picture is " +
                                  std::to_string(image.width()) + " x " +
                                  std::to_string(image.height()));
-    IndexedPicture picture = toIndexed(image);
+    IndexedPicture picture = toIndexed(image, scratch);
 
     const ColourMap colourMap(
         GifMakeMapObject(static_cast<int>(picture.palette.size()), picture.palette.data()));

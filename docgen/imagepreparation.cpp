@@ -54,6 +54,7 @@ struct PreparationBuffers::Store {
     Pixels first;
     Pixels second;
     QByteArray encoded;
+    GifScratch gif;
 
     // Where the next picture made from `picture` goes.
     Pixels& other(const QImage& picture) { return first.holds(picture) ? second : first; }
@@ -455,14 +456,14 @@ private:
 // Encodes into `encoded`, whose capacity is kept from one halving to the next, unless the
 // encoding takes more than PREPARED_IMAGE_MAX_BYTES: then it stops there and answers false. A
 // copy that fits is encoded whole, exactly as without a bound.
-bool encodeWithinBound(const QImage& picture, Encoder encoder, QByteArray& encoded,
+bool encodeWithinBound(const QImage& picture, Encoder encoder, PreparationBuffers::Store& store,
                        const QString& filename)
 {
-    BoundedSink sink(encoded, PREPARED_IMAGE_MAX_BYTES);
+    BoundedSink sink(store.encoded, PREPARED_IMAGE_MAX_BYTES);
     sink.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (encoder == Encoder::Gif) {
         try {
-            writeGif(picture, sink);
+            writeGif(picture, sink, store.gif);
         } catch (const std::runtime_error& error) {
             if (sink.overflowed())
                 return false;
@@ -533,8 +534,7 @@ PreparedImage prepare(const QString& filename, const QString& extension, Encoder
     picture = turned<Put>(std::move(picture), combined(exif, across ? Turn::Clockwise : Turn::None),
                           store);
 
-    QByteArray& encoded = store.encoded;
-    while (!encodeWithinBound(picture, encoder, encoded, filename)) {
+    while (!encodeWithinBound(picture, encoder, store, filename)) {
         if (picture.width() < 2 || picture.height() < 2)
             throw failure(QStringLiteral("Cannot make the copy of %1 small enough: at %2 x %3 "
                                          "pixels it still takes more than %4 bytes")
@@ -544,7 +544,7 @@ PreparedImage prepare(const QString& filename, const QString& extension, Encoder
                               .arg(PREPARED_IMAGE_MAX_BYTES));
         picture = halved<Put>(picture, store);
     }
-    return writeCopy(encoded, extension, picture.size(), filename);
+    return writeCopy(store.encoded, extension, picture.size(), filename);
 }
 
 } // namespace
