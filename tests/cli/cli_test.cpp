@@ -81,7 +81,7 @@ TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
         const CliResult result = run(arguments);
         EXPECT_EQ(result.exitCode, c.exitCode);
         const QString messages = text(c.err).replace(QStringLiteral("{home}"), home.path());
-        EXPECT_TRUE(result.err.startsWith(messages)) << result.err.toStdString();
+        EXPECT_EQ(result.err.left(messages.size()), messages) << result.err.toStdString();
         const QString reasonLine = result.err.mid(messages.size());
         if (c.reason) {
             const QRegularExpression reason(

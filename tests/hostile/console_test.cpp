@@ -44,7 +44,13 @@ TEST_P(HostileConsole, endsWithTheRightMessageAndLeavesNothingBehind)
     const QStringList arguments = c.arrange(*this);
     const CliResult result = run(arguments);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.err, text(c.err).replace(QStringLiteral("{home}"), home.path()));
+    const QString messages = text(c.err).replace(QStringLiteral("{home}"), home.path());
+    EXPECT_EQ(result.err.left(messages.size()), messages) << result.err.toStdString();
+    // A failure may add its technical reason, on one line after the messages.
+    const QString reason = result.err.mid(messages.size());
+    EXPECT_TRUE(reason.isEmpty() ||
+                (reason.size() > 1 && reason.indexOf(u'\n') == reason.size() - 1))
+        << reason.toStdString();
     EXPECT_EQ(outFiles(), c.document ? QStringList{text(c.document)} : QStringList());
     EXPECT_EQ(tempFiles(), QStringList());
     if (c.document) {
