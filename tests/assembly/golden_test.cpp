@@ -1,20 +1,26 @@
 // Documents whose bytes are pinned: each case generates a document from pictures the test makes,
-// and the SHA-256 of its parts must be the one recorded when the case was added. A change that
-// moves a single byte of a document fails here; when the move is intended (a different picture
+// and the SHA-256 of its parts must be the one recorded when the case was added; the window and
+// mosaro-cli write the same bytes. The pictures' resolution, which the copies keep, is the
+// screen's once a QApplication exists, so these digests hold for this test's own main. A change
+// that moves a single byte of a document fails here; when the move is intended (a different picture
 // encoder, a new part), record the new digest that the failure prints, and say why in the commit.
 
 #include "imagefixtures.h"
 #include "scripteddialogs.h"
 
+#include "app/mainwindow.h"
+#include "app/mosaroapplication.h"
 #include "docgen/documentassembly.h"
 #include "docgen/gifwriter.h"
 #include "docx/zippackage.h"
+#include "settings/settingsstore.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -98,17 +104,14 @@ QDateTime modificationTime(int index)
     return QDateTime(QDate(2024, 5, 17), QTime(9, 30).addSecs(index * 3671), QTimeZone::utc());
 }
 
-class GoldenDocument : public testing::TestWithParam<GoldenCase> {
+// The pictures of PICTURES in a private folder, which also stands in for the temporary folder.
+class GoldenPictures {
 protected:
-    static void SetUpTestSuite()
+    GoldenPictures()
     {
         // Captions show local times: the same for everyone who runs the test.
         qputenv("TZ", "UTC");
         tzset();
-    }
-
-    GoldenDocument()
-    {
         QDir().mkpath(temp.sourcePath(QStringLiteral("out")));
         int index = 0;
         for (const Picture& picture : PICTURES) {
@@ -138,12 +141,35 @@ protected:
         }
     }
 
-    ~GoldenDocument() override { EXPECT_EQ(temp.leftovers(), QStringList()); }
+    ~GoldenPictures() { EXPECT_EQ(temp.leftovers(), QStringList()); }
 
     TempFolder temp;
     QStringList paths;
     ScriptedDialogs dialogs;
 };
+
+class GoldenDocument : public GoldenPictures, public testing::TestWithParam<GoldenCase> {};
+
+const GoldenCase CASES[] = {
+    GoldenCase{"A4_portrait_2x2_numbered_turned", "A4", "縦向き", "2", "2", "ワード生成日時",
+               "(%N) %F", "1", 10,
+               "18f82438a8ab165b572cd3b45483c0d1306dc7b8b17b07f6ddfb644d23ea7d8c"},
+    GoldenCase{"A3_landscape_1x3_times_upright", "A3", "横向き", "1", "3", "画像更新日時",
+               "%Y-%m-%d %H:%M", "0", 10,
+               "58a24b02096913a0cf61b81e6d75be0d614447410a87e36dc5b6d3665d36a0d2"},
+    GoldenCase{"template_paper_3x1_no_captions_turned", "(指定なし)", "(指定なし)", "3", "1",
+               "画像更新日時", "(指定なし)", "1", 7,
+               "49022c8a76483f92781c21cf1c00b84670452f900af02756cfedddfc1629eaa3"},
+    GoldenCase{"B5_landscape_2x3_long_names", "B5", "横向き", "2", "3", "ワード生成日時", "%F", "1",
+               10, "85728fdc09272b895f192303e2c879cc90bb57fcf3491b0c404e487937efc4dc"},
+    GoldenCase{"A5_portrait_4x4_japanese_captions", "A5", "縦向き", "4", "4", "画像更新日時",
+               "画像 #%N %Y年%m月%d日 %H時%M分", "0", 10,
+               "3e947275a947f05fac7cf7a8c3a2729c21fb026263b64aa54e6f084e7538f1fb"},
+    GoldenCase{"B4_template_orientation_1x1", "B4", "(指定なし)", "1", "1", "ワード生成日時",
+               "(%N) %F", "1", 5,
+               "d949ffe02cd863d4e3bdbb711ec1e2dd8f661924ceb869b6c04b16debfc1e7ff"},
+    GoldenCase{"A2_landscape_3x2_empty_caption", "A2", "横向き", "３", "2", "ワード生成日時", "",
+               "1", 9, "d7e0ba3acd6360b28142d4b09eb224fd4c531291374c0bd1a211076d8c5c48f7"}};
 
 TEST_P(GoldenDocument, isByteForByteTheRecordedOne)
 {
@@ -169,29 +195,101 @@ TEST_P(GoldenDocument, isByteForByteTheRecordedOne)
     EXPECT_EQ(digest.sha256, c.digest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GoldenDocument,
-    testing::Values(GoldenCase{"A4_portrait_2x2_numbered_turned", "A4", "縦向き", "2", "2",
-                               "ワード生成日時", "(%N) %F", "1", 10,
-                               "69c27173757e5fd6170fa3b5013f8512b9e55b95fb5e34fc13442d618934d071"},
-                    GoldenCase{"A3_landscape_1x3_times_upright", "A3", "横向き", "1", "3",
-                               "画像更新日時", "%Y-%m-%d %H:%M", "0", 10,
-                               "c3507b5b962801c109ed6a97f9c367c97200703c19c137957dfb035e4142db2b"},
-                    GoldenCase{"template_paper_3x1_no_captions_turned", "(指定なし)", "(指定なし)",
-                               "3", "1", "画像更新日時", "(指定なし)", "1", 7,
-                               "ccc7494fedfd04782709deee6762a051ccda37f2fc4d6cbf58481e39b7e2a4fe"},
-                    GoldenCase{"B5_landscape_2x3_long_names", "B5", "横向き", "2", "3",
-                               "ワード生成日時", "%F", "1", 10,
-                               "01d97b8f0c4e6e7016b81256448d074f09cf94b386973a3865ea0799f07e6832"},
-                    GoldenCase{"A5_portrait_4x4_japanese_captions", "A5", "縦向き", "4", "4",
-                               "画像更新日時", "画像 #%N %Y年%m月%d日 %H時%M分", "0", 10,
-                               "2614a4e22203875cb68fca122f0f68ecd828114e18e472590308433a59e21c9c"},
-                    GoldenCase{"B4_template_orientation_1x1", "B4", "(指定なし)", "1", "1",
-                               "ワード生成日時", "(%N) %F", "1", 5,
-                               "f3019b39ca5e05ad4d8fec41a28989c3d38e789055ae7a985cbebbd920bf6e40"},
-                    GoldenCase{"A2_landscape_3x2_empty_caption", "A2", "横向き", "３", "2",
-                               "ワード生成日時", "", "1", 9,
-                               "1d5030ec8d020c2bb2046680985a393b083cc39692fbfce8876d22b335019ec3"}),
-    [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenDocument, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The window and mosaro-cli, each over a home of its own, write the documents of two cases.
+class GoldenFrontEnds : public GoldenPictures, public testing::Test {
+protected:
+    GoldenFrontEnds()
+    {
+        for (const char* folder : {"home/Desktop", "home/config", "home/out"})
+            QDir().mkpath(temp.sourcePath(QString::fromLatin1(folder)));
+        for (const auto& [name, value] :
+             {std::pair{"HOME", home()}, std::pair{"XDG_CONFIG_HOME", home("config")}}) {
+            saved_.emplace_back(name, qgetenv(name));
+            qputenv(name, QFile::encodeName(value));
+        }
+    }
+    ~GoldenFrontEnds() override
+    {
+        for (const auto& [name, value] : saved_)
+            qputenv(name, value);
+    }
+
+    QString home(const char* name = "") const
+    {
+        return temp.sourcePath(QStringLiteral("home/") + QString::fromUtf8(name));
+    }
+
+    // The document that mosaro-cli writes from the first `pictures` pictures.
+    Digest cli(const QStringList& options, int pictures) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(MOSARO_CLI),
+                      QStringList{QStringLiteral("--output-dir"), home("out")} + options +
+                          paths.first(pictures));
+        if (!process.waitForFinished(120'000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString document = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        const Digest digest = partsDigest(document);
+        QFile::remove(document);
+        return digest;
+    }
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(GoldenFrontEnds, writeTheRecordedDocuments)
+{
+    const GoldenCase& times = CASES[1];
+    {
+        SettingsStore store(home("config/Brenwick/Mosaro.ini"));
+        MainWindow root;
+        auto* frame = new MosaroApplication(
+            root, {dialogs, store, QStringLiteral(MOSARO_STAGE_DIR)}, paths.first(times.pictures));
+        root.routeEvents(frame);
+        for (const auto& [id, text] : {std::pair{SettingId::PageSize, times.paper},
+                                       std::pair{SettingId::Muki, times.orientation},
+                                       std::pair{SettingId::Gyousuu, times.rows},
+                                       std::pair{SettingId::Retsusuu, times.columns},
+                                       std::pair{SettingId::DatetimeType, times.time},
+                                       std::pair{SettingId::ImageTitle, times.caption},
+                                       std::pair{SettingId::AutoRotation, times.rotation}})
+            frame->setText(id, QString::fromUtf8(text));
+        frame->commandOK();
+    }
+    const QStringList written = QDir(home("Desktop")).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1) << dialogs.shown.last().message.toStdString();
+    EXPECT_EQ(partsDigest(home("Desktop/") + written.first()).sha256, times.digest) << "window";
+
+    EXPECT_EQ(cli({QStringLiteral("--paper"), QStringLiteral("A3"), QStringLiteral("--orientation"),
+                   QStringLiteral("landscape"), QStringLiteral("--rows"), QStringLiteral("1"),
+                   QStringLiteral("--columns"), QStringLiteral("3"), QStringLiteral("--time"),
+                   QStringLiteral("modified"), QStringLiteral("--caption"),
+                   QString::fromUtf8(times.caption), QStringLiteral("--no-rotate")},
+                  times.pictures)
+                  .sha256,
+              times.digest)
+        << "mosaro-cli";
+
+    const GoldenCase& turned = CASES[0];
+    EXPECT_EQ(cli({QStringLiteral("--template"), QStringLiteral(MOSARO_STAGE_DIR "/template.docx"),
+                   QStringLiteral("--paper"), QStringLiteral("A4"), QStringLiteral("--orientation"),
+                   QStringLiteral("portrait"), QStringLiteral("--rows"), QStringLiteral("2"),
+                   QStringLiteral("--columns"), QStringLiteral("2"), QStringLiteral("--time"),
+                   QStringLiteral("now"), QStringLiteral("--caption"),
+                   QString::fromUtf8(turned.caption), QStringLiteral("--rotate")},
+                  turned.pictures)
+                  .sha256,
+              turned.digest)
+        << "mosaro-cli with --template";
+}
 
 } // namespace
