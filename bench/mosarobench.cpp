@@ -16,6 +16,7 @@
 #include "imagelist/imagelist.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -148,6 +149,13 @@ int generate(const QString& corpus, int threads)
     figure("peak memory", double(after.peakKiB) / 1024, "MiB");
     figure("peak memory before start", double(before.peakKiB) / 1024, "MiB");
     figure("document", double(QFileInfo(outcome.path).size()) / (1024 * 1024), "MiB");
+    // The package's bytes depend on nothing but the photos and the settings: a change that should
+    // leave the document alone shows here.
+    QFile document(outcome.path);
+    QCryptographicHash sha256(QCryptographicHash::Sha256);
+    if (!document.open(QIODevice::ReadOnly) || !sha256.addData(&document))
+        throw std::runtime_error("cannot read the document back");
+    std::printf("%-28s %s\n", "document sha256", sha256.result().toHex().constData());
     return 0;
 }
 
