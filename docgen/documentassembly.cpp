@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "docx/document.h"
 #include "platform/platform.h"
+#include "settings/generationsettings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -41,45 +42,32 @@ std::int64_t wholePart(double value)
     return static_cast<std::int64_t>(std::trunc(value));
 }
 
-double divide(double numerator, double denominator)
+// Writes a title's or caption's run in the template's font.
+void applyFont(const TextFont& font, docx::Run& run)
 {
-    if (denominator == 0)
-        throw failure("division by zero in the page geometry");
-    return numerator / denominator;
+    if (!font.name)
+        throw failure("the template's first paragraph names no font");
+    run.setFontName(*font.name);
+    run.setEastAsiaFontName(*font.name);
+    run.setFontSize(font.size);
 }
 
-std::int64_t wholeNumber(const QString& text)
+docx::Alignment alignment(TextAlignment alignment)
 {
-    const std::optional<std::int64_t> value = text::parseWholeNumber(text);
-    if (!value)
-        throw failure("rows and columns must be whole numbers");
-    return *value;
-}
-
-// The font that titles and captions are written in: the template's first paragraph's.
-struct TextFont {
-    std::optional<std::string> name;
-    double size; // whole millimetres
-
-    void applyTo(docx::Run& run) const
-    {
-        if (!name)
-            throw failure("the template's first paragraph names no font");
-        run.setFontName(*name);
-        run.setEastAsiaFontName(*name);
-        run.setFontSize(size);
-    }
-};
-
-std::optional<docx::Alignment> alignmentOf(const QString& text)
-{
-    if (text == QStringLiteral("左揃え"))
+    switch (alignment) {
+    case TextAlignment::Left:
         return docx::Alignment::Left;
-    if (text == QStringLiteral("中央揃え"))
+    case TextAlignment::Center:
         return docx::Alignment::Center;
-    if (text == QStringLiteral("右揃え"))
+    case TextAlignment::Right:
         return docx::Alignment::Right;
-    return std::nullopt;
+    }
+    throw std::invalid_argument("unknown alignment");
+}
+
+double mmFromEmu(Emu emu)
+{
+    return double(emu) / double(EMU_PER_MM);
 }
 
 void setRowHeights(docx::Table& table, double height)
@@ -88,55 +76,12 @@ void setRowHeights(docx::Table& table, double height)
         row.setHeight(height);
 }
 
-// The picture's size in its box: as large as fits, keeping its aspect ratio, less 2 percent.
-std::pair<double, double> fit(const PageGeometry& geometry, QSize pixels)
-{
-    const double aspect0 =
-        divide(double(geometry.contents_height), double(geometry.contents_width));
-    const double aspect1 = divide(pixels.height(), pixels.width());
-    double width = 0;
-    double height = 0;
-    if (aspect0 < aspect1) {
-        height = double(geometry.contents_height);
-        width = height / aspect1;
-    } else {
-        width = double(geometry.contents_width);
-        height = width * aspect1;
-    }
-    // A box without room gives an empty picture, never one of negative size.
-    return {std::max(0.0, std::trunc(width * 0.98)), std::max(0.0, std::trunc(height * 0.98))};
-}
-
 QString fullPath(const QString& folder, const QString& title_with_ext)
 {
     return folder + u'/' + title_with_ext;
 }
 
 } // namespace
-
-PageGeometry computeGeometry(const PageFrame& page, std::int64_t the_font_size,
-                             const QString& gyousuu, const QString& retsusuu, bool pageTitles,
-                             bool captions)
-{
-    PageGeometry g;
-    g.lines = wholeNumber(gyousuu);
-    g.columns = wholeNumber(retsusuu);
-    const double fontSize = double(the_font_size);
-    g.table_width = page.width - page.x_margin;
-    g.table_height = page.height - page.y_margin - 1.5 * fontSize;
-    if (pageTitles)
-        g.table_height -= fontSize;
-    g.cell_max_height = wholePart(divide(g.table_height, double(g.lines)));
-    g.contents_width = wholePart(divide(g.table_width, double(g.columns)));
-    g.contents_height =
-        captions
-            ? wholePart(divide(g.table_height - 2 * fontSize * double(g.lines), double(g.lines)))
-            : wholePart(divide(g.table_height, double(g.lines)));
-    g.char_limit = wholePart(divide(double(g.contents_width) * 1.7, fontSize));
-    if (__builtin_mul_overflow(g.lines, g.columns, &g.page_cells))
-        g.page_cells = std::numeric_limits<std::int64_t>::max();
-    return g;
-}
 
 QString templatePath(const QString& programFolder)
 {
@@ -160,7 +105,9 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
                                    int threads)
 {
     current_filename.clear();
-    const Settings& s = request.settings;
+    GenerationOptions options = generationOptions(request.settings);
+    options.time = timeSourceOf(request.datetime_type);
+    options.quarterTurns = quarterTurnsOf(request.auto_rotation);
     const QStringList& files = request.paths;
 
     std::optional<docx::Document> opened;
@@ -176,6 +123,7 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     }
     docx::Document& document = *opened;
 
+    PageFrame frame;
     docx::Body body = document.body();
     const docx::Style style = body.firstParagraph().style();
     std::optional<double> fontSize = style.fontSize();
@@ -183,38 +131,33 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         fontSize = document.styleByName("Normal").fontSize();
     if (!fontSize)
         throw failure("the template's first paragraph has no font size");
-    const std::int64_t the_font_size = wholePart(*fontSize);
-    const TextFont font{style.fontName(), double(the_font_size)};
+    frame.font = {style.fontName(), double(wholePart(*fontSize))};
 
     body.clear();
     docx::Section section = document.lastSection();
-    for (const PaperSize& paper : PAGE_SIZE_INFO) {
-        if (s.page_size_default == QLatin1String(paper.name)) {
-            section.setPageWidth(paper.width);
-            section.setPageHeight(paper.height);
-            break;
-        }
+    if (options.paper) {
+        section.setPageWidth(options.paper->width);
+        section.setPageHeight(options.paper->height);
     }
     double width = section.pageWidth();
     double height = section.pageHeight();
-    if (s.muki_default == QStringLiteral("横向き")) {
+    if (options.orientation == PageOrientation::Landscape) {
         section.setOrientation(docx::Orientation::Landscape);
         if (width < height)
             std::swap(width, height);
-    } else if (s.muki_default == QStringLiteral("縦向き")) {
+    } else if (options.orientation == PageOrientation::Portrait) {
         section.setOrientation(docx::Orientation::Portrait);
         if (height < width)
             std::swap(width, height);
     }
     section.setPageWidth(width);
     section.setPageHeight(height);
-
-    const bool pageTitles = s.page_title_default != NOSPEC;
-    const bool captions = s.image_title_default != NOSPEC;
-    const PageGeometry geometry = computeGeometry(
-        {section.pageWidth(), section.pageHeight(), section.leftMargin() + section.rightMargin(),
-         section.topMargin() + section.bottomMargin()},
-        the_font_size, s.gyousuu_default, s.retsusuu_default, pageTitles, captions);
+    frame.width = section.pageWidth();
+    frame.height = section.pageHeight();
+    frame.margins = {section.topMargin(), section.bottomMargin(), section.leftMargin(),
+                     section.rightMargin()};
+    const PageGeometry geometry = computeGeometry(frame, options);
+    const EmuSize room = pictureRoom(geometry);
 
     if (files.isEmpty())
         throw MosaroError(QStringLiteral("画像ファイルリストが空です。"));
@@ -254,13 +197,13 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
                 setRowHeights(*table, double(geometry.cell_max_height));
                 body.addPageBreak();
             }
-            if (pageTitles) {
+            if (options.pageTitle) {
                 docx::Paragraph title = body.addParagraph();
                 docx::Run run = title.addRun(
-                    convert_title(s.page_title_default, {}, page_number, the_time).toStdString());
-                font.applyTo(run);
-                if (const auto alignment = alignmentOf(s.page_title_align_default))
-                    title.setAlignment(*alignment);
+                    convert_title(*options.pageTitle, {}, page_number, the_time).toStdString());
+                applyFont(frame.font, run);
+                if (options.pageTitleAlignment)
+                    title.setAlignment(alignment(*options.pageTitleAlignment));
             }
             table.emplace(body.addTable(int(geometry.columns)));
         }
@@ -277,16 +220,16 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         if (entry.copyFailure)
             std::rethrow_exception(entry.copyFailure);
         PreparedImage& copy = *entry.copy;
-        const auto [pictureWidth, pictureHeight] = fit(geometry, copy.pixelSize());
-        pictureRun.addPicture(fsPath(copy.path()), pictureWidth, pictureHeight);
+        const EmuSize box = pictureBox(room, copy.pixelSize());
+        pictureRun.addPicture(fsPath(copy.path()), mmFromEmu(box.width), mmFromEmu(box.height));
         copy.remove();
 
-        if (captions) {
-            const QString caption = convert_title(s.image_title_default, path, image_index,
-                                                  the_time, geometry.char_limit);
+        if (options.caption) {
+            const QString caption =
+                convert_title(*options.caption, path, image_index, the_time, geometry.char_limit);
             docx::Paragraph captionParagraph = cell.addParagraph();
             docx::Run run = captionParagraph.addRun((caption + u'\n').toStdString());
-            font.applyTo(run);
+            applyFont(frame.font, run);
             captionParagraph.setAlignment(docx::Alignment::Center);
         }
 
@@ -296,7 +239,7 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     }
     setRowHeights(*table, double(geometry.cell_max_height));
 
-    const QString title = convert_title(s.file_title_default, {}, 0, the_time);
+    const QString title = convert_title(options.fileName, {}, 0, the_time);
     QString title_with_ext = title + QStringLiteral(".docx");
     const QString folder =
         request.outputFolder.isEmpty() ? platform::desktopFolder() : request.outputFolder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/generationoptions.h"
+#include "docgen/pageplan.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -9,18 +11,6 @@
 #include <cstdint>
 
 class Dialogs;
-
-struct PaperSize {
-    const char* name;
-    double width; // millimetres, portrait
-    double height;
-};
-
-// Paper sizes: the A series of ISO 216 and the Japanese JIS B series.
-inline constexpr PaperSize PAGE_SIZE_INFO[] = {
-    {"A2", 420, 594}, {"A3", 297, 420}, {"A4", 210, 297}, {"A5", 148, 210},
-    {"B2", 515, 728}, {"B3", 364, 515}, {"B4", 257, 364}, {"B5", 182, 257},
-};
 
 // Everything one generation reads, taken on the GUI thread before it starts, so that the
 // generation itself touches no control and no setting.
@@ -47,32 +37,6 @@ public:
     virtual ~GenerationProgress() = default;
     virtual bool placing(qsizetype index, qsizetype total, const QString& path) = 0;
 };
-
-// The page geometry of one generation, in millimetres; the whole numbers are truncated.
-struct PageGeometry {
-    std::int64_t lines = 0;
-    std::int64_t columns = 0;
-    double table_width = 0;
-    double table_height = 0;
-    std::int64_t cell_max_height = 0;
-    std::int64_t contents_width = 0;
-    std::int64_t contents_height = 0;
-    std::int64_t char_limit = 0;
-    std::int64_t page_cells = 0;
-};
-
-struct PageFrame {
-    double width;
-    double height;
-    double x_margin; // left plus right
-    double y_margin; // top plus bottom
-};
-
-// Works the geometry out; throws when rows or columns are no whole number or a division has
-// nothing to divide by.
-PageGeometry computeGeometry(const PageFrame& page, std::int64_t the_font_size,
-                             const QString& gyousuu, const QString& retsusuu, bool pageTitles,
-                             bool captions);
 
 // The template: "template.docx" in `programFolder`, its parent or its grandparent; the last of
 // them when none exists.

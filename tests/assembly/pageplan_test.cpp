@@ -2,6 +2,7 @@
 
 #include "docgen/imagefailure.h"
 #include "docgen/pageplan.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
@@ -136,8 +137,8 @@ TEST_P(Plan, fillsRowsLeftToRightAndPagesTopToBottomInListOrder)
             for (const PlannedCell& cell : row.cells) {
                 EXPECT_EQ(cell.image, next);
                 EXPECT_EQ(cell.caption, QStringLiteral("(%1) p%2").arg(next + 1).arg(next));
-                EXPECT_EQ(cell.room, (EmuSize{mm(geometry.contents_width),
-                                              mm(geometry.contents_height)}));
+                EXPECT_EQ(cell.room,
+                          (EmuSize{mm(geometry.contents_width), mm(geometry.contents_height)}));
                 ++next;
             }
         }
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Plan,
                          testing::Values(PlanCase{1, 2, 2, {{1}}}, PlanCase{4, 2, 2, {{2, 2}}},
                                          PlanCase{5, 2, 2, {{2, 2}, {1}}},
                                          PlanCase{7, 1, 3, {{3}, {3}, {1}}},
-                                         PlanCase{3, 3, 10, {{3}}}, PlanCase{0, 2, 2, {}}));
+                                         PlanCase{3, 3, 5, {{3}}}, PlanCase{0, 2, 2, {}}));
 
 TEST(PlanText, takesTitlesFromEachPagesFirstTimeAndCutsLongCaptions)
 {
@@ -200,7 +201,8 @@ TEST(PlanText, namesThePictureWhoseCaptionCannotBeFormed)
         FAIL() << "a rejected pattern was accepted";
     } catch (const ImageFailure& failure) {
         EXPECT_EQ(failure.path(), paths[0]);
-        EXPECT_EQ(failure.message(), QStringLiteral("ファイル「/photos/p0.jpg」の処理に失敗しました。"));
+        EXPECT_EQ(failure.message(),
+                  QStringLiteral("ファイル「/photos/p0.jpg」の処理に失敗しました。"));
     }
 }
 

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/generationoptions.h"
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The layout of a document as a value, worked out before anything is written: the page frame
+// the template gives, the geometry of its table, and every page with its title and its cells.
+// The Word writer, the PDF writer and the page preview all draw from one plan, so none of them
+// computes a position of its own. Pure arithmetic: nothing here reads a file.
+
+// English Metric Units, the unit of a picture's extent in the document: 36 000 to the millimetre.
+using Emu = std::int64_t;
+inline constexpr Emu EMU_PER_MM = 36000;
+
+// The font of titles and captions: the template's first paragraph's.
+struct TextFont {
+    std::optional<std::string> name; // empty when the template names none
+    double size = 0;                 // millimetres, a whole number
+};
+
+struct PageMargins {
+    double top = 0; // millimetres
+    double bottom = 0;
+    double left = 0;
+    double right = 0;
+};
+
+// The page as the document will state it, in millimetres as the template stores them (whole
+// twentieths of a point), with the chosen paper and orientation applied.
+struct PageFrame {
+    double width = 0;
+    double height = 0;
+    PageOrientation orientation = PageOrientation::Template; // Template: the page states none
+    PageMargins margins;
+    TextFont font;
+};
+
+// The page geometry in millimetres; the whole numbers are truncated.
+struct PageGeometry {
+    std::int64_t lines = 0;
+    std::int64_t columns = 0;
+    double table_width = 0;
+    double table_height = 0;
+    std::int64_t cell_max_height = 0; // each row's height
+    std::int64_t contents_width = 0;  // the room a picture has in its cell
+    std::int64_t contents_height = 0;
+    std::int64_t char_limit = 0; // the display width a caption is cut to
+    std::int64_t page_cells = 0;
+};
+
+// Works the geometry out; throws when rows or columns are no whole number or a division has
+// nothing to divide by.
+PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& options);
+
+struct EmuSize {
+    Emu width = 0;
+    Emu height = 0;
+    friend bool operator==(const EmuSize&, const EmuSize&) = default;
+};
+
+// The room each picture has in its cell, whole millimetres in EMU.
+EmuSize pictureRoom(const PageGeometry& geometry);
+
+// One cell that shows a picture. The cells of a row are its first cells, left to right; the
+// rest of a short last row stay empty.
+struct PlannedCell {
+    qsizetype image = 0;            // the picture's position in the list, from 0
+    std::optional<QString> caption; // the text under the picture, when captions are on
+    EmuSize room;                   // the most the picture may take; see pictureBox()
+};
+
+struct PlannedRow {
+    std::vector<PlannedCell> cells;
+};
+
+struct PlannedPage {
+    std::optional<QString> title; // above the table, when pages have titles
+    std::vector<PlannedRow> rows;
+};
+
+struct PagePlan {
+    PageFrame frame;
+    PageGeometry geometry;
+    std::optional<TextAlignment> titleAlignment;
+    std::int64_t columns = 0; // cells in every row, the empty ones included
+    Emu columnWidth = 0;      // the table spans the text width in equal columns
+    Emu rowHeight = 0;        // every row's height
+    std::vector<PlannedPage> pages;
+};
+
+// The pages for the listed pictures whose times are known: `times` holds the time of each of the
+// first pictures of `paths`, and may be shorter when a time could not be read. Page titles take
+// the time of their page's first picture. Throws ImageFailure naming the picture whose caption
+// cannot be formed, and what convert_title throws for a page title that cannot be.
+PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
+                   const GenerationOptions& options, const QStringList& paths,
+                   const std::vector<QDateTime>& times);
+
+// The box of a picture of `pixels` in its cell: as large as the room allows, keeping its aspect
+// ratio, less 2 percent, in whole millimetres. Throws for a picture or room without area.
+EmuSize pictureBox(const EmuSize& room, QSize pixels);
