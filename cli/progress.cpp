@@ -47,3 +47,8 @@ bool ConsoleProgress::placing(qsizetype index, qsizetype total, const QString& p
     console_.status(progressLine(index, total, elapsed_.elapsed(), path, console_.statusColumns()));
     return true;
 }
+
+bool ConsoleProgress::saving()
+{
+    return !interruption_.requested();
+}

@@ -15,6 +15,7 @@ public:
     ConsoleProgress(Console& console, const Interruption& interruption);
 
     bool placing(qsizetype index, qsizetype total, const QString& path) override;
+    bool saving() override;
 
 private:
     Console& console_;

@@ -9,6 +9,7 @@
 #include "core/mosaroerror.h"
 #include "core/text.h"
 #include "docx/document.h"
+#include "platform/filesave.h"
 #include "platform/platform.h"
 #include "settings/generationsettings.h"
 
@@ -244,6 +245,14 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     const QString folder =
         request.outputFolder.isEmpty() ? platform::desktopFolder() : request.outputFolder;
     QString path = fullPath(folder, title_with_ext);
+    int number = 0; // the "(n)" of a numbered name
+    const auto takeNextFreeName = [&] {
+        do {
+            title_with_ext = QStringLiteral("%1(%2).docx").arg(title, QString::number(++number));
+            path = fullPath(folder, title_with_ext);
+        } while (QFileInfo::exists(path));
+    };
+    platform::ExistingFile existing = platform::ExistingFile::Keep;
     if (QFileInfo::exists(path)) {
         const auto answer = dialogs.question(
             TITLE, QStringLiteral("デスクトップに同名のファイル「%1」はすでに存在します。\n\n"
@@ -251,20 +260,32 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
                        .arg(title_with_ext));
         if (answer == Dialogs::Answer::Cancel)
             return {GenerationOutcome::Status::Cancelled, {}, {}};
-        if (answer == Dialogs::Answer::Yes) {
-            for (int i = 1; QFileInfo::exists(path); ++i) {
-                title_with_ext = QStringLiteral("%1(%2).docx").arg(title, QString::number(i));
-                path = fullPath(folder, title_with_ext);
-            }
-        }
+        if (answer == Dialogs::Answer::Yes)
+            takeNextFreeName();
+        else
+            existing = platform::ExistingFile::Replace;
     }
 
-    try {
-        document.save(fsPath(path));
-    } catch (const std::exception& e) {
-        throw MosaroError(
-            QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。").arg(path),
-            QString::fromUtf8(e.what()));
+    // Only the file the user agreed to overwrite is ever replaced: one that took the chosen name
+    // in the meantime moves the document on to the next free number.
+    for (;;) {
+        try {
+            const bool saved = platform::saveFile(
+                fsPath(path), existing,
+                [&](const std::filesystem::path& temporary) { document.save(temporary); },
+                [&] { return !progress || progress->saving(); });
+            if (!saved)
+                return {GenerationOutcome::Status::Cancelled, {}, {}};
+            break;
+        } catch (const platform::NameTaken& e) {
+            qCWarning(lcMosaro, "name taken meanwhile: %s", e.what());
+            takeNextFreeName();
+        } catch (const std::exception& e) {
+            throw MosaroError(
+                QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。")
+                    .arg(path),
+                QString::fromUtf8(e.what()));
+        }
     }
     dialogs.information(
         TITLE,

@@ -36,6 +36,9 @@ class GenerationProgress {
 public:
     virtual ~GenerationProgress() = default;
     virtual bool placing(qsizetype index, qsizetype total, const QString& path) = 0;
+    // Asked once the document is written, just before it takes its name; answering false stops
+    // the generation there, and nothing is left behind.
+    virtual bool saving() { return true; }
 };
 
 // The template: "template.docx" in `programFolder`, its parent or its grandparent; the last of
