@@ -3,6 +3,8 @@
 #include "core/paths.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 
 WindowProgress::WindowProgress(QWidget* window)
     : dialog_(window)
@@ -25,4 +27,77 @@ bool WindowProgress::placing(qsizetype index, qsizetype total, const QString& pa
     dialog_.setValue(int(index));
     QCoreApplication::processEvents();
     return !dialog_.wasCanceled();
+}
+
+void WindowProgress::close()
+{
+    // reset() also stops the timer that would show a box not yet shown.
+    dialog_.reset();
+    dialog_.hide();
+}
+
+BoxesOverProgress::BoxesOverProgress(Dialogs& boxes, WindowProgress& progress)
+    : boxes_(boxes)
+    , progress_(progress)
+{
+}
+
+void BoxesOverProgress::information(const QString& title, const QString& message)
+{
+    progress_.close();
+    boxes_.information(title, message);
+}
+
+void BoxesOverProgress::error(const QString& title, const QString& message)
+{
+    progress_.close();
+    boxes_.error(title, message);
+}
+
+Dialogs::Answer BoxesOverProgress::question(const QString& title, const QString& message)
+{
+    progress_.close();
+    return boxes_.question(title, message);
+}
+
+QString BoxesOverProgress::saveFileName(const QString& title, const QString& initialFolder,
+                                        const QList<FileType>& types, const QString& defaultSuffix)
+{
+    progress_.close();
+    return boxes_.saveFileName(title, initialFolder, types, defaultSuffix);
+}
+
+WindowInputBlock::WindowInputBlock(QWidget& window)
+    : window_(window)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+WindowInputBlock::~WindowInputBlock()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool WindowInputBlock::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window_;
+    default:
+        return false;
+    }
 }

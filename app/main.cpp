@@ -12,6 +12,7 @@ int main(int argc, char* argv[])
 {
     platform::tuneAllocatorForLargeImages();
     QApplication app(argc, argv);
+    installJapaneseQtTexts(app);
     QStringList arguments = QApplication::arguments();
     const QString startedAs = arguments.takeFirst();
 

@@ -54,18 +54,60 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    event->ignore();
-    runGuarded([this] { on_closing(); });
+    // The close steps end in destroyWindow(), whose own close() is refused while this close is
+    // under way: this close is the one that ends the window, whichever way it was asked for.
+    if (frame_->isGenerating())
+        event->ignore();
+    else {
+        runGuarded([this] { on_closing(); });
+        event->setAccepted(destroyed_);
+    }
 }
+
+namespace {
+
+// Images and copied files go to the list; text is left to the typing field with the focus.
+bool isForTheList(const QMimeData* content)
+{
+    return content && (content->hasImage() || content->hasUrls());
+}
+
+} // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && frame_ && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
+    if (!frame_ || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // A key press that the focused control ignores is delivered again to each of its parents;
+        // only the first delivery, to the control with the focus, is the press itself.
+        QWidget* focused = focusWidget();
+        if (watched != (focused ? focused : this))
+            break;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_V && key->modifiers() == Qt::ControlModifier &&
-            !key->isAutoRepeat())
-            runGuarded([this] { on_ctrl_v(); });
+        if (key->key() != Qt::Key_V || key->modifiers() != Qt::ControlModifier ||
+            key->isAutoRepeat() || !isForTheList(QGuiApplication::clipboard()->mimeData()))
+            break;
+        // The list's paste: a typing field would replace its selection with the empty text.
+        runGuarded([this] { on_ctrl_v(); });
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // Files belong to the list wherever they are dropped: a typing field would otherwise
+        // take the text that file managers offer alongside them.
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData() || !drop->mimeData()->hasUrls())
+            break;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            runGuarded([&] { frame_->dnd_drop(drop->mimeData()->urls()); });
+        return true;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

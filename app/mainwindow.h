@@ -5,7 +5,8 @@
 class MosaroApplication;
 
 // The main window `root`: fixed in size, following what its frame needs. Its close request runs
-// on_closing and Ctrl+V, pressed over any of its controls, runs on_ctrl_v.
+// on_closing, Ctrl+V, pressed over any of its controls, runs on_ctrl_v once, and files dropped on
+// any of its controls go to the frame's list.
 class MainWindow : public QWidget {
     Q_OBJECT
 

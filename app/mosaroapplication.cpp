@@ -16,17 +16,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
@@ -72,6 +71,9 @@ QComboBox* makeComboBox(QWidget* parent, const QStringList& choices, bool choice
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    // Leaving the field with a typed text that equals an entry makes Qt report a pick
+    // (`activated`); only a pick from the drop-down is one, so that link goes.
+    QObject::disconnect(box->lineEdit(), SIGNAL(editingFinished()), box, nullptr);
     box->addItems(choices);
     box->setMaxVisibleItems(10);
     box->setMinimumContentsLength(25);
@@ -392,29 +394,21 @@ void MosaroApplication::dnd_setup()
     QTimer::singleShot(0, this, [this] { drop_check(); });
 }
 
-void MosaroApplication::dragEnterEvent(QDragEnterEvent* event)
+void MosaroApplication::dnd_drop(const QList<QUrl>& urls)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void MosaroApplication::dropEvent(QDropEvent* event)
-{
-    runGuarded([&] {
-        for (const QUrl& url : event->mimeData()->urls()) {
-            const QString path = url.toLocalFile();
-            if (!path.isEmpty() && QFileInfo(path).isFile())
-                dropped.append(QDir::toNativeSeparators(path));
-        }
-        event->acceptProposedAction();
-    });
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            dropped.append(QDir::toNativeSeparators(path));
+    }
 }
 
 void MosaroApplication::drop_check()
 {
     // A new list takes the place of `dropped` first: paths dropped while this batch is added (a
     // box runs a nested event loop) wait for the next poll.
-    const QStringList batch = std::exchange(dropped, {});
+    // A generation in progress leaves the paths where they are, for a poll after it.
+    const QStringList batch = generating_ ? QStringList() : std::exchange(dropped, {});
     if (!batch.isEmpty())
         runGuarded([&] { dnd_notify(batch); });
     QTimer::singleShot(dnd_interval, this, [this] { drop_check(); });
@@ -439,8 +433,11 @@ bool MosaroApplication::generate_docx()
 {
     const GenerationRequest request =
         requestFromControls(settings, *this, get_file_list(), programFolder_);
+    const QScopedValueRollback<bool> generating(generating_, true);
+    const WindowInputBlock block(root_);
     WindowProgress progress(this);
-    return generateDocument(request, dialogs_, current_filename, &progress).status ==
+    BoxesOverProgress boxes(dialogs_, progress);
+    return generateDocument(request, boxes, current_filename, &progress).status ==
            GenerationOutcome::Status::Saved;
 }
 

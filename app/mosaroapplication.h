@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QStringList>
+#include <QUrl>
 
 class Dialogs;
 class MainWindow;
@@ -40,6 +41,9 @@ public:
     void dnd_notify(const QStringList& filenames);
     void drop_check();
     void dnd_setup();
+    // Keeps the files among `urls` for the next poll of dropped paths; folders and other
+    // addresses are left out.
+    void dnd_drop(const QList<QUrl>& urls);
     void listbox_on_sel_change();
     void combobox_on_sel_change();
     void update_count();
@@ -59,6 +63,8 @@ public:
     void commandResetSettings();
     bool load_settings();
     bool save_settings();
+    // Whether a generation is running: the window then takes no input and does not close.
+    bool isGenerating() const { return generating_; }
 
     // Paths dropped on the window and not yet taken into the list.
     QStringList dropped;
@@ -96,10 +102,6 @@ public:
     QString text(SettingId id) const override;
     void setText(SettingId id, const QString& text) override;
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     // Selection changes that the program makes, rather than the user, refresh the preview only
     // where the command itself says so.
@@ -122,5 +124,6 @@ private:
     SettingsStore& store_;
     QString programFolder_;
     int listChanging_ = 0;
+    bool generating_ = false;
     ThumbnailPrefetch thumbnails_;
 };

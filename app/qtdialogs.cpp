@@ -1,22 +1,64 @@
 #include "qtdialogs.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
+
+#include <utility>
+
+namespace {
+
+// Every box shows its message as written: a file name such as "<i>x</i>.txt" is no markup.
+QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& message, QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, message, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    // The answers are named here, not left to the desktop's language.
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Ok, "OK"},
+        {QMessageBox::Yes, "はい"},
+        {QMessageBox::No, "いいえ"},
+        {QMessageBox::Cancel, "キャンセル"},
+    };
+    for (const auto& [button, name] : names) {
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromUtf8(name));
+    }
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void installJapaneseQtTexts(QCoreApplication& application)
+{
+    // Qt's own texts (its file dialog, its context menus) in Japanese, whatever the desktop's
+    // language; without the translation installed they stay English.
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
 
 void QtDialogs::information(const QString& title, const QString& message)
 {
-    QMessageBox::information(parent_, title, message);
+    showBox(parent_, QMessageBox::Information, title, message, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtDialogs::error(const QString& title, const QString& message)
 {
-    QMessageBox::critical(parent_, title, message);
+    showBox(parent_, QMessageBox::Critical, title, message, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 Dialogs::Answer QtDialogs::question(const QString& title, const QString& message)
 {
     const auto buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    switch (QMessageBox::question(parent_, title, message, buttons, QMessageBox::Yes)) {
+    switch (showBox(parent_, QMessageBox::Question, title, message, buttons, QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

@@ -2,7 +2,11 @@
 
 #include "core/dialogs.h"
 
+class QCoreApplication;
 class QWidget;
+
+// Loads Qt's Japanese translation, so that Qt's own dialogs speak the program's language.
+void installJapaneseQtTexts(QCoreApplication& application);
 
 // The program's boxes and its save dialog, shown with Qt over the main window.
 class QtDialogs : public Dialogs {

@@ -162,7 +162,10 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
                           .arg(extent.height())
                           .arg(DECODE_LIMIT_MIB));
     QImage picture;
-    if (scaledSize.isValid())
+    // Qt scales a 1-bit picture to black and white whatever its two colours are: such a picture
+    // is decoded whole (it is small) and left to the caller to scale.
+    const bool oneBit = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    if (scaledSize.isValid() && !oneBit)
         reader.setScaledSize(scaledSize);
     else if (store && declared.isValid() && isQuadByte(format))
         picture = store->picture(declared, format);
@@ -621,8 +624,11 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
 QImage previewThumbnail(const QString& filename)
 {
     QImage thumbnail = uprightPicture(filename, THUMBNAIL_SIZE);
-    if (thumbnail.size() != THUMBNAIL_SIZE)
-        thumbnail =
-            thumbnail.scaled(THUMBNAIL_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return thumbnail;
+    if (thumbnail.size() == THUMBNAIL_SIZE)
+        return thumbnail;
+    // A 1-bit picture keeps its colours only when brought near the size by picking pixels.
+    if (thumbnail.depth() == 1)
+        thumbnail = thumbnail.scaled(THUMBNAIL_SIZE * 4, Qt::IgnoreAspectRatio)
+                        .convertToFormat(QImage::Format_RGB32);
+    return thumbnail.scaled(THUMBNAIL_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -15,8 +15,10 @@ packages=(
     libreoffice-writer-nogui
     # readers of the PDFs we write: pdfinfo, pdffonts, pdfimages, pdftotext, pdftohtml
     poppler-utils
-    # a display and fonts for the window
-    xvfb xauth fonts-noto-cjk
+    # a display and fonts for the window; Qt's own texts in Japanese
+    xvfb xauth fonts-noto-cjk qt6-translations-l10n
+    # the desktop end-to-end run: a window manager, X input, the X clipboard, screenshots
+    openbox xdotool xclip imagemagick unzip
     # the Debian package: dpkg-shlibdeps finds the libraries it depends on; its test checks it
     # with lintian and validates its desktop entry and AppStream metadata
     dpkg-dev lintian desktop-file-utils appstream

@@ -52,7 +52,8 @@ bool SettingsStore::load_settings(Settings& settings) const
     if (!platform::settingsExist(location_))
         return false;
     const std::unique_ptr<QSettings> key = open();
-    if (key->status() != QSettings::NoError)
+    // A line that cannot be parsed costs only that line: QSettings still reads the others.
+    if (key->status() == QSettings::AccessError)
         return false;
 
     for (const Settings::ListSetting& setting : settings.listSettings())

@@ -25,7 +25,7 @@ public:
 
     // Puts the stored lists and values in place of those in `settings` where the store has them.
     // Returns false when the store could not be opened for reading (the first run); values that
-    // are missing or damaged leave their setting as it was.
+    // are missing or damaged, and lines that cannot be parsed, leave their setting as it was.
     bool load_settings(Settings& settings) const;
 
     // Writes every value, after appending each current value that is new to its choice list.

@@ -127,62 +127,78 @@ QByteArray tenMegabytes()
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HandEditedSettings,
-    testing::Values(SettingsFileCase{"binaryGarbage", binaryGarbage, true, {}, {}},
-                    SettingsFileCase{
-                        "hugeCounts",
-                        [] {
-                            return QByteArray("[General]\n"
-                                              "muki_count=99999999999999999999999999\n"
-                                              "muki_value=横向き\n"
-                                              "gyousuu_count=1000000000\n"
-                                              "gyousuu_0=5\ngyousuu_1=6\n"
-                                              "gyousuu_value=5\n"
-                                              "retsusuu_count=9223372036854775807\n"
-                                              "retsusuu_value=3\n");
-                        },
-                        false,
-                        {},
-                        {{SettingId::Muki, 3}, {SettingId::Gyousuu, 2}, {SettingId::Retsusuu, 0}}},
-                    SettingsFileCase{"negativeCounts",
-                                     [] {
-                                         return QByteArray("[General]\n"
-                                                           "retsusuu_count=-3\nretsusuu_value=4\n"
-                                                           "page_size_count=-9223372036854775808\n"
-                                                           "page_size_value=B4\n");
-                                     },
-                                     false,
-                                     {{SettingId::Retsusuu, "4"}, {SettingId::PageSize, "B4"}},
-                                     {{SettingId::Retsusuu, 4}, {SettingId::PageSize, 7}}},
-                    SettingsFileCase{"listsWhereTextsBelong",
-                                     [] {
-                                         return QByteArray("[General]\n"
-                                                           "muki_value=縦向き, 横向き\n"
-                                                           "image_title_count=2\n"
-                                                           "image_title_0=a, b\nimage_title_1=c\n"
-                                                           "file_title_value=@ByteArray(abc)\n"
-                                                           "page_size_value=@Invalid()\n"
-                                                           "auto_rotation_value=yes, no\n");
-                                     },
-                                     false,
-                                     {},
-                                     {{SettingId::ImageTitle, 0}}},
-                    SettingsFileCase{"tenMegabytes",
-                                     tenMegabytes,
-                                     false,
-                                     {{SettingId::ImageTitle, LAST_CAPTION.c_str()}},
-                                     {{SettingId::ImageTitle, 100000}}},
-                    SettingsFileCase{"savedByNotepad",
-                                     [] {
-                                         return QByteArray(
-                                             "\xEF\xBB\xBF[General]\r\nmuki_count=3\r\n"
-                                             "muki_0=(指定なし)\r\nmuki_1=縦向き\r\n"
-                                             "muki_2=横向き\r\nmuki_value=横向き\r\n"
-                                             "auto_rotation_value=no\r\n");
-                                     },
-                                     false,
-                                     {{SettingId::Muki, "横向き"}, {SettingId::AutoRotation, "0"}},
-                                     {}},
-                    SettingsFileCase{"emptyFile", [] { return QByteArray(); }, false, {}, {}}),
+    testing::Values(
+        SettingsFileCase{"binaryGarbage", binaryGarbage, false, {}, {}},
+        // One line that cannot be parsed costs that line, not the history.
+        SettingsFileCase{"unclosedSection",
+                         [] {
+                             return QByteArray("[General]\n"
+                                               "muki_count=3\n"
+                                               "muki_0=(指定なし)\nmuki_1=縦向き\n"
+                                               "muki_2=横向き\nmuki_value=横向き\n"
+                                               "[unclosed\n"
+                                               "[General]\n"
+                                               "image_title_count=2\n"
+                                               "image_title_0=現場 %N\n"
+                                               "image_title_1=%F\n"
+                                               "image_title_value=現場 %N\n");
+                         },
+                         false,
+                         {{SettingId::Muki, "横向き"}, {SettingId::ImageTitle, "現場 %N"}},
+                         {{SettingId::Muki, 3}, {SettingId::ImageTitle, 2}}},
+        SettingsFileCase{"hugeCounts",
+                         [] {
+                             return QByteArray("[General]\n"
+                                               "muki_count=99999999999999999999999999\n"
+                                               "muki_value=横向き\n"
+                                               "gyousuu_count=1000000000\n"
+                                               "gyousuu_0=5\ngyousuu_1=6\n"
+                                               "gyousuu_value=5\n"
+                                               "retsusuu_count=9223372036854775807\n"
+                                               "retsusuu_value=3\n");
+                         },
+                         false,
+                         {},
+                         {{SettingId::Muki, 3}, {SettingId::Gyousuu, 2}, {SettingId::Retsusuu, 0}}},
+        SettingsFileCase{"negativeCounts",
+                         [] {
+                             return QByteArray("[General]\n"
+                                               "retsusuu_count=-3\nretsusuu_value=4\n"
+                                               "page_size_count=-9223372036854775808\n"
+                                               "page_size_value=B4\n");
+                         },
+                         false,
+                         {{SettingId::Retsusuu, "4"}, {SettingId::PageSize, "B4"}},
+                         {{SettingId::Retsusuu, 4}, {SettingId::PageSize, 7}}},
+        SettingsFileCase{"listsWhereTextsBelong",
+                         [] {
+                             return QByteArray("[General]\n"
+                                               "muki_value=縦向き, 横向き\n"
+                                               "image_title_count=2\n"
+                                               "image_title_0=a, b\nimage_title_1=c\n"
+                                               "file_title_value=@ByteArray(abc)\n"
+                                               "page_size_value=@Invalid()\n"
+                                               "auto_rotation_value=yes, no\n");
+                         },
+                         false,
+                         {},
+                         {{SettingId::ImageTitle, 0}}},
+        SettingsFileCase{"tenMegabytes",
+                         tenMegabytes,
+                         false,
+                         {{SettingId::ImageTitle, LAST_CAPTION.c_str()}},
+                         {{SettingId::ImageTitle, 100000}}},
+        SettingsFileCase{"savedByNotepad",
+                         [] {
+                             return QByteArray("\xEF\xBB\xBF[General]\r\nmuki_count=3\r\n"
+                                               "muki_0=(指定なし)\r\nmuki_1=縦向き\r\n"
+                                               "muki_2=横向き\r\nmuki_value=横向き\r\n"
+                                               "auto_rotation_value=no\r\n");
+                         },
+                         false,
+                         {{SettingId::Muki, "横向き"}, {SettingId::AutoRotation, "0"}},
+                         {}},
+        SettingsFileCase{"emptyFile", [] { return QByteArray(); }, false, {}, {}}),
     [](const testing::TestParamInfo<SettingsFileCase>& info) { return info.param.name; });
 
 } // namespace

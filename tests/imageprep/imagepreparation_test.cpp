@@ -323,3 +323,45 @@ TEST(PreviewThumbnail, showsThePreparedPictureAtFiftyByFiftyWithoutWritingAFile)
 }
 
 } // namespace
+
+// Whatever pixel format the file holds, the preview shows the picture's own colours.
+TEST(PreviewThumbnail, showsTheColoursOfEveryPixelFormat)
+{
+    TempFolder temp;
+    QImage mono(200, 150, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    mono.fill(0);
+    QImage palette(200, 150, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(0, 128, 0), qRgb(255, 0, 0)});
+    palette.fill(1);
+    QImage grey(200, 150, QImage::Format_Grayscale8);
+    grey.fill(qRgb(128, 128, 128));
+    QImage deep(200, 150, QImage::Format_RGBX64);
+    deep.fill(QColor(255, 0, 0));
+    QImage translucent(200, 150, QImage::Format_ARGB32);
+    translucent.fill(qRgba(255, 0, 0, 255));
+    const struct {
+        const char* name;
+        QImage picture;
+        QRgb shown;
+    } cases[] = {
+        {"mono", mono, qRgb(255, 0, 0)},         {"palette", palette, qRgb(255, 0, 0)},
+        {"grey", grey, qRgb(128, 128, 128)},     {"deep", deep, qRgb(255, 0, 0)},
+        {"alpha", translucent, qRgb(255, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const QString source =
+            temp.sourcePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        writeFile(source, encoded(c.picture, "png"));
+        const QImage thumbnail = previewThumbnail(source).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(thumbnail.size(), QSize(50, 50)) << c.name;
+        for (const QPoint at : {QPoint(0, 0), QPoint(1, 0), QPoint(25, 25), QPoint(49, 49)}) {
+            const QRgb pixel = thumbnail.pixel(at);
+            EXPECT_LE(std::abs(qRed(pixel) - qRed(c.shown)) +
+                          std::abs(qGreen(pixel) - qGreen(c.shown)) +
+                          std::abs(qBlue(pixel) - qBlue(c.shown)),
+                      6)
+                << c.name << " at " << at.x() << "," << at.y() << ": " << std::hex << pixel;
+        }
+    }
+}

@@ -1,0 +1,451 @@
+#include "appfixture.h"
+
+#include "app/qtdialogs.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include <functional>
+
+// The window through the events a person makes: keys go to the window and reach the control
+// with the focus, drops land on the control under the mouse, closes come the ways a desktop
+// closes windows. Each test checks what the person then sees.
+namespace {
+
+using namespace std::chrono_literals;
+
+class PersonInput : public AppTest {
+protected:
+    void SetUp() override
+    {
+        Settings builtIn;
+        store->save_settings(builtIn);
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // Starts the program with `arguments` and waits until its window is on the screen.
+    MosaroApplication& open(const QStringList& arguments = {})
+    {
+        MosaroApplication& app = start(arguments);
+        root->show();
+        root->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+        return app;
+    }
+
+    QWindow* window() const { return root->windowHandle(); }
+
+    // The controls that Tab reaches, in the window's order.
+    QList<QWidget*> focusableControls() const
+    {
+        QList<QWidget*> controls;
+        QWidget* control = root.get();
+        do {
+            control = control->nextInFocusChain();
+            if (control->window() == root.get() && control->isVisible() && control->isEnabled() &&
+                (control->focusPolicy() & Qt::TabFocus) && !controls.contains(control))
+                controls.append(control);
+        } while (control != root.get());
+        return controls;
+    }
+
+    // Every control a person can see, down to the labels.
+    QList<QWidget*> visibleControls() const
+    {
+        QList<QWidget*> controls;
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->findChildren<QWidget*>().isEmpty())
+                controls.append(widget);
+        }
+        return controls;
+    }
+
+    static std::string describe(const QWidget* control)
+    {
+        QString text;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+            text = button->text();
+        else if (const auto* label = qobject_cast<const QLabel*>(control))
+            text = label->text().left(12);
+        else if (const auto* field = qobject_cast<const QLineEdit*>(control))
+            text = field->text();
+        return std::string(control->metaObject()->className()) + " \"" + text.toStdString() + '"';
+    }
+
+    // The texts of every setting control, as the window shows them.
+    std::vector<QString> fieldTexts() const
+    {
+        std::vector<QString> texts;
+        for (QComboBox* box : root->findChildren<QComboBox*>())
+            texts.push_back(box->currentText());
+        texts.push_back(frame->checkbox_01->isChecked() ? QStringLiteral("checked")
+                                                        : QStringLiteral("unchecked"));
+        return texts;
+    }
+
+    void pressCtrlV() { QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier); }
+
+    static void putImageOnClipboard(QColor color)
+    {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(color);
+        QGuiApplication::clipboard()->setImage(image);
+    }
+
+    // A drag from a file manager, entered over `control`, moved on it and dropped there.
+    void dropOn(QWidget* control, const QStringList& paths, bool withText)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        QStringList texts;
+        for (const QString& path : paths) {
+            urls.append(QUrl::fromLocalFile(path));
+            texts.append(urls.last().toString());
+        }
+        data.setUrls(urls);
+        if (withText)
+            data.setText(texts.join(u'\n'));
+        const QPointF at = control->mapTo(root.get(), control->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // As the window system does: a move starts out with the answer the entry got.
+        move.setDropAction(enter.dropAction());
+        move.setAccepted(enter.isAccepted());
+        QCoreApplication::sendEvent(window(), &move);
+        EXPECT_TRUE(move.isAccepted()) << describe(control);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &drop);
+        EXPECT_TRUE(drop.isAccepted()) << describe(control);
+    }
+
+    // A click of the left button on `control`, queued the way the window system queues it.
+    void queueClick(QWidget* control, bool twice = false)
+    {
+        const QPointF local = control->rect().center();
+        const QPointF inWindow = control->mapTo(root.get(), local.toPoint());
+        const QPointF global = control->mapToGlobal(local.toPoint());
+        const auto post = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QCoreApplication::postEvent(
+                window(),
+                new QMouseEvent(type, inWindow, global, Qt::LeftButton, buttons, Qt::NoModifier));
+        };
+        post(QEvent::MouseButtonPress, Qt::LeftButton);
+        post(QEvent::MouseButtonRelease, Qt::NoButton);
+        if (twice) {
+            post(QEvent::MouseButtonPress, Qt::LeftButton);
+            post(QEvent::MouseButtonDblClick, Qt::LeftButton);
+            post(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+    }
+
+    void queueKey(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QCoreApplication::postEvent(window(), new QKeyEvent(QEvent::KeyPress, key, modifiers));
+        QCoreApplication::postEvent(window(), new QKeyEvent(QEvent::KeyRelease, key, modifiers));
+    }
+
+    QStringList desktopFiles() const
+    {
+        return QDir(home.filePath(QStringLiteral("Desktop"))).entryList(QDir::Files);
+    }
+};
+
+// --- keys --------------------------------------------------------------------------------------
+
+TEST_F(PersonInput, oneCtrlVPastesTheImageOnceWhicheverControlHasTheFocus)
+{
+    MosaroApplication& app = open();
+    const QList<QWidget*> controls = focusableControls();
+    ASSERT_GE(controls.size(), 14); // seven drop-downs, the check box, the list, six buttons
+    for (QWidget* control : controls) {
+        control->setFocus(Qt::TabFocusReason);
+        const std::vector<QString> fields = fieldTexts();
+        const qsizetype listed = app.get_file_list().size();
+        putImageOnClipboard(Qt::red);
+        pressCtrlV();
+        EXPECT_EQ(app.get_file_list().size(), listed + 1) << describe(control);
+        EXPECT_EQ(fieldTexts(), fields) << describe(control);
+    }
+    EXPECT_EQ(tempFiles().size(), app.get_file_list().size());
+    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で%1個です。").arg(controls.size()));
+}
+
+TEST_F(PersonInput, ctrlVInATypingFieldPastesTextIntoThatFieldOnly)
+{
+    MosaroApplication& app = open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    app.combobox_02->setFocus(Qt::TabFocusReason);
+    pressCtrlV();
+    // Tab selected the field's text, which the paste replaced.
+    EXPECT_EQ(app.combobox_02->currentText(), QStringLiteral("7"));
+    EXPECT_TRUE(app.get_file_list().isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(PersonInput, typingAnEntryOfADropDownChangesNothingUntilItIsPickedFromTheList)
+{
+    const QString photo = makeImage(QStringLiteral("a.png"));
+    MosaroApplication& app = open({photo});
+    const QString before = QStringLiteral("画像タイトル「(1) a」");
+    ASSERT_EQ(app.label_22->text(), before);
+
+    app.combobox_15->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window(), '%');
+    QTest::keyClick(window(), 'F');
+    ASSERT_EQ(app.combobox_15->currentText(), QStringLiteral("%F"));
+    QTest::keyClick(window(), Qt::Key_Tab);
+    ASSERT_NE(root->focusWidget(), app.combobox_15->lineEdit());
+    EXPECT_EQ(app.label_22->text(), before);
+
+    // A pick from the drop-down: "%F" is its third entry.
+    app.combobox_15->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window(), Qt::Key_Down, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    app.combobox_15->view()->setCurrentIndex(app.combobox_15->model()->index(2, 0));
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(app.combobox_15->currentText(), QStringLiteral("%F"));
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「a」"));
+}
+
+// --- drops -------------------------------------------------------------------------------------
+
+TEST_F(PersonInput, filesDroppedOnAnyControlJoinTheListAndNoFieldChanges)
+{
+    MosaroApplication& app = open();
+    const QList<QWidget*> controls = visibleControls();
+    ASSERT_GE(controls.size(), 20);
+    QStringList expected;
+    for (const bool withText : {false, true}) {
+        for (QWidget* control : controls) {
+            const std::vector<QString> fields = fieldTexts();
+            expected.append(makeImage(QStringLiteral("photo%1.png").arg(expected.size())));
+            dropOn(control, {expected.last()}, withText);
+            EXPECT_EQ(fieldTexts(), fields) << describe(control) << (withText ? " with text" : "");
+        }
+    }
+    // The list takes what was dropped at its next poll.
+    QTRY_COMPARE_WITH_TIMEOUT(app.get_file_list().size(), expected.size(), 5000);
+    EXPECT_EQ(app.get_file_list(), expected);
+}
+
+// --- closes ------------------------------------------------------------------------------------
+
+struct CloseWay {
+    const char* name;
+    // Asks the window to close; true when the program's event loop ended.
+    std::function<bool(MainWindow&)> close;
+};
+
+void PrintTo(const CloseWay& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+// Runs the event loop, asks for its end with `request` and tells whether it ended: a request
+// that is refused leaves the loop running, and then it is ended here.
+bool runsToTheEnd(const std::function<void()>& request)
+{
+    bool ended = true;
+    QTimer refused;
+    refused.setSingleShot(true);
+    QObject::connect(&refused, &QTimer::timeout, [&] {
+        ended = false;
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, qApp, [&] {
+        request();
+        refused.start(0);
+    });
+    QCoreApplication::exec();
+    return ended;
+}
+
+const CloseWay CLOSE_WAYS[] = {
+    {"windowManager",
+     [](MainWindow& window) {
+         // What the window manager's close button sends.
+         QCloseEvent close;
+         QCoreApplication::sendEvent(window.windowHandle(), &close);
+         return false;
+     }},
+    {"closeCall",
+     [](MainWindow& window) {
+         window.close();
+         return false;
+     }},
+    {"quit", [](MainWindow&) { return runsToTheEnd([] { QCoreApplication::quit(); }); }},
+};
+
+class Closing : public PersonInput, public testing::WithParamInterface<CloseWay> {};
+
+TEST_P(Closing, endsTheWindowAtOnceWithTheCloseStepsRunOnce)
+{
+    MosaroApplication& app = open();
+    putImageOnClipboard(Qt::blue);
+    app.listbox_01->setFocus(Qt::TabFocusReason);
+    pressCtrlV();
+    ASSERT_EQ(tempFiles().size(), 1);
+    app.combobox_16->setEditText(QStringLiteral("現場"));
+    takeMessages();
+
+    const bool loopEnded = GetParam().close(*root);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(root->isDestroyed());
+    if (QByteArray(GetParam().name) == "quit")
+        EXPECT_TRUE(loopEnded);
+    EXPECT_TRUE(tempFiles().isEmpty());
+    EXPECT_TRUE(takeMessages().isEmpty());
+    Settings stored;
+    ASSERT_TRUE(store->load_settings(stored));
+    EXPECT_EQ(stored.file_title_default, QStringLiteral("現場"));
+}
+
+TEST_P(Closing, aRejectedFieldKeepsTheWindowWithOneErrorBox)
+{
+    MosaroApplication& app = open();
+    app.combobox_02->setEditText(QStringLiteral("two"));
+    takeMessages();
+
+    GetParam().close(*root);
+    EXPECT_TRUE(root->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
+    dialogs.shown.clear();
+
+    app.combobox_02->setEditText(QStringLiteral("3"));
+    GetParam().close(*root);
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Closing, testing::ValuesIn(CLOSE_WAYS),
+                         [](const testing::TestParamInfo<CloseWay>& info) {
+                             return info.param.name;
+                         });
+
+// --- a generation ------------------------------------------------------------------------------
+
+// Clicks and keys that arrive while a generation runs, before its progress box shows, change
+// nothing: one document, one box, the list and the settings as they were, the window open.
+TEST_F(PersonInput, theWindowTakesNoInputWhileAGenerationRuns)
+{
+    QStringList photos;
+    for (int i = 0; i < 6; ++i)
+        photos.append(makeImage(QStringLiteral("photo%1.png").arg(i), {400, 300}));
+    MosaroApplication& app = open(photos);
+    app.combobox_16->setEditText(QStringLiteral("現場"));
+    takeMessages();
+    const std::vector<QString> fields = fieldTexts();
+    // Dropped just before the click, waiting for the list's next poll.
+    const QString early = makeImage(QStringLiteral("early.png"));
+    dropOn(app.listbox_01, {early}, true);
+
+    queueClick(app.button_05, true); // another double-click on ワード生成
+    queueClick(app.button_06);       // 終了
+    queueClick(app.button_07);       // 設定のリセット
+    queueClick(app.button_04);       // 選択を削除
+    queueClick(app.combobox_02);
+    queueKey(Qt::Key_9);
+    queueKey(Qt::Key_V, Qt::ControlModifier);
+    putImageOnClipboard(Qt::green);
+    QMimeData lateDrop;
+    lateDrop.setUrls({QUrl::fromLocalFile(makeImage(QStringLiteral("late.png")))});
+    const QPoint onTheList = app.listbox_01->mapTo(root.get(), app.listbox_01->rect().center());
+    QCoreApplication::postEvent(window(), new QDragEnterEvent(onTheList, Qt::CopyAction, &lateDrop,
+                                                              Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window(), new QDropEvent(onTheList, Qt::CopyAction, &lateDrop,
+                                                         Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(window(), new QCloseEvent);
+    // The generation starts from the keyboard; the queued input arrives while it runs.
+    app.button_05->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window(), Qt::Key_Space);
+
+    EXPECT_EQ(takeMessages(), QStringList(QStringLiteral(
+                                  "デスクトップにファイル「現場.docx」の保存に成功しました。")));
+    EXPECT_EQ(desktopFiles(), QStringList(QStringLiteral("現場.docx")));
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_FALSE(root->isDestroyed());
+    EXPECT_EQ(fieldTexts(), fields);
+    EXPECT_TRUE(tempFiles().isEmpty()) << "nothing pasted";
+    // The drop made before the click waits for the first poll after the generation; the one
+    // made during it was refused.
+    QTRY_COMPARE_WITH_TIMEOUT(app.get_file_list().size(), photos.size() + 1, 5000);
+    EXPECT_EQ(app.get_file_list(), photos + QStringList(early));
+}
+
+// With the real boxes: the progress box is gone before the success box appears, and Return,
+// pressed on whatever has the focus, answers the success box.
+TEST_F(PersonInput, theProgressBoxIsGoneBeforeTheSuccessBoxAndReturnAnswersIt)
+{
+    QStringList photos;
+    for (int i = 0; i < 16; ++i)
+        photos.append(makeImage(QStringLiteral("photo%1.png").arg(i), {800, 600}));
+    QtDialogs boxes;
+    root = std::make_unique<MainWindow>();
+    boxes.setParentWindow(root.get());
+    frame = new MosaroApplication(*root, {boxes, *store, programFolder}, photos);
+    root->routeEvents(frame);
+    root->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+
+    QStringList shownWithTheBox;
+    QString boxText;
+    int ticksShown = 0;
+    bool progressShown = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            progressShown |= qobject_cast<QProgressDialog*>(shown) && shown->isVisible();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (ticksShown++ == 0) {
+            boxText = box->text();
+            for (QWidget* shown : QApplication::topLevelWidgets()) {
+                if (shown->isVisible() && shown != box && shown != root.get())
+                    shownWithTheBox.append(QString::fromLatin1(shown->metaObject()->className()));
+            }
+        }
+        // A person presses Return once the box is in front, on whatever has the focus then.
+        QWindow* focused = QGuiApplication::focusWindow();
+        if (focused && (focused == box->windowHandle() || ticksShown > 50))
+            QTest::keyClick(focused, Qt::Key_Return);
+    });
+    watcher.start(20);
+    {
+        QTimer stuck;
+        QObject::connect(&stuck, &QTimer::timeout, [&] {
+            ADD_FAILURE() << "the success box is still open";
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        stuck.start(60s);
+        frame->button_05->click();
+    }
+    EXPECT_EQ(boxText,
+              QStringLiteral("デスクトップにファイル「写真一覧.docx」の保存に成功しました。"));
+    EXPECT_TRUE(progressShown) << "the generation was over before its progress box showed";
+    EXPECT_TRUE(shownWithTheBox.isEmpty()) << shownWithTheBox.join(u',').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(desktopFiles(), QStringList(QStringLiteral("写真一覧.docx")));
+}
+
+} // namespace
