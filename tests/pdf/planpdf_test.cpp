@@ -1,0 +1,138 @@
+// The PDF of a page plan, read back by a PDF reader: every picture where the layout of the plan
+// puts it, the texts searchable, the page as large as the plan's frame.
+
+#include "docgen/imagepreparation.h"
+#include "docgen/pagefont.h"
+#include "docgen/pagelayout.h"
+#include "docgen/pdfoutput.h"
+
+#include "imagefixtures.h"
+#include "pdfreport.h"
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using imagefixtures::TempFolder;
+
+PageFrame a4Landscape()
+{
+    PageFrame frame;
+    frame.width = 297;
+    frame.height = 210;
+    frame.orientation = PageOrientation::Landscape;
+    frame.margins = {20, 20, 25, 25};
+    frame.font = {std::string("MS Mincho"), 3};
+    return frame;
+}
+
+TEST(APlanPdf, drawsEveryPageOfThePlanAsItsLayoutPlacesIt)
+{
+    TempFolder folder;
+    GenerationOptions options;
+    options.rows = 2;
+    options.columns = 3;
+    options.pageTitle = QStringLiteral("現場写真(%N)");
+    options.pageTitleAlignment = TextAlignment::Right;
+    options.caption = QStringLiteral("%F 北側");
+    QStringList paths;
+    std::vector<QSize> sizes;
+    for (int i = 0; i < 8; ++i) {
+        sizes.push_back(i % 2 ? QSize(90, 120) : QSize(160, 90));
+        paths.append(folder.sourcePath(QStringLiteral("写真%1.jpg").arg(i + 1)));
+        ASSERT_TRUE(imagefixtures::noise(sizes.back(), i + 1).save(paths.back(), "JPEG"));
+    }
+    const PageFrame frame = a4Landscape();
+    const PageGeometry geometry = computeGeometry(frame, options);
+    const PagePlan plan =
+        planPages(frame, geometry, options, paths,
+                  std::vector<QDateTime>(8, QDateTime(QDate(2024, 5, 17), QTime(9, 30))));
+    ASSERT_EQ(plan.pages.size(), 2u);
+
+    const QString out = folder.sourcePath(QStringLiteral("plan.pdf"));
+    {
+        PlanPdf pdf(plan, QStringLiteral("現場写真"));
+        for (qsizetype image = 0; image < paths.size(); ++image) {
+            PreparedImage copy =
+                process_image(paths.at(image), double(geometry.contents_width),
+                              double(geometry.contents_height), QStringLiteral("0"));
+            pdf.place(image, copy);
+            copy.remove();
+        }
+        pdf.save(out);
+    }
+    EXPECT_EQ(folder.leftovers(), QStringList());
+
+    const std::optional<PdfReport> report = readPdf(out);
+    if (!report)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_EQ(report->pages, 2);
+    const double lineHeight = lineHeightMm(pageTextFont(frame.font));
+    std::size_t drawn = 0;
+    for (std::size_t page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_NEAR(report->pageSizes.at(page).width(), 297, 0.01);
+        EXPECT_NEAR(report->pageSizes.at(page).height(), 210, 0.01);
+        const LaidOutPage laidOut = layOutPage(plan, page, lineHeight, [&](qsizetype image) {
+            return std::optional(sizes.at(std::size_t(image)));
+        });
+        const QString text = report->pageTexts.value(qsizetype(page));
+        EXPECT_TRUE(text.contains(laidOut.title->text)) << text.toStdString();
+        for (const LaidOutText& caption : laidOut.captions)
+            EXPECT_TRUE(text.contains(caption.text)) << caption.text.toStdString();
+        for (const LaidOutPicture& picture : laidOut.pictures) {
+            ASSERT_LT(drawn, report->placements.size());
+            const QRectF placed = report->placements[drawn++].box;
+            EXPECT_NEAR(placed.left(), picture.box.left(), 0.2);
+            EXPECT_NEAR(placed.top(), picture.box.top(), 0.2);
+            EXPECT_NEAR(placed.width(), picture.box.width(), 0.2);
+            EXPECT_NEAR(placed.height(), picture.box.height(), 0.2);
+        }
+    }
+    EXPECT_EQ(drawn, 8u);
+    for (const PdfReport::Font& font : report->fonts)
+        EXPECT_TRUE(font.embedded && font.unicode) << font.name.toStdString();
+}
+
+// The layout itself: inside the margins, pictures centred over their captions in cells of the
+// plan's width, rows one under the other.
+TEST(APageLayout, centresEachPictureAndItsCaptionInItsCellUnderTheTitle)
+{
+    GenerationOptions options;
+    options.rows = 2;
+    options.columns = 2;
+    options.pageTitle = QStringLiteral("題");
+    options.caption = QStringLiteral("%F");
+    const PageFrame frame = a4Landscape();
+    const PagePlan plan =
+        planPages(frame, computeGeometry(frame, options), options,
+                  {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg"), QStringLiteral("/c.jpg")},
+                  std::vector<QDateTime>(3, QDateTime(QDate(2024, 5, 17), QTime(9, 30))));
+    const double line = 5;
+    const LaidOutPage page = layOutPage(plan, 0, line, [](qsizetype image) {
+        return image == 1 ? std::nullopt : std::optional(QSize(400, 300));
+    });
+    ASSERT_TRUE(page.title);
+    EXPECT_EQ(page.title->box, QRectF(25, 20, 247, line));
+    EXPECT_EQ(page.title->alignment, TextAlignment::Left);
+    ASSERT_EQ(page.cells.size(), 4u) << "the short row keeps its empty cell";
+    ASSERT_EQ(page.pictures.size(), 3u);
+    EXPECT_FALSE(page.pictures[1].sized) << "a picture of unknown size takes its room";
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QRectF cell = page.cells[i];
+        const QRectF picture = page.pictures[i].box;
+        const QRectF caption = page.captions[i].box;
+        EXPECT_NEAR(picture.center().x(), cell.center().x(), 1e-9);
+        EXPECT_NEAR((picture.top() + caption.bottom() + line) / 2, cell.center().y(), 1e-9);
+        EXPECT_EQ(caption.top(), picture.bottom());
+        EXPECT_TRUE(cell.contains(picture));
+        EXPECT_GE(cell.left(), frame.margins.left);
+        EXPECT_LE(cell.right(), frame.width - frame.margins.right + 1e-9);
+    }
+    EXPECT_EQ(page.cells[0].top(), 20 + line);
+    EXPECT_EQ(page.cells[2].top(), page.cells[0].bottom());
+}
+
+} // namespace
