@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# desktop_test.sh MOSARO DRAG_SOURCE SCREENSHOT_FOLDER
+# The built program on a real X display (Xvfb with openbox), driven the way a person drives it:
+# keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
+# second program, the success box answered with Return, exit through 終了 and through the
+# window manager's close. Screenshots of each step stay in SCREENSHOT_FOLDER.
+# Every wait polls for what it waits for; none is a fixed sleep.
+set -euo pipefail
+
+mosaro="$1"
+drag_source="$2"
+shots="$3"
+
+for tool in Xvfb openbox xdotool xclip import convert unzip; do
+    command -v "$tool" >/dev/null || {
+        echo "missing $tool: run scripts/install-deps.sh"
+        exit 1
+    }
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+rm -rf "$shots"
+mkdir -p "$shots"
+
+step=0
+shoot() {
+    step=$((step + 1))
+    import -window root "$shots/$(printf '%02d' "$step")-$1.png" 2>/dev/null || true
+}
+
+fail() {
+    echo "FAIL: $*"
+    shoot failure
+    for log in "$work"/*.log; do
+        echo "--- $(basename "$log")"
+        cat "$log"
+    done
+    exit 1
+}
+
+# Polls until the command succeeds, for at most LIMIT seconds.
+wait_for() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.1
+    done
+}
+
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+has_window() { [[ -n "$(visible_window "$1")" ]]; }
+no_window() { [[ -z "$(visible_window "$1")" ]]; }
+# In front and holding the keyboard: the window manager activated it and gave it the X focus.
+is_active() {
+    local id
+    id="$(visible_window "$1")"
+    [[ -n "$id" && "$(xdotool getactivewindow 2>/dev/null)" == "$id" &&
+        "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]]
+}
+exists() { [[ -e "$1" ]]; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+MAIN='^モサロ \(ミロスタ\)'
+BOX='^モサロ$'
+
+# --- the desktop: a display of this run's own, and a window manager ---------------------------
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+export QT_QPA_PLATFORM=xcb
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp1"
+mkdir -p "$HOME/Desktop" "$TMPDIR" "$work/photos"
+unset LANGUAGE
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+for name in a b c d; do
+    convert -size 320x240 "xc:#$(printf '%02x' $((RANDOM % 256)))4080" "$work/photos/$name.png"
+done
+convert -size 64x48 xc:blue "$work/clip.png"
+settings="$XDG_CONFIG_HOME/Brenwick/Mosaro.ini"
+
+# Drags the files named from a program of the tests' own onto the point X,Y of the main window.
+drags=0
+drag_onto() {
+    local x=$1 y=$2
+    shift 2
+    drags=$((drags + 1))
+    local out="$work/drag$drags.out"
+    "$drag_source" "$@" >"$out" 2>&1 &
+    local source=$!
+    pids+=("$source")
+    wait_for 30 has_window '^mosaro-e2e-drag-source$' || fail "the drag source did not appear"
+    local from
+    from="$(visible_window '^mosaro-e2e-drag-source$')"
+    eval "$(xdotool getwindowgeometry --shell "$from")"
+    local sx=$((X + WIDTH / 2)) sy=$((Y + HEIGHT / 2))
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    local tx=$((X + x)) ty=$((Y + y))
+    xdotool mousemove "$sx" "$sy" mousedown 1
+    # The drag moves through the screen as a hand does: a motion event at a time.
+    for i in $(seq 1 20); do
+        xdotool mousemove $((sx + (tx - sx) * i / 20)) $((sy + (ty - sy) * i / 20))
+        sleep 0.02
+    done
+    # and rests on the target a moment, as a hand does, for the target to answer the drag.
+    for i in $(seq 1 10); do
+        xdotool mousemove $((tx + i % 2)) "$ty"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    wait_for 30 grep -q "^drop " "$out" || fail "the drag did not end"
+    grep -q "^drop accepted" "$out" || fail "the drop was refused: $(cat "$out")"
+}
+
+# --- the first run: greeting, paste, drops, generation, 終了 -------------------------------------
+"$mosaro" "$work/photos/a.png" "$work/photos/b.png" >"$work/mosaro1.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 60 is_active "$BOX" || fail "no greeting in front"
+shoot greeting
+xdotool key Return
+wait_for 30 no_window "$BOX" || fail "Return did not answer the greeting"
+main="$(visible_window "$MAIN")"
+[[ -n "$main" ]] || fail "no main window"
+
+# One paste with the list focused gives one entry.
+xclip -quiet -selection clipboard -t image/png -i "$work/clip.png" >/dev/null 2>&1 &
+pids+=($!)
+xdotool mousemove --window "$main" 360 200 click 1
+xdotool key ctrl+v
+wait_for 30 exists "$TMPDIR/Image-1.png" || fail "Ctrl+V pasted nothing"
+shoot pasted
+
+drag_onto 360 250 "$work/photos/c.png"
+# On 出力ファイル名, offering the file as text too: the file joins the list, the field stays.
+drag_onto 560 68 "$work/photos/d.png"
+shoot dropped
+
+# ワード生成 through the keys: from the list, six Tabs reach it, and Space presses it.
+xdotool mousemove --window "$main" 360 200 click 1
+for i in 1 2 3 4 5 6; do xdotool key Tab; done
+xdotool key space
+document="$HOME/Desktop/写真一覧.docx"
+wait_for 90 exists "$document" || fail "no document"
+wait_for 30 is_active "$BOX" || fail "no success box in front"
+shoot success
+xdotool key Return
+wait_for 30 no_window "$BOX" || fail "Return did not answer the success box"
+pictures="$(unzip -l "$document" | grep -c 'word/media/' || true)"
+[[ "$pictures" == 5 ]] || fail "the document holds $pictures pictures, not 5"
+[[ ! -e "$TMPDIR/Image-2.png" ]] || fail "one Ctrl+V pasted more than once"
+
+# 終了: the button after ワード生成.
+xdotool key Tab space
+wait_for 30 ended "$app" || fail "終了 did not end the program"
+[[ -s "$settings" ]] || fail "終了 stored no settings"
+
+# --- the second run: a paste, then the window manager's close ------------------------------------
+export TMPDIR="$work/tmp2"
+mkdir -p "$TMPDIR"
+rm "$settings"
+printf '[General]\nauto_rotation_value=yes\n' >"$settings"
+"$mosaro" "$work/photos/a.png" >"$work/mosaro2.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 60 is_active "$MAIN" || fail "the window did not come to the front again"
+main="$(visible_window "$MAIN")"
+xdotool mousemove --window "$main" 360 200 click 1
+xdotool key ctrl+v
+wait_for 30 exists "$TMPDIR/Image-1.png" || fail "Ctrl+V pasted nothing in the second run"
+shoot before-close
+xdotool key alt+F4
+wait_for 30 ended "$app" || fail "the window manager's close did not end the program"
+[[ ! -e "$TMPDIR/Image-1.png" ]] || fail "the close left the pasted image"
+grep -q '^file_title_value=' "$settings" || fail "the close stored no settings"
+echo "desktop run passed; screenshots in $shots"
