@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
 
 // The window through the events a person makes: keys go to the window and reach the control
 // with the focus, drops land on the control under the mouse, closes come the ways a desktop
@@ -134,30 +135,9 @@ protected:
         EXPECT_TRUE(drop.isAccepted()) << describe(control);
     }
 
-    // A click of the left button on `control`, queued the way the window system queues it.
-    void queueClick(QWidget* control, bool twice = false)
+    QPoint centreOf(const QWidget* control) const
     {
-        const QPointF local = control->rect().center();
-        const QPointF inWindow = control->mapTo(root.get(), local.toPoint());
-        const QPointF global = control->mapToGlobal(local.toPoint());
-        const auto post = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-            QCoreApplication::postEvent(
-                window(),
-                new QMouseEvent(type, inWindow, global, Qt::LeftButton, buttons, Qt::NoModifier));
-        };
-        post(QEvent::MouseButtonPress, Qt::LeftButton);
-        post(QEvent::MouseButtonRelease, Qt::NoButton);
-        if (twice) {
-            post(QEvent::MouseButtonPress, Qt::LeftButton);
-            post(QEvent::MouseButtonDblClick, Qt::LeftButton);
-            post(QEvent::MouseButtonRelease, Qt::NoButton);
-        }
-    }
-
-    void queueKey(int key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QCoreApplication::postEvent(window(), new QKeyEvent(QEvent::KeyPress, key, modifiers));
-        QCoreApplication::postEvent(window(), new QKeyEvent(QEvent::KeyRelease, key, modifiers));
+        return control->mapTo(root.get(), control->rect().center());
     }
 
     QStringList desktopFiles() const
@@ -358,25 +338,36 @@ TEST_F(PersonInput, theWindowTakesNoInputWhileAGenerationRuns)
     const QString early = makeImage(QStringLiteral("early.png"));
     dropOn(app.listbox_01, {early}, true);
 
-    queueClick(app.button_05, true); // another double-click on ワード生成
-    queueClick(app.button_06);       // 終了
-    queueClick(app.button_07);       // 設定のリセット
-    queueClick(app.button_04);       // 選択を削除
-    queueClick(app.combobox_02);
-    queueKey(Qt::Key_9);
-    queueKey(Qt::Key_V, Qt::ControlModifier);
-    putImageOnClipboard(Qt::green);
+    // What the person does once the generation has begun, before its progress box shows.
     QMimeData lateDrop;
     lateDrop.setUrls({QUrl::fromLocalFile(makeImage(QStringLiteral("late.png")))});
-    const QPoint onTheList = app.listbox_01->mapTo(root.get(), app.listbox_01->rect().center());
-    QCoreApplication::postEvent(window(), new QDragEnterEvent(onTheList, Qt::CopyAction, &lateDrop,
-                                                              Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(window(), new QDropEvent(onTheList, Qt::CopyAction, &lateDrop,
-                                                         Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(window(), new QCloseEvent);
-    // The generation starts from the keyboard; the queued input arrives while it runs.
+    bool acted = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!app.isGenerating() || std::exchange(acted, true))
+            return;
+        QTest::mouseDClick(window(), Qt::LeftButton, {}, centreOf(app.button_05)); // ワード生成
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(app.button_07)); // 設定のリセット
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(app.button_04)); // 選択を削除
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(app.combobox_02));
+        QTest::keyClick(window(), Qt::Key_9);
+        putImageOnClipboard(Qt::green);
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+        QDragEnterEvent enter(centreOf(app.listbox_01), Qt::CopyAction, &lateDrop, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &enter);
+        QDropEvent drop(centreOf(app.listbox_01), Qt::CopyAction, &lateDrop, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &drop);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window(), &close);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(app.button_06)); // 終了
+    });
+    during.start(0);
     app.button_05->setFocus(Qt::TabFocusReason);
     QTest::keyClick(window(), Qt::Key_Space);
+    during.stop();
+    ASSERT_TRUE(acted);
 
     EXPECT_EQ(takeMessages(), QStringList(QStringLiteral(
                                   "デスクトップにファイル「現場.docx」の保存に成功しました。")));

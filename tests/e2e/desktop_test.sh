@@ -2,9 +2,9 @@
 # desktop_test.sh MOSARO DRAG_SOURCE SCREENSHOT_FOLDER
 # The built program on a real X display (Xvfb with openbox), driven the way a person drives it:
 # keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
-# second program, the success box answered with Return, exit through 終了 and through the
-# window manager's close. Screenshots of each step stay in SCREENSHOT_FOLDER.
-# Every wait polls for what it waits for; none is a fixed sleep.
+# second program, the success box answered with Return, a double-click on ワード生成, exit through
+# 終了 and through the window manager's close. Screenshots of each step stay in SCREENSHOT_FOLDER.
+# Every wait for a window, a file or a process polls; the only pauses pace the drag's motion.
 set -euo pipefail
 
 mosaro="$1"
@@ -170,7 +170,7 @@ xdotool key Tab space
 wait_for 30 ended "$app" || fail "終了 did not end the program"
 [[ -s "$settings" ]] || fail "終了 stored no settings"
 
-# --- the second run: a paste, then the window manager's close ------------------------------------
+# --- the second run: a double-click, a paste, then the window manager's close --------------------
 export TMPDIR="$work/tmp2"
 mkdir -p "$TMPDIR"
 rm "$settings"
@@ -180,6 +180,18 @@ app=$!
 pids+=("$app")
 wait_for 60 is_active "$MAIN" || fail "the window did not come to the front again"
 main="$(visible_window "$MAIN")"
+
+# A double-click on ワード生成 makes one document.
+rm "$document"
+xdotool mousemove --window "$main" 548 334 click --repeat 2 --delay 80 1
+wait_for 90 exists "$document" || fail "the double-click made no document"
+wait_for 30 is_active "$BOX" || fail "no success box in front after the double-click"
+shoot double-click
+xdotool key Return
+wait_for 30 no_window "$BOX" || fail "a second box followed the double-click"
+documents="$(ls "$HOME/Desktop")"
+[[ "$documents" == "写真一覧.docx" ]] || fail "the double-click made: $documents"
+
 xdotool mousemove --window "$main" 360 200 click 1
 xdotool key ctrl+v
 wait_for 30 exists "$TMPDIR/Image-1.png" || fail "Ctrl+V pasted nothing in the second run"
