@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Settings loaded;
     if (!SettingsStore(path).load_settings(loaded)) {
-        // A file that QSettings cannot parse throughout counts as no store at all.
+        // A file that cannot be opened counts as no store at all.
         Settings builtIn;
         require(sameStored(loaded, builtIn), "a store that does not open changes no setting");
     }

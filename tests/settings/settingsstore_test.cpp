@@ -261,7 +261,8 @@ TEST_F(SettingsStoreTest, aStoreThatDoesNotExistLoadsNothing)
     EXPECT_FALSE(SettingsStore(dir.path()).load_settings(settings)); // a folder, not a file
 }
 
-TEST_F(SettingsStoreTest, aHandEditedFileWithGarbageIsIgnoredAndReplacedByTheNextSave)
+// A file that opens is no first run, however little of it can be read.
+TEST_F(SettingsStoreTest, aHandEditedFileOfGarbageLoadsNothingAndIsReplacedByTheNextSave)
 {
     ASSERT_TRUE(QDir().mkpath(dir.filePath("Brenwick")));
     QFile file(path);
@@ -272,7 +273,7 @@ TEST_F(SettingsStoreTest, aHandEditedFileWithGarbageIsIgnoredAndReplacedByTheNex
     file.close();
 
     Settings settings;
-    EXPECT_FALSE(settingsStore.load_settings(settings));
+    EXPECT_TRUE(settingsStore.load_settings(settings));
     expectSameSettings(settings, Settings());
 
     settings.muki_default = "横向き";
