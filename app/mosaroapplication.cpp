@@ -8,11 +8,13 @@
 #include "core/log.h"
 #include "docgen/documentassembly.h"
 #include "docgen/frontend.h"
+#include "docgen/imageorder.h"
 #include "docgen/imagetime.h"
 #include "docgen/titles.h"
 #include "imagelist/listfile.h"
 #include "settings/settingsstore.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -206,6 +208,17 @@ void MosaroApplication::create_widgets()
                                  listbox_01->verticalScrollBar()->sizeHint().width(),
                              listbox_01->fontMetrics().lineSpacing() * 10 + frame);
     list->addWidget(listbox_01);
+    // The list's own context menu sorts it.
+    listbox_01->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const std::pair<const char*, void (MosaroApplication::*)()> sorts[] = {
+        {"撮影日時順に並べ替え", &MosaroApplication::commandSortByShootingTime},
+        {"ファイル名順に並べ替え", &MosaroApplication::commandSortByFileName},
+    };
+    for (const auto& [text, command] : sorts) {
+        auto* action = new QAction(QString::fromUtf8(text), listbox_01);
+        connect(action, &QAction::triggered, this, guarded(this, command));
+        listbox_01->addAction(action);
+    }
     connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!listChanging_)
             runGuarded([this] { listbox_on_sel_change(); });
@@ -384,6 +397,26 @@ void MosaroApplication::moveSelection(bool (ImageList::*move)())
     // A move that is refused (the top or bottom entry selected) refreshes nothing.
     if (moved)
         listbox_on_sel_change();
+}
+
+void MosaroApplication::commandSortByShootingTime()
+{
+    sortList(&sortedByShootingTime);
+}
+
+void MosaroApplication::commandSortByFileName()
+{
+    sortList(&sortedByFileName);
+}
+
+void MosaroApplication::sortList(QStringList (*order)(const QStringList&))
+{
+    const QStringList sorted = order(imageList.get_file_list());
+    {
+        const ListChange change(*this);
+        imageList.reorder(sorted);
+    }
+    update_count();
 }
 
 // --- file drop --------------------------------------------------------------------------------

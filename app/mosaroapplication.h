@@ -52,6 +52,8 @@ public:
     void commandDeleteItems();
     void commandMoveUp();
     void commandMoveDown();
+    void commandSortByShootingTime();
+    void commandSortByFileName();
     QStringList get_file_list() const;
     PreparedImage process_image(const QString& filename, double contents_width,
                                 double contents_height);
@@ -118,6 +120,7 @@ private:
     void create_widgets();
     QComboBox* comboBox(SettingId id) const;
     void moveSelection(bool (ImageList::*move)());
+    void sortList(QStringList (*order)(const QStringList&));
 
     MainWindow& root_;
     Dialogs& dialogs_;

@@ -96,7 +96,8 @@ QString wrapped(const QString& lead, const QString& text, int indent)
 const QStringList DESCRIPTION = {
     QStringLiteral("Lays photos out as a Word document, exactly as the window's \"ワード生成\" "
                    "does, and prints the full path of the document written."),
-    QStringLiteral("Each PATH is an image (.jpg .jpeg .jpe .jfif .png .gif .tif .tiff .bmp .dib), "
+    QStringLiteral("Each PATH is an image (.jpg .jpeg .jpe .jfif .png .gif .tif .tiff .bmp .dib "
+                   ".heic .heif .avif .webp, in any letter case), "
                    "which joins the list, or a list file (.txt or .TXT, one path per line), "
                    "which replaces the list with its own; any other PATH is skipped with a "
                    "warning."),

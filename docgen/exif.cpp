@@ -1,9 +1,13 @@
 #include "docgen/exif.h"
 
+#include "docgen/heifimage.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <climits>
+#include <cstdint>
 #include <exiv2/exiv2.hpp>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -41,6 +45,27 @@ bool isMainOrExifDirectory(const Exiv2::Exifdatum& datum)
     return group == "Image" || group == "Photo";
 }
 
+// The EXIF data of an image in memory. exiv2 reads a HEIF file's only when told to, and then
+// through a parser of its own; libheif, which decodes the picture, hands over the block instead.
+Exiv2::ExifData readExif(const QByteArray& imageBytes)
+{
+    if (isHeif(imageBytes)) {
+        const QByteArray block = heifExifBlock(imageBytes);
+        Exiv2::ExifData exif;
+        if (!block.isEmpty() && block.size() <= std::numeric_limits<uint32_t>::max())
+            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()),
+                                      static_cast<uint32_t>(block.size()));
+        return exif;
+    }
+    const auto image =
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(imageBytes.constData()),
+                                  static_cast<long>(imageBytes.size()));
+    if (image.get() == nullptr)
+        return {};
+    image->readMetadata();
+    return image->exifData();
+}
+
 } // namespace
 
 ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept
@@ -50,13 +75,7 @@ ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept
         return result;
     try {
         initialiseExiv2();
-        const auto image =
-            Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(imageBytes.constData()),
-                                      static_cast<long>(imageBytes.size()));
-        if (image.get() == nullptr)
-            return result;
-        image->readMetadata();
-        for (const Exiv2::Exifdatum& datum : image->exifData()) {
+        for (const Exiv2::Exifdatum& datum : readExif(imageBytes)) {
             if (!isMainOrExifDirectory(datum) || datum.count() < 1)
                 continue;
             if (datum.typeId() == Exiv2::asciiString)

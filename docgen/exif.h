@@ -14,7 +14,8 @@ public:
     static constexpr std::uint16_t Orientation = 274;
     static constexpr std::uint16_t DateTimeOriginal = 36867;
 
-    // Reads the tags of the image file at `path`, or of an image held in memory. Never throws:
+    // Reads the tags of the image file at `path`, or of an image held in memory (HEIF included,
+    // through libheif). Never throws:
     // a file without EXIF data, or one that cannot be read or parsed, gives an empty map.
     static ExifData read(const QString& path) noexcept;
     static ExifData fromBytes(const QByteArray& imageBytes) noexcept;

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "docgen/exif.h"
 #include "docgen/gifwriter.h"
+#include "docgen/heifimage.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -133,6 +134,17 @@ bool isQuadByte(QImage::Format format)
     return format != QImage::Format_Invalid && QImage::toPixelFormat(format).bitsPerPixel() == 32;
 }
 
+// A HEIF picture, which libheif decodes already upright by its container.
+QImage decodeHeifPicture(const QByteArray& bytes, const QString& filename, QSize scaledSize)
+{
+    try {
+        return decodeHeif(bytes, scaledSize, DECODE_LIMIT_BYTES);
+    } catch (const std::runtime_error& error) {
+        throw failure(QStringLiteral("Cannot decode %1: %2")
+                          .arg(native(filename), QString::fromStdString(error.what())));
+    }
+}
+
 // Decodes the picture in `bytes` in the format that their content shows, whatever the file's
 // name says, and without Qt's own EXIF turn. A valid `scaledSize` lets the decoder scale down
 // while it reads (JPEG does so in the DCT), and stretches the result to exactly that size. A
@@ -141,6 +153,8 @@ bool isQuadByte(QImage::Format format)
 QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize = {},
               PixelStore* store = nullptr)
 {
+    if (isHeif(bytes))
+        return decodeHeifPicture(bytes, filename, scaledSize);
     setDecodeLimit();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -177,8 +191,12 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
 }
 
 // Only the three plain turns count; the mirrored orientations and every other value turn nothing.
+// A HEIF picture is upright as decoded: the orientation in its EXIF data describes what its
+// container's turns have already done.
 Turn exifTurn(const QByteArray& bytes)
 {
+    if (isHeif(bytes))
+        return Turn::None;
     switch (ExifData::fromBytes(bytes).integer(ExifData::Orientation).value_or(1)) {
     case 3:
         return Turn::HalfTurn;
@@ -391,6 +409,15 @@ bool runsAcross(QSize picture, double boxWidth, double boxHeight)
 {
     return (picture.width() > picture.height() && boxWidth < boxHeight) ||
            (picture.width() < picture.height() && boxWidth > boxHeight);
+}
+
+// The extension of the copy: formats that Word does not show are copied as JPEGs.
+QString copyExtension(const QString& extension)
+{
+    if (extension == u".heic" || extension == u".heif" || extension == u".avif" ||
+        extension == u".webp")
+        return QStringLiteral(".jpeg");
+    return extension;
 }
 
 std::optional<Encoder> encoderFor(const QString& extension)
@@ -609,7 +636,7 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
                             const QString& auto_rotation, PreparationBuffers& buffers)
 {
-    const QString extension = paths::extension(filename).toLower();
+    const QString extension = copyExtension(paths::extension(filename).toLower());
     const std::optional<Encoder> encoder = encoderFor(extension);
     if (!encoder)
         throw failure(QStringLiteral("Cannot prepare %1: no image format is written for \"%2\"")

@@ -10,12 +10,25 @@
 namespace imageinput {
 
 // Upper-case names too, since the copy takes the source's extension in lower case.
-inline const std::array<QString, 12> EXTENSIONS = {
+// New extensions go at the end, so that the inputs found so far keep theirs.
+inline const std::array<QString, 16> EXTENSIONS = {
     QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
     QStringLiteral(".jfif"), QStringLiteral(".png"),  QStringLiteral(".gif"),
     QStringLiteral(".tif"),  QStringLiteral(".tiff"), QStringLiteral(".bmp"),
     QStringLiteral(".dib"),  QStringLiteral(".JPG"),  QStringLiteral(".Png"),
+    QStringLiteral(".heic"), QStringLiteral(".AVIF"), QStringLiteral(".webp"),
+    QStringLiteral(".heif"),
 };
+
+// The extension of the prepared copy: the source's in lower case, ".jpeg" for the formats that
+// are copied as JPEGs.
+inline QString copyExtension(const QString& extension)
+{
+    const QString lower = extension.toLower();
+    if (lower == u".heic" || lower == u".heif" || lower == u".avif" || lower == u".webp")
+        return QStringLiteral(".jpeg");
+    return lower;
+}
 
 // Flags of the second byte.
 inline constexpr std::uint8_t AUTO_ROTATION = 1; // auto rotation ticked

@@ -1,9 +1,10 @@
 // Image files of any content under every accepted extension, through the prepared copy, the
-// preview thumbnail and the time taken: Qt's decoders and exiv2 behind our wrapper, the turns,
-// the halving, the encoders and the EXIF time. The input's layout is in imageinput.h.
+// preview thumbnail and the time taken: Qt's decoders, libheif and exiv2 behind our wrappers, the
+// turns, the halving, the encoders and the EXIF time. The input's layout is in imageinput.h.
 #include "fuzzsupport.h"
 #include "imageinput.h"
 
+#include "docgen/heifimage.h"
 #include "docgen/imagepreparation.h"
 #include "docgen/imagetime.h"
 
@@ -27,7 +28,9 @@ bool declaresTooManyPixels(const std::uint8_t* data, std::size_t size)
     buffer.setData(reinterpret_cast<const char*>(data), qsizetype(size));
     buffer.open(QIODevice::ReadOnly);
     // A BMP stored top down declares a negative height.
-    const QSize declared = QImageReader(&buffer).size();
+    QSize declared = QImageReader(&buffer).size();
+    if (!declared.isValid())
+        declared = heifSize(buffer.data());
     return qAbs(qint64(declared.width())) * qAbs(qint64(declared.height())) > PIXEL_BUDGET;
 }
 
@@ -71,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QFileInfo file(copy.path());
         require(file.isFile(), "the prepared copy exists");
         require(file.size() <= PREPARED_IMAGE_MAX_BYTES, "the prepared copy is within its size");
-        require(copy.path().endsWith(extension.toLower()),
-                "the prepared copy ends with the source's extension in lower case");
+        require(copy.path().endsWith(copyExtension(extension)),
+                "the prepared copy ends with the extension of its format");
         require(!copy.pixelSize().isEmpty(), "the prepared copy has pixels");
         copy.remove();
     } catch (const std::runtime_error&) {

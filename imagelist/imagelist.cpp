@@ -135,6 +135,12 @@ void ImageList::deleteSelected()
     selection_.clearSelection();
 }
 
+void ImageList::reorder(const QStringList& ordered)
+{
+    selection_.clear();
+    model_.setStringList(ordered);
+}
+
 bool ImageList::moveUp()
 {
     const QList<int> rows = selectedRows();

@@ -12,7 +12,8 @@ inline const QStringList image_ext_list = {
     QStringLiteral(".jpg"),  QStringLiteral(".jpeg"), QStringLiteral(".jpe"),
     QStringLiteral(".jfif"), QStringLiteral(".png"),  QStringLiteral(".gif"),
     QStringLiteral(".tif"),  QStringLiteral(".tiff"), QStringLiteral(".bmp"),
-    QStringLiteral(".dib"),
+    QStringLiteral(".dib"),  QStringLiteral(".heic"), QStringLiteral(".heif"),
+    QStringLiteral(".avif"), QStringLiteral(".webp"),
 };
 
 // Whether `path`'s extension, lower-cased, is an accepted one.
@@ -56,6 +57,9 @@ public:
     // Nothing moves when the top (bottom) entry is selected. Returns whether anything moved.
     bool moveUp();
     bool moveDown();
+    // Puts the entries in the order of `ordered`, which holds the same paths; nothing is selected
+    // afterwards.
+    void reorder(const QStringList& ordered);
 
 private:
     void loadListFile(const QString& filename);

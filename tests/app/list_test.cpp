@@ -1,11 +1,52 @@
 #include "appfixture.h"
+#include "photofixtures.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
+
+// Right-clicks the list and, in the menu that opens, clicks the entry `text`. Returns the texts
+// that the menu offered.
+QStringList pickFromListMenu(QListView* list, const QString& text)
+{
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions())
+            offered.append(action->text());
+        for (QAction* action : menu->actions()) {
+            if (action->text() != text)
+                continue;
+            const QPointF at = menu->actionGeometry(action).center();
+            const QPointF global = menu->mapToGlobal(at);
+            QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, {}, {});
+            QCoreApplication::sendEvent(menu, &move);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                              {});
+            QCoreApplication::sendEvent(menu, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
+            QCoreApplication::sendEvent(menu, &release);
+            return;
+        }
+        menu->close();
+    });
+    QWidget* viewport = list->viewport();
+    const QPoint at(20, 5);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &rightClick);
+    return offered;
+}
 
 class ListTest : public AppTest {
 protected:
@@ -154,6 +195,35 @@ TEST_F(ListTest, movesTheSelectedEntriesAndKeepsThemSelected)
     app.commandMoveDown();
     EXPECT_EQ(app.get_file_list(), QStringList({a, b, c}));
     EXPECT_EQ(app.imageList.selectedRows(), QList<int>{2});
+}
+
+TEST_F(ListTest, theListsContextMenuSortsByShootingTimeAndByFileName)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const auto taken = [](const char* time) {
+        return photofixtures::exifBlock({{"Exif.Photo.DateTimeOriginal", "Ascii", time}});
+    };
+    const QString heic = homePath(QStringLiteral("IMG_10.HEIC"));
+    photofixtures::writeHeif(heic, picture, photofixtures::HeifCodec::Hevc, 6,
+                             taken("2020:05:01 08:00:00"));
+    const QString webp = homePath(QStringLiteral("a.webp"));
+    photofixtures::writeWebp(webp, picture, taken("2022:05:01 08:00:00"));
+    // No shooting time: sorted at its creation time, today.
+    const QString png = makeImage(QStringLiteral("img_2.png"));
+    MosaroApplication& app = start({png, webp, heic});
+    root->show();
+
+    const QStringList offered =
+        pickFromListMenu(app.listbox_01, QStringLiteral("撮影日時順に並べ替え"));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("撮影日時順に並べ替え"),
+                                    QStringLiteral("ファイル名順に並べ替え")}));
+    EXPECT_EQ(app.get_file_list(), QStringList({heic, webp, png}));
+
+    pickFromListMenu(app.listbox_01, QStringLiteral("ファイル名順に並べ替え"));
+    EXPECT_EQ(app.get_file_list(), QStringList({webp, png, heic}));
+    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で3個です。"));
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "exiffixture.h"
 #include "hostilefixture.h"
 #include "imagefixtures.h"
+#include "photofixtures.h"
 #include "savedpackage.h"
 
 #include "docgen/gifwriter.h"
@@ -343,6 +344,48 @@ void pngNamedJpeg(HostileWindow& t, Scene& s)
     s.settingsStored = true;
 }
 
+// Phone formats under each other's names, and a JPEG named as a phone format: each decoded by its
+// content, copied as its name says.
+void phonePhotosNamedAsAnotherFormat(HostileWindow& t, Scene& s)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString webp = t.homePath(QStringLiteral("really a webp.avif"));
+    photofixtures::writeWebp(webp, picture);
+    s.entries = {t.file(QStringLiteral("really a jpeg.heic"), hostile::encodedPicture("jpeg")),
+                 t.file(QStringLiteral("really a heic.jpg"),
+                        photofixtures::heif(picture, photofixtures::HeifCodec::Hevc)),
+                 webp};
+    s.expectedBoxes = {text(SAVED)};
+    s.expectedDocuments = {text("写真一覧.docx")};
+    s.settingsStored = true;
+}
+
+// HEIF files that cannot give a picture: cut short, claiming ten gigapixels, without a primary
+// picture. Each stops the generation as an unreadable JPEG does.
+void heicCutInHalf(HostileWindow& t, Scene& s)
+{
+    const QByteArray heic = photofixtures::heifClaiming(64, 48);
+    const QString half = t.file(QStringLiteral("half.heic"), heic.left(heic.size() / 2));
+    s.entries = {t.image(QStringLiteral("a.png")), half};
+    s.expectedBoxes = {failedImage(half)};
+}
+
+void heicClaimingEnormousDimensions(HostileWindow& t, Scene& s)
+{
+    const QString huge =
+        t.file(QStringLiteral("huge.HEIC"), photofixtures::heifClaiming(100000, 100000));
+    s.entries = {t.image(QStringLiteral("a.png")), huge};
+    s.expectedBoxes = {failedImage(huge)};
+}
+
+void heifWithoutPrimaryPicture(HostileWindow& t, Scene& s)
+{
+    const QString empty = t.file(QStringLiteral("empty.heif"), photofixtures::heifWithoutPrimary());
+    s.entries = {empty, t.image(QStringLiteral("a.png"))};
+    s.expectedBoxes = {failedImage(empty)};
+}
+
 void textNamedPng(HostileWindow& t, Scene& s)
 {
     const QString notes = t.file(QStringLiteral("notes.png"), "shopping: eggs, milk\n");
@@ -605,6 +648,11 @@ void twoPictures(const PartXml& body, const Scene&)
     EXPECT_EQ(body.number("count(//wp:extent)"), 2);
 }
 
+void threePictures(const PartXml& body, const Scene&)
+{
+    EXPECT_EQ(body.number("count(//wp:extent)"), 3);
+}
+
 void listFileOfBinaryGarbage(HostileWindow& t, Scene& s)
 {
     QByteArray garbage;
@@ -629,6 +677,11 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"pngCutInHalf", pngCutInHalf, nullptr},
         WindowCase{"picturesNamedAsAnotherFormat", pngNamedJpeg, nullptr},
         WindowCase{"textNamedPng", textNamedPng, nullptr},
+        WindowCase{"phonePhotosNamedAsAnotherFormat", phonePhotosNamedAsAnotherFormat,
+                   threePictures},
+        WindowCase{"heicCutInHalf", heicCutInHalf, nullptr},
+        WindowCase{"heicClaimingEnormousDimensions", heicClaimingEnormousDimensions, nullptr},
+        WindowCase{"heifWithoutPrimaryPicture", heifWithoutPrimaryPicture, nullptr},
         WindowCase{"folderNamedLikeAnImage", folderNamedLikeAnImage, nullptr},
         WindowCase{"namedPipeLikeAnImage", namedPipeLikeAnImage, nullptr},
         WindowCase{"symbolicLinkLoop", symbolicLinkLoop, nullptr},

@@ -27,17 +27,18 @@ TEST_P(Extensions, decideBetweenImageListFileAndNeither)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Extensions,
-    testing::Values(ExtensionCase{"C:\\a\\IMG.JPG", true, false},
-                    ExtensionCase{"photo.Jpeg", true, false},
-                    ExtensionCase{"/x/scan.TIFF", true, false}, ExtensionCase{"a.jpe", true, false},
-                    ExtensionCase{"a.jfif", true, false}, ExtensionCase{"a.gif", true, false},
-                    ExtensionCase{"a.dib", true, false}, ExtensionCase{"a.webp", false, false},
-                    ExtensionCase{"C:\\x\\.png", false, false}, ExtensionCase{"jpg", false, false},
-                    ExtensionCase{"a.png.bak", false, false},
-                    ExtensionCase{"folder.jpg\\file", false, false},
-                    ExtensionCase{"list.txt", false, true}, ExtensionCase{"LIST.TXT", false, true},
-                    ExtensionCase{".txt", false, true}, ExtensionCase{"list.Txt", false, false},
-                    ExtensionCase{"list.tXT", false, false}));
+    testing::Values(
+        ExtensionCase{"C:\\a\\IMG.JPG", true, false}, ExtensionCase{"photo.Jpeg", true, false},
+        ExtensionCase{"/x/scan.TIFF", true, false}, ExtensionCase{"a.jpe", true, false},
+        ExtensionCase{"a.jfif", true, false}, ExtensionCase{"a.gif", true, false},
+        ExtensionCase{"a.dib", true, false}, ExtensionCase{"a.webp", true, false},
+        ExtensionCase{"IMG_0001.HEIC", true, false}, ExtensionCase{"a.Heif", true, false},
+        ExtensionCase{"a.AVIF", true, false}, ExtensionCase{"a.jxl", false, false},
+        ExtensionCase{"C:\\x\\.png", false, false}, ExtensionCase{"jpg", false, false},
+        ExtensionCase{"a.png.bak", false, false}, ExtensionCase{"folder.jpg\\file", false, false},
+        ExtensionCase{"list.txt", false, true}, ExtensionCase{"LIST.TXT", false, true},
+        ExtensionCase{".txt", false, true}, ExtensionCase{"list.Txt", false, false},
+        ExtensionCase{"list.tXT", false, false}));
 
 class ImageListTest : public testing::Test {
 protected:
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {2},
                    3,
                    {}},
-        InsertCase{"rejectedPathSelectsNothing", {}, {"a.jpg", "b.webp"}, {"a.jpg"}, {}, 2, {}},
+        InsertCase{"rejectedPathSelectsNothing", {}, {"a.jpg", "b.jxl"}, {"a.jpg"}, {}, 2, {}},
         InsertCase{"mixedCaseTxtIsNeitherListNorImage",
                    {{"l.Txt", "x.jpg"}},
                    {"a.jpg", "$D/l.Txt"},

@@ -1,11 +1,13 @@
 #include "docgen/imagepreparation.h"
 #include "imagefixtures.h"
+#include "photofixtures.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -75,20 +77,46 @@ INSTANTIATE_TEST_SUITE_P(
                      Outcome::EitherWay},
         BadInputCase{"pngClaimingTenGigapixels", "huge.png", hugePng, Outcome::Fails},
         // Qt's MNG decoder reports success without giving a picture.
-        BadInputCase{"hollowMngNamedTiff", "hollow.tif", hollowMng, Outcome::Fails}),
+        BadInputCase{"hollowMngNamedTiff", "hollow.tif", hollowMng, Outcome::Fails},
+        BadInputCase{"heicHeaderOnly", "cut.heic",
+                     [] { return photofixtures::heifClaiming(64, 48).left(64); }, Outcome::Fails},
+        BadInputCase{"heicCutInHalf", "half.heic",
+                     [] {
+                         const QByteArray heic = photofixtures::heifClaiming(64, 48);
+                         return heic.left(heic.size() / 2);
+                     },
+                     Outcome::Fails},
+        BadInputCase{"heicClaimingTenGigapixels", "huge.heic",
+                     [] { return photofixtures::heifClaiming(100000, 100000); }, Outcome::Fails},
+        BadInputCase{"heifWithoutPrimaryPicture", "empty.heif", photofixtures::heifWithoutPrimary,
+                     Outcome::Fails},
+        BadInputCase{"textNamedAvif", "notes.avif",
+                     [] { return QByteArray("....ftypavif but nothing else"); }, Outcome::Fails},
+        BadInputCase{"webpCutInHalf", "half.webp",
+                     [] {
+                         const QByteArray webp = encoded(noise(QSize(64, 48)), "webp");
+                         return webp.left(webp.size() / 2);
+                     },
+                     Outcome::Fails}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
 
 TEST(DecodeLimit, refusesAPictureTooLargeToDecodeAndSaysWhy)
 {
     TempFolder temp;
-    const QString source = temp.sourcePath(QStringLiteral("huge.png"));
-    writeFile(source, hugePng());
-    try {
-        process_image(source, 50, 50, QStringLiteral("0"));
-        FAIL() << "a 10-gigapixel picture was decoded";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("100000 x 100000"), std::string::npos)
-            << error.what();
+    // libheif refuses the HEIC itself, in words of its own.
+    const std::tuple<QString, QByteArray, std::string> sources[] = {
+        {QStringLiteral("huge.png"), hugePng(), "100000 x 100000"},
+        {QStringLiteral("huge.heic"), photofixtures::heifClaiming(100000, 100000),
+         "100000x100000"}};
+    for (const auto& [name, bytes, why] : sources) {
+        const QString source = temp.sourcePath(name);
+        writeFile(source, bytes);
+        try {
+            process_image(source, 50, 50, QStringLiteral("0"));
+            ADD_FAILURE() << "a 10-gigapixel picture was decoded from " << name.toStdString();
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << error.what();
+        }
     }
 }
 
@@ -123,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, PreparationFailure,
     testing::Values(
         FailureCase{"missingSource", "missing.jpg", nullptr},
-        FailureCase{"extensionWithoutEncoder", "picture.webp",
+        FailureCase{"extensionWithoutEncoder", "picture.jp2",
                     [] {
                         return pngOfSize({8, 8});
                     }},

@@ -1,5 +1,6 @@
 #include "docgen/imagetime.h"
 #include "exiffixture.h"
+#include "photofixtures.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -32,6 +33,29 @@ TEST_F(ImageTime, takesTheShootingTimeFromExif)
               QDateTime(QDate(2023, 1, 15), QTime(10, 30, 45)));
     EXPECT_EQ(imageTime(TIME_TAKEN, jpegTaken("Ascii", "2023:01:15T10:30")),
               QDateTime(QDate(2023, 1, 15), QTime(10, 30)));
+}
+
+// A phone's photo keeps its shooting time in the EXIF block inside the file, in each format.
+TEST_F(ImageTime, takesTheShootingTimeFromTheExifBlockOfPhoneFormats)
+{
+    using photofixtures::HeifCodec;
+    const QByteArray exif =
+        photofixtures::exifBlock({{"Exif.Photo.DateTimeOriginal", "Ascii", "2024:07:21 18:05:33"},
+                                  {"Exif.Image.Orientation", "Short", "6"}});
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkYellow);
+    photofixtures::writeHeif(pathOf(QStringLiteral("a.heic")), picture, HeifCodec::Hevc, 6, exif);
+    photofixtures::writeHeif(pathOf(QStringLiteral("a.avif")), picture, HeifCodec::Av1, 1, exif);
+    photofixtures::writeWebp(pathOf(QStringLiteral("a.webp")), picture, exif);
+    photofixtures::writeHeif(pathOf(QStringLiteral("bare.heic")), picture, HeifCodec::Hevc);
+
+    for (const char* name : {"a.heic", "a.avif", "a.webp"}) {
+        EXPECT_EQ(imageTime(TIME_TAKEN, pathOf(QString::fromLatin1(name))),
+                  QDateTime(QDate(2024, 7, 21), QTime(18, 5, 33)))
+            << name;
+    }
+    const QString bare = pathOf(QStringLiteral("bare.heic"));
+    EXPECT_EQ(imageTime(TIME_TAKEN, bare), platform::fileCreationTime(bare));
 }
 
 class ImageTimeWithoutShootingTime

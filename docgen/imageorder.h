@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringList>
+
+// The orders that the image list can be sorted in. Both read no picture; equal entries keep their
+// order.
+
+// By shooting time as the "撮影日時" time setting finds it (EXIF DateTimeOriginal, else the file's
+// creation time), oldest first. A file whose time cannot be read goes after all the others.
+QStringList sortedByShootingTime(const QStringList& paths);
+
+// By file name without folder, in natural order: runs of digits compare by their value (IMG_2
+// before IMG_10) and letter case is ignored. Equal names go by their full paths.
+QStringList sortedByFileName(const QStringList& paths);
+
+// The natural order of two names, as sortedByFileName compares them: below, at or above zero.
+int compareNaturally(const QString& left, const QString& right);

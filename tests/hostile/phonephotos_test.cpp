@@ -1,0 +1,200 @@
+#include "clifixture.h"
+#include "hostilefixture.h"
+#include "imagefixtures.h"
+#include "photofixtures.h"
+#include "scripteddialogs.h"
+
+#include "app/mainwindow.h"
+#include "app/mosaroapplication.h"
+#include "docx/zippackage.h"
+#include "settings/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+using imagefixtures::Corner;
+using photofixtures::HeifCodec;
+
+const QSize UPRIGHT(120, 80);
+
+// A phone's photo: the file name, when it was taken, and how it is stored to be shown upright.
+struct Photo {
+    QString name;
+    const char* taken;
+    QString caption; // what the document's caption pattern makes of it
+};
+
+const Photo PHOTOS[] = {
+    {QStringLiteral("IMG_0004.webp"), "2024:07:21 12:00:00",
+     QStringLiteral("IMG_0004 2024-07-21 1200")},
+    {QStringLiteral("IMG_0002.HEIC"), "2024:07:21 10:00:00",
+     QStringLiteral("IMG_0002 2024-07-21 1000")},
+    {QStringLiteral("DSC_0001.jpg"), "2024:07:21 09:00:00",
+     QStringLiteral("DSC_0001 2024-07-21 0900")},
+    {QStringLiteral("IMG_0003.avif"), "2024:07:21 11:00:00",
+     QStringLiteral("IMG_0003 2024-07-21 1100")},
+};
+
+QByteArray exif(int orientation, const char* taken)
+{
+    return photofixtures::exifBlock(
+        {{"Exif.Image.Orientation", "Short", std::to_string(orientation)},
+         {"Exif.Photo.DateTimeOriginal", "Ascii", taken}});
+}
+
+// Writes each photo as a phone or camera stores it: the JPEG and the WebP sideways with the
+// turn in their EXIF orientation, the HEIC sideways with a rotation item (and its EXIF block
+// telling the same turn), the AVIF upside down with a rotation item.
+void writePhotos(const QString& folder)
+{
+    const QImage picture = imagefixtures::markedPicture(UPRIGHT);
+    const QDir dir(folder);
+    photofixtures::writeWebp(dir.filePath(PHOTOS[0].name), photofixtures::stored(picture, 8),
+                             exif(8, PHOTOS[0].taken));
+    photofixtures::writeHeif(dir.filePath(PHOTOS[1].name), photofixtures::stored(picture, 6),
+                             HeifCodec::Hevc, 6, exif(6, PHOTOS[1].taken));
+    photofixtures::writeJpeg(dir.filePath(PHOTOS[2].name), photofixtures::stored(picture, 6),
+                             exif(6, PHOTOS[2].taken));
+    photofixtures::writeHeif(dir.filePath(PHOTOS[3].name), photofixtures::stored(picture, 3),
+                             HeifCodec::Av1, 3, exif(1, PHOTOS[3].taken));
+}
+
+std::filesystem::path toPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// Every picture in the document a JPEG part shown upright, every photo captioned with its
+// shooting time.
+void expectUprightAndDated(const QString& document)
+{
+    SCOPED_TRACE(document.toStdString());
+    EXPECT_EQ(hostile::docxProblems(document), QString());
+    int pictures = 0;
+    QString body;
+    for (const docx::ZipEntry& part : docx::readZipArchive(toPath(document))) {
+        if (part.name == "word/document.xml")
+            body = QString::fromStdString(part.data);
+        if (!part.name.starts_with("word/media/"))
+            continue;
+        ++pictures;
+        EXPECT_TRUE(part.name.ends_with(".jpeg")) << part.name;
+        const QImage picture = QImage::fromData(
+            QByteArray::fromRawData(part.data.data(), qsizetype(part.data.size())), "JPEG");
+        EXPECT_EQ(picture.size(), UPRIGHT) << part.name;
+        EXPECT_STREQ(imagefixtures::cornerName(imagefixtures::redCorner(picture)),
+                     imagefixtures::cornerName(Corner::TopLeft))
+            << part.name;
+    }
+    EXPECT_EQ(pictures, 4);
+    for (const Photo& photo : PHOTOS)
+        EXPECT_TRUE(body.contains(photo.caption)) << photo.caption.toStdString();
+}
+
+int pdfPageCount(const QByteArray& pdf)
+{
+    static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?!s))"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+// The window and mosaro-cli over the same private home, as a person uses both.
+class PhonePhotos : public CliTest {
+protected:
+    PhonePhotos()
+    {
+        for (const auto& [name, value] :
+             {std::pair{"HOME", home.path()},
+              std::pair{"XDG_CONFIG_HOME", homePath(QStringLiteral("config"))},
+              std::pair{"TMPDIR", homePath(QStringLiteral("tmp"))}}) {
+            saved_.emplace_back(name, qgetenv(name));
+            qputenv(name, QFile::encodeName(value));
+        }
+        QDir(home.path()).mkdir(QStringLiteral("Desktop"));
+    }
+    ~PhonePhotos() override
+    {
+        for (const auto& [name, value] : saved_)
+            qputenv(name, value);
+    }
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+// JPEG, HEIC, AVIF and WebP photos in one list: two a page, upright, captioned with the time
+// each was taken, from the window's button and from mosaro-cli alike; LibreOffice lays both
+// documents out on two pages.
+TEST_F(PhonePhotos, makeOneUprightDatedDocumentFromTheWindowAndFromTheCommandLine)
+{
+    writePhotos(home.path());
+    QStringList paths;
+    for (const Photo& photo : PHOTOS)
+        paths.append(homePath(photo.name));
+    const QString caption = QStringLiteral("%F %Y-%m-%d %H%M");
+
+    QString windowDocument;
+    {
+        ScriptedDialogs dialogs;
+        SettingsStore store(settingsFile());
+        MainWindow root;
+        auto* frame =
+            new MosaroApplication(root, {dialogs, store, QStringLiteral(MOSARO_STAGE_DIR)}, paths);
+        root.routeEvents(frame);
+        frame->setText(SettingId::Gyousuu, QStringLiteral("2"));
+        frame->setText(SettingId::Retsusuu, QStringLiteral("1"));
+        frame->setText(SettingId::DatetimeType, QStringLiteral("撮影日時"));
+        frame->setText(SettingId::ImageTitle, caption);
+        frame->setText(SettingId::FileTitle, QStringLiteral("window"));
+        frame->setText(SettingId::AutoRotation, QStringLiteral("0"));
+        frame->button_05->click();
+        windowDocument = homePath(QStringLiteral("Desktop/window.docx"));
+        ASSERT_TRUE(QFile::exists(windowDocument))
+            << (dialogs.shown.isEmpty() ? std::string()
+                                        : dialogs.shown.last().message.toStdString());
+    }
+
+    const CliResult cli =
+        run(QStringList{QStringLiteral("--rows"), QStringLiteral("2"), QStringLiteral("--columns"),
+                        QStringLiteral("1"), QStringLiteral("--time"), QStringLiteral("taken"),
+                        QStringLiteral("--caption"), caption, QStringLiteral("--name"),
+                        QStringLiteral("cli"), QStringLiteral("--no-rotate")} +
+            paths);
+    ASSERT_EQ(cli.exitCode, 0) << cli.err.toStdString();
+    const QString cliDocument = cli.out.trimmed();
+    EXPECT_EQ(tempFiles(), QStringList());
+
+    expectUprightAndDated(windowDocument);
+    expectUprightAndDated(cliDocument);
+
+    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const hostile::Watchdog watchdog("LibreOffice", 600s);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString pdfFolder = homePath(QStringLiteral("pdf"));
+    process.start(office, {QStringLiteral("-env:UserInstallation=") +
+                               QUrl::fromLocalFile(homePath(QStringLiteral("profile"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("pdf"), QStringLiteral("--outdir"), pdfFolder,
+                           windowDocument, cliDocument});
+    ASSERT_TRUE(process.waitForFinished(-1));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    for (const QString& name : {QStringLiteral("window.pdf"), QStringLiteral("cli.pdf")})
+        EXPECT_EQ(pdfPageCount(hostile::readBytes(QDir(pdfFolder).filePath(name))), 2)
+            << name.toStdString();
+}
+
+} // namespace

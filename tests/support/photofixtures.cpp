@@ -1,0 +1,194 @@
+#include "photofixtures.h"
+
+#include <QFile>
+#include <QTransform>
+#include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace photofixtures {
+
+namespace {
+
+struct HeifDeleter {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_encoding_options* options) const { heif_encoding_options_free(options); }
+};
+template <typename T> using HeifPointer = std::unique_ptr<T, HeifDeleter>;
+
+void check(const heif_error& error, const char* step)
+{
+    if (error.code != heif_error_Ok)
+        throw std::runtime_error(std::string("libheif cannot ") + step + ": " +
+                                 (error.message ? error.message : ""));
+}
+
+} // namespace
+
+QByteArray exifBlock(const std::vector<ExifEntry>& entries)
+{
+    Exiv2::ExifData exif;
+    for (const ExifEntry& entry : entries) {
+        auto value = Exiv2::Value::create(Exiv2::TypeInfo::typeId(entry.type));
+        if (value->read(entry.value) != 0)
+            throw std::runtime_error("cannot make the EXIF value " + entry.value);
+        exif.add(Exiv2::ExifKey(entry.key), value.get());
+    }
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
+QByteArray heif(const QImage& picture, HeifCodec codec, int orientation, const QByteArray& exif)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image* rawImage = nullptr;
+    check(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
+                            heif_chroma_interleaved_RGB, &rawImage),
+          "create a picture");
+    const HeifPointer<heif_image> image(rawImage);
+    check(heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8),
+          "add a plane");
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+
+    const HeifPointer<heif_context> context(heif_context_alloc());
+    heif_encoder* rawEncoder = nullptr;
+    check(heif_context_get_encoder_for_format(
+              context.get(),
+              codec == HeifCodec::Hevc ? heif_compression_HEVC : heif_compression_AV1, &rawEncoder),
+          "find an encoder");
+    const HeifPointer<heif_encoder> encoder(rawEncoder);
+    check(heif_encoder_set_lossy_quality(encoder.get(), 90), "set the quality");
+    // The fastest settings: a fixture needs no compression worth the wait.
+    if (codec == HeifCodec::Hevc)
+        heif_encoder_set_parameter_string(encoder.get(), "preset", "ultrafast");
+    else
+        heif_encoder_set_parameter_integer(encoder.get(), "speed", 9);
+    const HeifPointer<heif_encoding_options> options(heif_encoding_options_alloc());
+    options->image_orientation = heif_orientation(orientation);
+    heif_image_handle* rawHandle = nullptr;
+    check(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(),
+                                    &rawHandle),
+          "encode");
+    const HeifPointer<heif_image_handle> handle(rawHandle);
+    if (!exif.isEmpty())
+        check(heif_context_add_exif_metadata(context.get(), handle.get(), exif.constData(),
+                                             int(exif.size())),
+              "add the EXIF block");
+
+    QByteArray bytes;
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* target) {
+        static_cast<QByteArray*>(target)->append(static_cast<const char*>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+    };
+    check(heif_context_write(context.get(), &writer, &bytes), "write the file");
+    return bytes;
+}
+
+void writeHeif(const QString& path, const QImage& picture, HeifCodec codec, int orientation,
+               const QByteArray& exif)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(heif(picture, codec, orientation, exif)) < 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+namespace {
+
+QByteArray smallHeic()
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    return heif(picture, HeifCodec::Hevc);
+}
+
+// The position of the first box of `type`, at its size field.
+qsizetype boxAt(const QByteArray& bytes, const char* type)
+{
+    const qsizetype at = bytes.indexOf(type);
+    if (at < 4)
+        throw std::runtime_error(std::string("no box ") + type);
+    return at - 4;
+}
+
+void putBigEndian(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+} // namespace
+
+QByteArray heifClaiming(int width, int height)
+{
+    QByteArray bytes = smallHeic();
+    // Size, type, version and flags, then the width and the height.
+    const qsizetype ispe = boxAt(bytes, "ispe");
+    putBigEndian(bytes, ispe + 12, quint32(width));
+    putBigEndian(bytes, ispe + 16, quint32(height));
+    return bytes;
+}
+
+QByteArray heifWithoutPrimary()
+{
+    QByteArray bytes = smallHeic();
+    bytes.replace(boxAt(bytes, "pitm") + 4, 4, "skip");
+    return bytes;
+}
+
+namespace {
+
+void writeWithExif(const QString& path, const QImage& picture, const char* format,
+                   const QByteArray& exif)
+{
+    if (!picture.save(path, format, 90))
+        throw std::runtime_error("Qt cannot write " + path.toStdString());
+    if (exif.isEmpty())
+        return;
+    Exiv2::ExifData data;
+    Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(exif.constData()),
+                              uint32_t(exif.size()));
+    auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    file->readMetadata();
+    file->setExifData(data);
+    file->writeMetadata();
+}
+
+} // namespace
+
+void writeWebp(const QString& path, const QImage& picture, const QByteArray& exif)
+{
+    writeWithExif(path, picture, "WEBP", exif);
+}
+
+void writeJpeg(const QString& path, const QImage& picture, const QByteArray& exif)
+{
+    writeWithExif(path, picture, "JPEG", exif);
+}
+
+QImage stored(const QImage& picture, int orientation)
+{
+    switch (orientation) {
+    case 3:
+        return picture.transformed(QTransform().rotate(180));
+    case 6:
+        return picture.transformed(QTransform().rotate(270));
+    case 8:
+        return picture.transformed(QTransform().rotate(90));
+    default:
+        return picture;
+    }
+}
+
+} // namespace photofixtures

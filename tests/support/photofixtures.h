@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// Photos in the formats that phones write, made on the spot: HEIC and AVIF through libheif's
+// encoder, WebP through Qt, each with an EXIF block when one is given.
+namespace photofixtures {
+
+// `key` is exiv2's name ("Exif.Photo.DateTimeOriginal"), `type` an EXIF type name ("Ascii",
+// "Short").
+struct ExifEntry {
+    std::string key;
+    std::string type;
+    std::string value;
+};
+
+// An EXIF block from its TIFF header on, as image files embed it.
+QByteArray exifBlock(const std::vector<ExifEntry>& entries);
+
+enum class HeifCodec { Hevc, Av1 };
+
+// `picture` as HEIC (HEVC) or AVIF (AV1). `orientation`, numbered as EXIF numbers it, becomes
+// the container's rotation and mirror items: a viewer shows `picture` turned as that orientation
+// says. `exif`, when not empty, is the picture's EXIF block. Sides should be even. Throws when
+// libheif cannot encode.
+QByteArray heif(const QImage& picture, HeifCodec codec, int orientation = 1,
+                const QByteArray& exif = {});
+// The same, written to `path`.
+void writeHeif(const QString& path, const QImage& picture, HeifCodec codec, int orientation = 1,
+               const QByteArray& exif = {});
+
+// A HEIC whose picture claims `width` x `height` pixels in its size property.
+QByteArray heifClaiming(int width, int height);
+// A HEIC whose box naming the primary picture has become a box of no meaning.
+QByteArray heifWithoutPrimary();
+
+// Writes `picture` as a lossy WebP or a JPEG through Qt, with `exif` added as its EXIF data when
+// not empty.
+void writeWebp(const QString& path, const QImage& picture, const QByteArray& exif = {});
+void writeJpeg(const QString& path, const QImage& picture, const QByteArray& exif = {});
+
+// `picture` turned as a viewer turns a picture stored with EXIF `orientation` 3, 6 or 8; what is
+// stored with that orientation to be shown as `picture` is `stored(picture, orientation)`.
+QImage stored(const QImage& picture, int orientation);
+
+} // namespace photofixtures
