@@ -186,6 +186,12 @@ struct OptionTable {
         QStringLiteral("When the name is taken: rename (the default; \"NAME(1).docx\" and on), "
                        "overwrite, or cancel."),
         QStringLiteral("ANSWER")};
+    QCommandLineOption sort{
+        QStringLiteral("sort"),
+        QStringLiteral("Sort the list before it is laid out: taken (oldest shot first, as "
+                       "\"撮影日時順に並べ替え\" sorts) or name (by file name in natural order, "
+                       "as \"ファイル名順に並べ替え\" sorts). By default the order given."),
+        QStringLiteral("ORDER")};
     QCommandLineOption templateFile{
         QStringLiteral("template"),
         QStringLiteral("Use FILE as the template instead of the installed template.docx."),
@@ -201,9 +207,9 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,        &orientation,  &rows,   &columns,  &time,      &caption,
-                &noCaption,    &name,         &rotate, &noRotate, &outputDir, &onClash,
-                &templateFile, &saveSettings, &help,   &version};
+        return {&paper,     &orientation,  &rows,         &columns,  &time,      &caption,
+                &noCaption, &name,         &rotate,       &noRotate, &outputDir, &onClash,
+                &sort,      &templateFile, &saveSettings, &help,     &version};
     }
 };
 
@@ -330,6 +336,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
             options.onClash = Dialogs::Answer::Cancel;
         else
             return badValue(o.onClash);
+    }
+    if (parser.isSet(o.sort)) {
+        const QString order = parser.value(o.sort);
+        if (order == QLatin1String("taken"))
+            options.sort = CliOptions::Sort::Taken;
+        else if (order == QLatin1String("name"))
+            options.sort = CliOptions::Sort::Name;
+        else
+            return badValue(o.sort);
     }
     if (parser.isSet(o.outputDir))
         options.outputFolder =

@@ -16,6 +16,10 @@ struct CliOptions {
     QString templateFile; // empty for the installed template
     Dialogs::Answer onClash = Dialogs::Answer::Yes;
     bool saveSettings = false;
+    // The order of the list: as given, by shooting time or by file name, as the window's list
+    // menu sorts it.
+    enum class Sort { Given, Taken, Name };
+    Sort sort = Sort::Given;
     QStringList paths;
 };
 

@@ -10,6 +10,7 @@
 
 #include "docgen/documentassembly.h"
 #include "docgen/frontend.h"
+#include "docgen/imageorder.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -41,6 +42,19 @@ QStringList imagePaths(const QStringList& paths, Dialogs& dialogs, Console& cons
                     .arg(path));
     }
     return list.get_file_list();
+}
+
+QStringList sorted(const QStringList& paths, CliOptions::Sort sort)
+{
+    switch (sort) {
+    case CliOptions::Sort::Taken:
+        return sortedByShootingTime(paths);
+    case CliOptions::Sort::Name:
+        return sortedByFileName(paths);
+    case CliOptions::Sort::Given:
+        break;
+    }
+    return paths;
 }
 
 // The technical reason on its own line after the window's message, when one is known.
@@ -88,7 +102,8 @@ ExitCode run(const CliOptions& options, Console& console)
     }
 
     const GenerationRequest request = requestFromControls(
-        settings, controls, imagePaths(options.paths, dialogs, console), {}, options.outputFolder);
+        settings, controls, sorted(imagePaths(options.paths, dialogs, console), options.sort), {},
+        options.outputFolder);
     const Interruption interruption;
     ConsoleProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome =

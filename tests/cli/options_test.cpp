@@ -67,6 +67,7 @@ TEST(ParseCommandLine, rejectsUnknownChoicesContradictionsAndMissingValues)
         {QStringLiteral("--orientation"), QStringLiteral("sideways")},
         {QStringLiteral("--time"), QStringLiteral("yesterday")},
         {QStringLiteral("--on-clash"), QStringLiteral("maybe")},
+        {QStringLiteral("--sort"), QStringLiteral("size")},
         {QStringLiteral("--caption"), QStringLiteral("%F"), QStringLiteral("--no-caption")},
         {QStringLiteral("--rotate"), QStringLiteral("--no-rotate")},
         {QStringLiteral("--unknown")},
@@ -91,6 +92,7 @@ TEST(ParseCommandLine, keepsPathsInOrderAfterTheEndOfOptions)
                                                QStringLiteral("--odd.jpg")}));
     EXPECT_EQ(line.options.onClash, Dialogs::Answer::Yes);
     EXPECT_TRUE(line.options.outputFolder.isEmpty());
+    EXPECT_EQ(line.options.sort, CliOptions::Sort::Given);
 }
 
 struct ProgressCase {

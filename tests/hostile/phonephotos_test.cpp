@@ -103,6 +103,21 @@ void expectUprightAndDated(const QString& document)
         EXPECT_TRUE(body.contains(photo.caption)) << photo.caption.toStdString();
 }
 
+// The photos' names in the order that their captions appear in the document.
+QStringList captionOrder(const QString& document)
+{
+    QString body;
+    for (const docx::ZipEntry& part : docx::readZipArchive(toPath(document))) {
+        if (part.name == "word/document.xml")
+            body = QString::fromStdString(part.data);
+    }
+    static const QRegularExpression caption(QStringLiteral(R"(<w:t>(\w+) 2024-07-21)"));
+    QStringList names;
+    for (auto match = caption.globalMatch(body); match.hasNext();)
+        names.append(match.next().captured(1));
+    return names;
+}
+
 int pdfPageCount(const QByteArray& pdf)
 {
     static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?!s))"));
@@ -169,7 +184,8 @@ TEST_F(PhonePhotos, makeOneUprightDatedDocumentFromTheWindowAndFromTheCommandLin
         run(QStringList{QStringLiteral("--rows"), QStringLiteral("2"), QStringLiteral("--columns"),
                         QStringLiteral("1"), QStringLiteral("--time"), QStringLiteral("taken"),
                         QStringLiteral("--caption"), caption, QStringLiteral("--name"),
-                        QStringLiteral("cli"), QStringLiteral("--no-rotate")} +
+                        QStringLiteral("cli"), QStringLiteral("--no-rotate"),
+                        QStringLiteral("--sort"), QStringLiteral("taken")} +
             paths);
     ASSERT_EQ(cli.exitCode, 0) << cli.err.toStdString();
     const QString cliDocument = cli.out.trimmed();
@@ -177,6 +193,13 @@ TEST_F(PhonePhotos, makeOneUprightDatedDocumentFromTheWindowAndFromTheCommandLin
 
     expectUprightAndDated(windowDocument);
     expectUprightAndDated(cliDocument);
+    // The window keeps the order given; mosaro-cli was told to put the oldest shot first.
+    EXPECT_EQ(captionOrder(windowDocument),
+              QStringList({QStringLiteral("IMG_0004"), QStringLiteral("IMG_0002"),
+                           QStringLiteral("DSC_0001"), QStringLiteral("IMG_0003")}));
+    EXPECT_EQ(captionOrder(cliDocument),
+              QStringList({QStringLiteral("DSC_0001"), QStringLiteral("IMG_0002"),
+                           QStringLiteral("IMG_0003"), QStringLiteral("IMG_0004")}));
 
     QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
