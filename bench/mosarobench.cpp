@@ -9,6 +9,7 @@
 #include "core/dialogs.h"
 #include "docgen/documentassembly.h"
 #include "docgen/exif.h"
+#include "docgen/imageorder.h"
 #include "docgen/imagepreparation.h"
 #include "docgen/imagetime.h"
 #include "docgen/thumbnailprefetch.h"
@@ -16,8 +17,8 @@
 #include "imagelist/imagelist.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -329,11 +330,21 @@ int preview(const QString& corpus)
     list.insert(listFile);
     const double listSeconds = double(clock.nsecsElapsed()) / 1e9;
 
+    // The list's two sorts over the 200 entries, as its context menu runs them.
+    clock.start();
+    sortedByShootingTime(list.get_file_list());
+    const double takenSortMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.start();
+    sortedByFileName(list.get_file_list());
+    const double nameSortMs = double(clock.nsecsElapsed()) / 1e6;
+
     std::printf("preview of %lld photos, then a list file of %d loaded\n",
                 static_cast<long long>(paths.size()), list.count());
     figure("preview thumbnail (mean)", thumbnailMs, "ms");
     figure("preview thumbnail (slowest)", slowestMs, "ms");
     figure("list of 200 loaded", listSeconds, "s");
+    figure("sort of 200 by time taken", takenSortMs, "ms");
+    figure("sort of 200 by file name", nameSortMs, "ms");
     return 0;
 }
 
