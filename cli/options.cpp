@@ -134,13 +134,15 @@ const std::vector<ExitStatus> EXIT_STATUS = {
                                        "output.")},
     {ExitCode::Failed,
      QStringLiteral("The generation failed, or found no template: standard error shows the "
-                    "message that the window's box would show. Nothing was written.")},
+                    "message that the window's box would show and, on the next line, its "
+                    "technical reason when one is known. Nothing was written.")},
     {ExitCode::Usage, QStringLiteral("Usage error: an unknown option, a missing or unknown value, "
                                      "no PATH, or a row or column count that the settings' field "
                                      "check rejects.")},
     {ExitCode::Cancelled,
      QStringLiteral("Cancelled: the name was taken and --on-clash cancel was "
-                    "given, or the run was interrupted. Nothing was written.")},
+                    "given, or the run was interrupted by SIGINT, SIGTERM or SIGHUP (unless the "
+                    "caller set them to be ignored). Nothing was written or left behind.")},
 };
 
 // The options, each described once for both parsing and --help.

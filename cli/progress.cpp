@@ -1,7 +1,7 @@
 #include "progress.h"
 
 #include "console.h"
-#include "interruption.h"
+#include "platform/interruption.h"
 
 namespace {
 

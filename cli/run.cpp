@@ -2,7 +2,7 @@
 
 #include "console.h"
 #include "consoledialogs.h"
-#include "interruption.h"
+#include "platform/interruption.h"
 #include "optioncontrols.h"
 #include "options.h"
 #include "progress.h"

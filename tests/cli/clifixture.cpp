@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 
 namespace {
 
@@ -21,6 +20,12 @@ CliTest::CliTest()
 
 CliResult CliTest::run(const QStringList& arguments) const
 {
+    return finish(*start(arguments));
+}
+
+std::unique_ptr<QProcess> CliTest::start(const QStringList& arguments,
+                                         const QStringList& ignoredSignals) const
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), homePath(CONFIG));
@@ -28,11 +33,26 @@ CliResult CliTest::run(const QStringList& arguments) const
     for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(display));
 
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(home.path());
-    process.start(QStringLiteral(MOSARO_CLI),
-                  QStringList{QStringLiteral("--output-dir"), homePath(OUT)} + arguments);
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(home.path());
+    const QStringList cliArguments =
+        QStringList{QStringLiteral("--output-dir"), homePath(OUT)} + arguments;
+    if (ignoredSignals.isEmpty()) {
+        process->start(QStringLiteral(MOSARO_CLI), cliArguments);
+    } else {
+        const QString script =
+            QStringLiteral("trap '' %1; exec \"$0\" \"$@\"").arg(ignoredSignals.join(u' '));
+        process->start(QStringLiteral("/bin/sh"),
+                       QStringList{QStringLiteral("-c"), script, QStringLiteral(MOSARO_CLI)} +
+                           cliArguments);
+    }
+    EXPECT_TRUE(process->waitForStarted()) << process->errorString().toStdString();
+    return process;
+}
+
+CliResult CliTest::finish(QProcess& process) const
+{
     // A guard against a hung run, not a timing: the runs here take well under a second.
     if (!process.waitForFinished(120'000)) {
         process.kill();

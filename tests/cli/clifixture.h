@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QProcess>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 struct CliResult {
     int exitCode = -1;
@@ -22,6 +25,12 @@ protected:
 
     // Runs mosaro-cli in the home folder with `--output-dir` set to the output folder first.
     CliResult run(const QStringList& arguments) const;
+    // Starts that run without waiting for it. A shell starts it with `ignoredSignals` (names as
+    // the shell's trap takes them) set to be ignored, as nohup and background jobs do.
+    std::unique_ptr<QProcess> start(const QStringList& arguments,
+                                    const QStringList& ignoredSignals = {}) const;
+    // Waits for a started run and gives its results.
+    CliResult finish(QProcess& process) const;
 
     // Writes a small image file in the home folder and returns its path.
     QString makeImage(const QString& name, QSize size = {40, 30}, QColor color = Qt::red) const;
