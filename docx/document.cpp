@@ -33,6 +33,14 @@ Style Document::styleByName(std::string_view name) const
     return Style::named(*parts_, name);
 }
 
+void Document::startWriting(const std::filesystem::path& folder)
+{
+    detail::DocumentParts& parts = *parts_;
+    parts.package.startWriting(folder,
+                               {std::string(contentTypesPartName),
+                                relationshipsPartName(parts.mainPartName), parts.mainPartName});
+}
+
 void Document::save(const std::filesystem::path& path)
 {
     detail::DocumentParts& parts = *parts_;
@@ -41,9 +49,9 @@ void Document::save(const std::filesystem::path& path)
                               "application/vnd.openxmlformats-package.relationships+xml");
     parts.package.put(contentTypesPartName, parts.contentTypes.xml().serialize(),
                       Compression::Deflate);
-    parts.package.put(parts.mainPartName, parts.main.serialize(), Compression::Deflate);
     parts.package.put(relationshipsName, parts.mainRelationships.xml().serialize(),
                       Compression::Deflate);
+    parts.package.put(parts.mainPartName, parts.main.serialize(), Compression::Deflate);
     parts.package.write(path);
 }
 

@@ -34,9 +34,17 @@ public:
     // The style whose w:name is `name` ("Normal", ...); throws when there is none.
     Style styleByName(std::string_view name) const;
 
-    // Writes the whole package. XML parts are deflated, pictures stored as they are, entry
-    // dates fixed, so the same document gives the same bytes. The file appears complete or not
-    // at all: it is written beside `path` and renamed into place.
+    // Starts writing the package into a new file in `folder`, where the document is to be
+    // saved: the template's parts go there now and each picture as it is added, so that memory
+    // does not grow with the pictures; the content types, the main part's relationships and the
+    // main part itself, which change up to the end, follow when it is saved. A document that is
+    // never saved leaves no file. Throws Error when the file cannot be made.
+    void startWriting(const std::filesystem::path& folder);
+
+    // Writes the whole package (the rest of it after startWriting). XML parts are deflated,
+    // pictures stored as they are, entry dates fixed, so the same document gives the same
+    // bytes; "[Content_Types].xml" is the first entry. The file appears complete or not at all:
+    // it is written beside `path` and renamed into place.
     void save(const std::filesystem::path& path);
 
 private:

@@ -33,6 +33,11 @@ std::string_view folderOf(std::string_view partName)
 
 } // namespace
 
+Package::Package() = default;
+Package::Package(Package&&) noexcept = default;
+Package& Package::operator=(Package&&) noexcept = default;
+Package::~Package() = default;
+
 Package Package::read(const std::filesystem::path& path)
 {
     Package package;
@@ -46,7 +51,9 @@ Package Package::read(const std::filesystem::path& path)
 
 bool Package::contains(std::string_view partName) const
 {
-    return findPart(parts_, partName) != parts_.end();
+    return findPart(parts_, partName) != parts_.end() ||
+           std::any_of(written_.begin(), written_.end(),
+                       [&](const std::string& name) { return samePartName(name, partName); });
 }
 
 const std::string& Package::data(std::string_view partName) const
@@ -66,12 +73,57 @@ void Package::put(std::string_view partName, std::string data, Compression compr
         part->compression = compression;
         return;
     }
+    if (writer_) {
+        if (contains(partName)) {
+            throw Error(utf8Path(path_) + ": the part " + std::string(partName) +
+                        " has been written already");
+        }
+        writer_->add(partName, data, compression);
+        written_.emplace_back(partName);
+        return;
+    }
     parts_.push_back({std::string(partName), std::move(data), compression});
 }
 
-void Package::write(const std::filesystem::path& path) const
+void Package::startWriting(const std::filesystem::path& folder, std::vector<std::string> held)
 {
-    writeZipArchive(path, parts_);
+    auto writer = std::make_unique<ZipWriter>(folder);
+    std::vector<ZipEntry> kept;
+    for (ZipEntry& part : parts_) {
+        const bool isHeld = std::any_of(held.begin(), held.end(), [&](const std::string& name) {
+            return samePartName(name, part.name);
+        });
+        if (isHeld) {
+            kept.push_back(std::move(part));
+        } else {
+            writer->add(part.name, part.data, part.compression);
+            written_.push_back(std::move(part.name));
+        }
+    }
+    parts_ = std::move(kept);
+    held_ = std::move(held);
+    writer_ = std::move(writer);
+}
+
+void Package::write(const std::filesystem::path& path)
+{
+    if (!writer_) {
+        if (!written_.empty()) {
+            throw Error(utf8Path(path_) + ": the package has been written already");
+        }
+        writeZipArchive(path, parts_);
+        return;
+    }
+    for (const std::string& name : held_) {
+        const auto part = findPart(parts_, name);
+        if (part != parts_.end()) {
+            writer_->add(part->name, part->data, part->compression);
+            written_.push_back(part->name);
+        }
+    }
+    writer_->finishAt(path, contentTypesPartName);
+    writer_.reset();
+    parts_.clear();
 }
 
 std::string relationshipsPartName(std::string_view sourcePartName)

@@ -3,12 +3,14 @@
 #include "docx/error.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace docx {
 
@@ -168,7 +170,220 @@ void addEntry(const std::filesystem::path& target, zip_t* archive, const ZipEntr
     }
 }
 
+// Little-endian fields of ZIP headers.
+class Fields {
+public:
+    Fields& u16(std::uint64_t value) { return put(value, 2); }
+    Fields& u32(std::uint64_t value) { return put(value, 4); }
+    Fields& u64(std::uint64_t value) { return put(value, 8); }
+    Fields& text(std::string_view value)
+    {
+        bytes_.append(value);
+        return *this;
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    Fields& put(std::uint64_t value, int size)
+    {
+        for (int i = 0; i < size; ++i) {
+            bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+        }
+        return *this;
+    }
+
+    std::string bytes_;
+};
+
+constexpr std::uint32_t localHeaderSignature = 0x04034b50;
+constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t endSignature = 0x06054b50;
+constexpr std::uint32_t zip64EndSignature = 0x06064b50;
+constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
+constexpr std::uint16_t zip64ExtraId = 0x0001;
+// What a reader needs: 2.0 for deflate, 4.5 for ZIP64 fields.
+constexpr std::uint16_t versionDeflate = 20;
+constexpr std::uint16_t versionZip64 = 45;
+constexpr std::uint64_t max16 = 0xffff;
+constexpr std::uint64_t max32 = 0xffffffff;
+
+// Raw deflate (no zlib wrapper), as ZIP stores it.
+std::string deflated(std::string_view data, const std::string& name)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw Error(name + ": cannot start deflating");
+    }
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        throw Error(name + ": cannot deflate");
+    }
+    return out;
+}
+
+// A name for the archive in `folder` that nothing uses yet; its random part keeps two programs
+// saving into one folder at once apart, and it stays short, as the target's may not grow.
+std::filesystem::path freshNameIn(const std::filesystem::path& folder)
+{
+    const std::string tag = std::to_string(std::random_device()());
+    for (int n = 1;; ++n) {
+        std::filesystem::path candidate =
+            folder / (".docx-" + tag + "-" + std::to_string(n) + ".tmp");
+        std::error_code error;
+        if (!std::filesystem::exists(candidate, error) && !error) {
+            return candidate;
+        }
+        if (error) {
+            throw failure(folder, error.message());
+        }
+    }
+}
+
 } // namespace
+
+ZipWriter::ZipWriter(const std::filesystem::path& folder)
+    : path_(freshNameIn(folder))
+{
+    file_.open(path_, std::ios::binary | std::ios::out | std::ios::trunc);
+    if (!file_) {
+        const std::filesystem::path failed = std::exchange(path_, {});
+        throw failure(failed, "cannot create the file");
+    }
+}
+
+ZipWriter::~ZipWriter()
+{
+    if (!path_.empty()) {
+        file_.close();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+}
+
+void ZipWriter::write(std::string_view bytes)
+{
+    file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file_) {
+        throw failure(path_, "cannot write");
+    }
+    written_ += bytes.size();
+}
+
+void ZipWriter::add(std::string_view name, std::string_view data, Compression compression)
+{
+    if (data.size() >= max32 || name.size() >= max16) {
+        throw failure(path_, std::string(name) + ": too large for a ZIP entry");
+    }
+    const std::string nameText(name);
+    std::string compressed;
+    if (compression == Compression::Deflate) {
+        compressed = deflated(data, nameText);
+    }
+    const std::string_view stored = compression == Compression::Deflate ? compressed : data;
+    Entry entry{nameText,
+                static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0),
+                                                 reinterpret_cast<const Bytef*>(data.data()),
+                                                 static_cast<uInt>(data.size()))),
+                stored.size(),
+                data.size(),
+                static_cast<std::uint16_t>(compression == Compression::Deflate ? 8 : 0),
+                written_};
+    Fields header;
+    header.u32(localHeaderSignature)
+        .u16(versionDeflate)
+        .u16(0)
+        .u16(entry.method)
+        .u16(fixedDosTime)
+        .u16(fixedDosDate)
+        .u32(entry.crc)
+        .u32(entry.compressedSize)
+        .u32(entry.size)
+        .u16(name.size())
+        .u16(0)
+        .text(name);
+    write(header.bytes());
+    write(stored);
+    // On disk at once, so that a failure to write shows where it happens.
+    file_.flush();
+    if (!file_) {
+        throw failure(path_, "cannot write");
+    }
+    entries_.push_back(std::move(entry));
+}
+
+void ZipWriter::finishAt(const std::filesystem::path& target, std::string_view listedFirst)
+{
+    std::stable_partition(entries_.begin(), entries_.end(),
+                          [&](const Entry& entry) { return entry.name == listedFirst; });
+    const std::uint64_t directoryOffset = written_;
+    for (const Entry& entry : entries_) {
+        const bool farOffset = entry.offset >= max32;
+        Fields header;
+        header.u32(centralHeaderSignature)
+            .u16(farOffset ? versionZip64 : versionDeflate)
+            .u16(farOffset ? versionZip64 : versionDeflate)
+            .u16(0)
+            .u16(entry.method)
+            .u16(fixedDosTime)
+            .u16(fixedDosDate)
+            .u32(entry.crc)
+            .u32(entry.compressedSize)
+            .u32(entry.size)
+            .u16(entry.name.size())
+            .u16(farOffset ? 12 : 0)
+            .u16(0) // comment
+            .u16(0) // disk
+            .u16(0) // internal attributes
+            .u32(0) // external attributes
+            .u32(farOffset ? max32 : entry.offset)
+            .text(entry.name);
+        if (farOffset) {
+            header.u16(zip64ExtraId).u16(8).u64(entry.offset);
+        }
+        write(header.bytes());
+    }
+    const std::uint64_t directorySize = written_ - directoryOffset;
+    const std::uint64_t count = entries_.size();
+    const bool zip64 = count >= max16 || directoryOffset >= max32 || directorySize >= max32;
+    Fields end;
+    if (zip64) {
+        const std::uint64_t zip64End = written_;
+        end.u32(zip64EndSignature)
+            .u64(44)
+            .u16(versionZip64)
+            .u16(versionZip64)
+            .u32(0)
+            .u32(0)
+            .u64(count)
+            .u64(count)
+            .u64(directorySize)
+            .u64(directoryOffset);
+        end.u32(zip64LocatorSignature).u32(0).u64(zip64End).u32(1);
+    }
+    end.u32(endSignature)
+        .u16(0)
+        .u16(0)
+        .u16(zip64 ? max16 : count)
+        .u16(zip64 ? max16 : count)
+        .u32(zip64 ? max32 : directorySize)
+        .u32(zip64 ? max32 : directoryOffset)
+        .u16(0);
+    write(end.bytes());
+    file_.close();
+    if (!file_) {
+        throw failure(path_, "cannot write");
+    }
+    TemporaryFile temporary(std::exchange(path_, {}));
+    temporary.renameTo(target);
+}
 
 std::vector<ZipEntry> readZipArchive(const std::filesystem::path& path)
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -178,6 +179,69 @@ TEST_F(PhotoSheet, passesTheSchemaAndPackageValidator)
 TEST_F(PhotoSheet, givesTheSameBytesForTheSameInput)
 {
     EXPECT_EQ(readFile(saveSheet("first.docx")), readFile(saveSheet("second.docx")));
+}
+
+// Written into its folder as it is made, the document holds the same parts with the same bytes;
+// the pictures go in as they are added, the main part last, and the content types are listed
+// first.
+TEST_F(PhotoSheet, writtenAsItIsMadeHoldsTheSamePartsWithTheSameBytes)
+{
+    const SavedPackage whole(saveSheet("whole.docx"));
+    docx::Document document = docx::Document::open(templatePath);
+    document.startWriting(toPath(folder.path()));
+    buildPhotoSheet(document, pictures);
+    document.save(path("streamed.docx"));
+
+    const SavedPackage streamed(path("streamed.docx"));
+    const auto byName = [](const SavedPackage& package) {
+        std::map<std::string, std::pair<std::string, docx::Compression>> parts;
+        for (const docx::ZipEntry& entry : package.entries())
+            parts[entry.name] = {entry.data, entry.compression};
+        return parts;
+    };
+    EXPECT_TRUE(byName(streamed) == byName(whole));
+    EXPECT_EQ(streamed.entries().size(), whole.entries().size());
+    EXPECT_EQ(streamed.entries().front().name, "[Content_Types].xml");
+    EXPECT_EQ(streamed.entries().back().name, "word/document.xml");
+    std::vector<std::string> media;
+    for (const docx::ZipEntry& entry : streamed.entries()) {
+        if (entry.name.starts_with("word/media/"))
+            media.push_back(entry.name);
+    }
+    EXPECT_THAT(media, ElementsAre("word/media/image1.jpeg", "word/media/image2.png",
+                                   "word/media/image3.gif", "word/media/image4.bmp",
+                                   "word/media/image5.png"));
+    if (const std::optional<Validation> validation = validate(path("streamed.docx")))
+        EXPECT_EQ(validation->exitCode, 0) << validation->output;
+}
+
+// The one file in `folder`, and its size.
+std::pair<std::filesystem::path, std::uintmax_t> onlyFileIn(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    if (files.size() != 1)
+        return {};
+    return {files.front(), std::filesystem::file_size(files.front())};
+}
+
+TEST_F(PhotoSheet, writtenAsItIsMadeTakesEachPictureAtOnceAndLeavesNothingWhenNotSaved)
+{
+    const std::filesystem::path output = path("output");
+    std::filesystem::create_directory(output);
+    {
+        docx::Document document = docx::Document::open(templatePath);
+        EXPECT_THROW(document.startWriting(path("missing")), docx::Error);
+        document.startWriting(output);
+        const auto [file, before] = onlyFileIn(output);
+        ASSERT_FALSE(file.empty());
+        document.body().addParagraph().addRun().addPicture(pictures[0], 10, 10);
+        EXPECT_EQ(onlyFileIn(output).second, before + 30 +
+                                                 std::string("word/media/image1.jpeg").size() +
+                                                 std::filesystem::file_size(pictures[0]));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(output));
 }
 
 TEST_F(PhotoSheet, keepsDrawingIdsUniqueWhenPicturesAreAddedToASavedDocument)
