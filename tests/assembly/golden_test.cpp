@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -38,16 +39,22 @@ struct Digest {
     int pictures = 0;
 };
 
-// The document's parts in order, each with its name, compression and bytes, but for the times of
-// writing in its core properties.
+// The document's parts in the order of their names, each with its name, compression and bytes,
+// but for the times of writing in its core properties. The order of the entries in the archive
+// is left out: a package written as it is made has its pictures before the main part. That
+// "[Content_Types].xml" comes first is checked apart.
 Digest partsDigest(const QString& document)
 {
     Digest digest;
     static const QRegularExpression writingTime(
         QStringLiteral("<dcterms:(created|modified)\\b[^>]*>[^<]*</dcterms:\\1>"));
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (docx::ZipEntry& part :
-         docx::readZipArchive(std::filesystem::path(document.toStdU16String()))) {
+    std::vector<docx::ZipEntry> parts =
+        docx::readZipArchive(std::filesystem::path(document.toStdU16String()));
+    EXPECT_EQ(parts.empty() ? std::string() : parts.front().name, "[Content_Types].xml");
+    std::sort(parts.begin(), parts.end(),
+              [](const docx::ZipEntry& a, const docx::ZipEntry& b) { return a.name < b.name; });
+    for (docx::ZipEntry& part : parts) {
         if (part.name == "docProps/core.xml")
             part.data = QString::fromStdString(part.data).remove(writingTime).toStdString();
         digest.pictures += part.name.starts_with("word/media/") ? 1 : 0;
@@ -153,23 +160,23 @@ class GoldenDocument : public GoldenPictures, public testing::TestWithParam<Gold
 const GoldenCase CASES[] = {
     GoldenCase{"A4_portrait_2x2_numbered_turned", "A4", "縦向き", "2", "2", "ワード生成日時",
                "(%N) %F", "1", 10,
-               "18f82438a8ab165b572cd3b45483c0d1306dc7b8b17b07f6ddfb644d23ea7d8c"},
+               "33e364961f96ccce7d36a4a3f71961033e7d79a676cd58b994b6148afec74298"},
     GoldenCase{"A3_landscape_1x3_times_upright", "A3", "横向き", "1", "3", "画像更新日時",
                "%Y-%m-%d %H:%M", "0", 10,
-               "58a24b02096913a0cf61b81e6d75be0d614447410a87e36dc5b6d3665d36a0d2"},
+               "1f69210e95eb67d9ed4e11d168119f47665df41cfc935254b392b31d30c30c40"},
     GoldenCase{"template_paper_3x1_no_captions_turned", "(指定なし)", "(指定なし)", "3", "1",
                "画像更新日時", "(指定なし)", "1", 7,
-               "49022c8a76483f92781c21cf1c00b84670452f900af02756cfedddfc1629eaa3"},
+               "046cbef0bc14d5f2e671a2fac57563e766cadf3965cf87eee6a131a424eceb1b"},
     GoldenCase{"B5_landscape_2x3_long_names", "B5", "横向き", "2", "3", "ワード生成日時", "%F", "1",
-               10, "85728fdc09272b895f192303e2c879cc90bb57fcf3491b0c404e487937efc4dc"},
+               10, "3e26bcaa35812a64f567a1389b8754abf8b6df27b082ba8514a74570310264d2"},
     GoldenCase{"A5_portrait_4x4_japanese_captions", "A5", "縦向き", "4", "4", "画像更新日時",
                "画像 #%N %Y年%m月%d日 %H時%M分", "0", 10,
-               "3e947275a947f05fac7cf7a8c3a2729c21fb026263b64aa54e6f084e7538f1fb"},
+               "8bc918304fb8a87e108e308d795cccd9ccc6daab724ce3feeb29cc67d99c0e5a"},
     GoldenCase{"B4_template_orientation_1x1", "B4", "(指定なし)", "1", "1", "ワード生成日時",
                "(%N) %F", "1", 5,
-               "d949ffe02cd863d4e3bdbb711ec1e2dd8f661924ceb869b6c04b16debfc1e7ff"},
+               "06944faee01768656f5f014d85fca50ec2d44d81664fb3c236ffeec2a0b1005b"},
     GoldenCase{"A2_landscape_3x2_empty_caption", "A2", "横向き", "３", "2", "ワード生成日時", "",
-               "1", 9, "d7e0ba3acd6360b28142d4b09eb224fd4c531291374c0bd1a211076d8c5c48f7"}};
+               "1", 9, "da30344df3592963a60f296605e5c75deb77634ddb35c0ce9fb1fbeeafa6a4ac"}};
 
 TEST_P(GoldenDocument, isByteForByteTheRecordedOne)
 {
