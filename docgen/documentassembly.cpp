@@ -171,6 +171,16 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
         throw failure("the cells have no width");
     }
 
+    // The package goes into the output folder as the pictures come, so that memory does not grow
+    // with the list; where no file can be made there, it stays in memory and the save says why.
+    const QString folder =
+        request.outputFolder.isEmpty() ? platform::desktopFolder() : request.outputFolder;
+    try {
+        document.startWriting(fsPath(folder));
+    } catch (const docx::Error& e) {
+        qCWarning(lcMosaro, "document held in memory until it is saved: %s", e.what());
+    }
+
     // The pictures are prepared ahead on other threads; everything that reaches the document
     // still goes in here, in list order, so the document is the one a single thread makes.
     PreparationPipeline prepared(files,
@@ -242,8 +252,6 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
 
     const QString title = convert_title(options.fileName, {}, 0, the_time);
     QString title_with_ext = title + QStringLiteral(".docx");
-    const QString folder =
-        request.outputFolder.isEmpty() ? platform::desktopFolder() : request.outputFolder;
     QString path = fullPath(folder, title_with_ext);
     int number = 0; // the "(n)" of a numbered name
     const auto takeNextFreeName = [&] {
