@@ -73,8 +73,11 @@ void Package::put(std::string_view partName, std::string data, Compression compr
         part->compression = compression;
         return;
     }
-    if (writer_) {
-        if (contains(partName)) {
+    const bool held = std::any_of(held_.begin(), held_.end(), [&](const std::string& name) {
+        return samePartName(name, partName);
+    });
+    if (writer_ && !held) {
+        if (finished_ || contains(partName)) {
             throw Error(utf8Path(path_) + ": the part " + std::string(partName) +
                         " has been written already");
         }
@@ -108,22 +111,20 @@ void Package::startWriting(const std::filesystem::path& folder, std::vector<std:
 void Package::write(const std::filesystem::path& path)
 {
     if (!writer_) {
-        if (!written_.empty()) {
-            throw Error(utf8Path(path_) + ": the package has been written already");
-        }
         writeZipArchive(path, parts_);
         return;
     }
-    for (const std::string& name : held_) {
-        const auto part = findPart(parts_, name);
-        if (part != parts_.end()) {
-            writer_->add(part->name, part->data, part->compression);
-            written_.push_back(part->name);
+    if (!finished_) {
+        for (const std::string& name : held_) {
+            const auto part = findPart(parts_, name);
+            if (part != parts_.end()) {
+                writer_->add(part->name, part->data, part->compression);
+            }
         }
+        writer_->finish(contentTypesPartName);
+        finished_ = true;
     }
-    writer_->finishAt(path, contentTypesPartName);
-    writer_.reset();
-    parts_.clear();
+    writer_->placeAt(path);
 }
 
 std::string relationshipsPartName(std::string_view sourcePartName)

@@ -38,8 +38,9 @@ public:
     // written last, in that order. Throws Error when the file cannot be made.
     void startWriting(const std::filesystem::path& folder, std::vector<std::string> held);
     // "[Content_Types].xml" goes first, as Office itself writes it; the rest keep their order.
-    // A package being written gets its held parts and is placed at `path`; it lists
-    // "[Content_Types].xml" first as well. The file appears complete or not at all.
+    // A package being written gets its held parts the first time, is finished, and is placed at
+    // `path`, as often as asked; it lists "[Content_Types].xml" first as well. The file appears
+    // complete or not at all.
     void write(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return path_; }
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<ZipWriter> writer_;
     std::vector<std::string> written_;
     std::vector<std::string> held_;
+    bool finished_ = false;
 };
 
 inline constexpr std::string_view contentTypesPartName = "[Content_Types].xml";

@@ -319,7 +319,7 @@ void ZipWriter::add(std::string_view name, std::string_view data, Compression co
     entries_.push_back(std::move(entry));
 }
 
-void ZipWriter::finishAt(const std::filesystem::path& target, std::string_view listedFirst)
+void ZipWriter::finish(std::string_view listedFirst)
 {
     std::stable_partition(entries_.begin(), entries_.end(),
                           [&](const Entry& entry) { return entry.name == listedFirst; });
@@ -380,6 +380,21 @@ void ZipWriter::finishAt(const std::filesystem::path& target, std::string_view l
     file_.close();
     if (!file_) {
         throw failure(path_, "cannot write");
+    }
+}
+
+void ZipWriter::placeAt(const std::filesystem::path& target)
+{
+    if (path_.empty()) {
+        throw failure(target, "the archive has been moved away already");
+    }
+    std::error_code error;
+    std::filesystem::remove(target, error);
+    if (!error) {
+        std::filesystem::create_hard_link(path_, target, error);
+    }
+    if (!error) {
+        return;
     }
     TemporaryFile temporary(std::exchange(path_, {}));
     temporary.renameTo(target);

@@ -41,9 +41,13 @@ public:
     void add(std::string_view name, std::string_view data, Compression compression);
 
     // Writes the central directory, which lists the entry named `listedFirst` (when there is
-    // one) first and the others in the order they were added, and renames the archive to
-    // `target`, replacing what is there only with the complete archive.
-    void finishAt(const std::filesystem::path& target, std::string_view listedFirst);
+    // one) first and the others in the order they were added, and closes the file.
+    void finish(std::string_view listedFirst);
+
+    // Puts the finished archive at `target`, replacing what is there. Where the file system
+    // allows a second link to a file, the archive stays this writer's as well, so that it can be
+    // placed again when the step after this one fails; elsewhere it is moved there.
+    void placeAt(const std::filesystem::path& target);
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -59,7 +63,7 @@ private:
 
     void write(std::string_view bytes);
 
-    std::filesystem::path path_; // empty once placed
+    std::filesystem::path path_; // empty once moved away
     std::ofstream file_;
     std::uint64_t written_ = 0;
     std::vector<Entry> entries_;

@@ -213,6 +213,10 @@ TEST_F(PhotoSheet, writtenAsItIsMadeHoldsTheSamePartsWithTheSameBytes)
                                    "word/media/image5.png"));
     if (const std::optional<Validation> validation = validate(path("streamed.docx")))
         EXPECT_EQ(validation->exitCode, 0) << validation->output;
+
+    // A save may be asked again when the step after it failed.
+    document.save(path("again.docx"));
+    EXPECT_EQ(readFile(path("again.docx")), readFile(path("streamed.docx")));
 }
 
 // The one file in `folder`, and its size.
