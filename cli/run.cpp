@@ -119,6 +119,8 @@ ExitCode run(const CliOptions& options, Console& console)
     switch (outcome->status) {
     case GenerationOutcome::Status::Saved:
         printOut(outcome->path + u'\n');
+        if (!outcome->sizeWarning.isEmpty())
+            console.message(QStringLiteral("mosaro-cli: warning: %1").arg(outcome->sizeWarning));
         return ExitCode::Written;
     case GenerationOutcome::Status::TemplateNotFound:
         printReason(console, outcome->reason);

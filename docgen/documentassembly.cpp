@@ -3,6 +3,7 @@
 #include "imagepreparation.h"
 #include "preparationpipeline.h"
 #include "titles.h"
+#include "wordsizelimit.h"
 
 #include "core/dialogs.h"
 #include "core/log.h"
@@ -298,5 +299,9 @@ GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& di
     dialogs.information(
         TITLE,
         QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(title_with_ext));
-    return {GenerationOutcome::Status::Saved, path, {}};
+    const QString sizeWarning =
+        olderWordWarning(QFileInfo(path).size(), files.size(), olderWordLimit());
+    if (!sizeWarning.isEmpty())
+        dialogs.information(TITLE, sizeWarning);
+    return {GenerationOutcome::Status::Saved, path, {}, sizeWarning};
 }

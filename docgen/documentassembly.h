@@ -28,6 +28,9 @@ struct GenerationOutcome {
     Status status;
     QString path;   // the document written, when saved
     QString reason; // why the template could not be opened, when it was not found
+    // When the saved document is too large for older Word versions: what the user is told about
+    // it, shown in a box after the success box.
+    QString sizeWarning;
 };
 
 // Told of each image before it is placed; answering false stops the generation, which then

@@ -116,6 +116,57 @@ TEST_F(Assembly, layOutTheWorkedExample)
               QStringLiteral("デスクトップにファイル「写真一覧.docx」の保存に成功しました。"));
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : name_(name)
+        , had_(qEnvironmentVariableIsSet(name))
+        , previous_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (had_)
+            qputenv(name_, previous_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray previous_;
+};
+
+// A document over the size that older Word versions open gets a second box after the success
+// box, with how many photos a document may hold to stay under it; one under it gets none.
+TEST_F(Assembly, warnsAfterTheSuccessBoxWhenOlderWordCannotOpenTheDocument)
+{
+    request.paths = images(4);
+    const GenerationOutcome small = generate();
+    EXPECT_TRUE(small.sizeWarning.isEmpty());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+
+    // A little over half the size that four photos make: two of them fit.
+    const ScopedEnvironment limit("MOSARO_OLDER_WORD_LIMIT",
+                                  QByteArray::number(QFileInfo(small.path).size() / 2 + 100));
+    request.outputFolder = folder.filePath(QStringLiteral("large"));
+    QDir().mkpath(request.outputFolder);
+    dialogs.shown.clear();
+    const GenerationOutcome outcome = generate();
+    ASSERT_EQ(outcome.status, Status::Saved);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[0].message.contains(QStringLiteral("保存に成功しました")));
+    EXPECT_EQ(dialogs.shown[1].kind, ScriptedDialogs::Kind::Information);
+    EXPECT_EQ(dialogs.shown[1].message, outcome.sizeWarning);
+    EXPECT_TRUE(outcome.sizeWarning.contains(QStringLiteral("Word 2010 から Word 2019")))
+        << outcome.sizeWarning.toStdString();
+    EXPECT_TRUE(outcome.sizeWarning.contains(QStringLiteral("1 文書あたり 2 枚まで")))
+        << outcome.sizeWarning.toStdString();
+}
+
 TEST_F(Assembly, turnsAPictureTowardItsCellWhenAutoRotationIsOn)
 {
     request.paths = {image(QStringLiteral("wide.png"))};

@@ -115,6 +115,24 @@ TEST_F(CliTest, skipsAPathThatIsNeitherImageNorListFileWithAOneLineWarning)
     EXPECT_EQ(tempFiles(), QStringList());
 }
 
+TEST_F(CliTest, warnsOnStandardErrorWhenOlderWordCannotOpenTheDocument)
+{
+    makeImage(QStringLiteral("a.png"));
+    makeImage(QStringLiteral("b.png"));
+    qputenv("MOSARO_OLDER_WORD_LIMIT", "1000");
+    const CliResult result = run({QStringLiteral("a.png"), QStringLiteral("b.png")});
+    qunsetenv("MOSARO_OLDER_WORD_LIMIT");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, outPath(QStringLiteral("写真一覧.docx")) + u'\n');
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("mosaro-cli: warning: 文書のサイズは ")))
+        << result.err.toStdString();
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("Word 2010 から Word 2019 ではこの文書を開けません")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("1 文書あたり 1 枚まで")))
+        << result.err.toStdString();
+}
+
 struct ClashCase {
     const char* answer;
     int exitCode;
