@@ -453,33 +453,47 @@ const char* qtFormatName(Encoder encoder)
     return "bmp";
 }
 
-// A byte buffer that refuses every write that would take it past `bound` bytes. Whether a copy
-// fits is all the size bound needs to know, and an encoder stops at the first write it is
-// refused, so a copy that is too large costs only the first `bound` bytes of its encoding. Some
-// writers go on after a refused write: what counts is overflowed(), not what they answer.
+// A byte buffer that keeps no byte past `bound`. Whether a copy fits is all the size bound needs
+// to know. An encoder that stops quietly at a refused write (Qt's BMP writer, giflib) is refused
+// the first write past the bound, so that a copy that is too large costs only the first `bound`
+// bytes of its encoding. Qt's JPEG, PNG and TIFF writers print a message for a refused write on
+// standard error, which mosaro-cli's users would see: they go on to their end, and what they
+// write past the bound is dropped. Some writers go on after a refused write or report success
+// for a cut copy: what counts is overflowed(), not what they answer.
 class BoundedSink : public QBuffer {
 public:
-    BoundedSink(QByteArray& bytes, qint64 bound)
+    BoundedSink(QByteArray& bytes, qint64 bound, bool refuse)
         : QBuffer(&bytes)
         , bound_(bound)
+        , refuse_(refuse)
     {
     }
 
     // Whether the bytes written, or about to be, went past the bound.
     bool overflowed() const { return overflowed_ || data().size() > bound_; }
 
+    // A seek past the bound would fill the buffer with zeros up to it.
+    bool seek(qint64 pos) override
+    {
+        if (pos <= bound_)
+            return QBuffer::seek(pos);
+        overflowed_ = true;
+        return QIODevice::seek(pos);
+    }
+
 protected:
     qint64 writeData(const char* data, qint64 length) override
     {
         if (overflowed_ || pos() + length > bound_) {
             overflowed_ = true;
-            return -1;
+            return refuse_ ? -1 : length;
         }
         return QBuffer::writeData(data, length);
     }
 
 private:
     const qint64 bound_;
+    const bool refuse_;
     bool overflowed_ = false;
 };
 
@@ -489,7 +503,8 @@ private:
 bool encodeWithinBound(const QImage& picture, Encoder encoder, PreparationBuffers::Store& store,
                        const QString& filename)
 {
-    BoundedSink sink(store.encoded, PREPARED_IMAGE_MAX_BYTES);
+    const bool stopsQuietly = encoder == Encoder::Gif || encoder == Encoder::Bmp;
+    BoundedSink sink(store.encoded, PREPARED_IMAGE_MAX_BYTES, stopsQuietly);
     sink.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (encoder == Encoder::Gif) {
         try {
