@@ -62,6 +62,33 @@ std::pair<Context, Handle> primaryPicture(const QByteArray& bytes, qint64 maxPix
     return {std::move(context), std::move(primary)};
 }
 
+// The smallest thumbnail that phones store beside the picture which covers `size` and has the
+// picture's shape (so its own turn agrees); none when no thumbnail does.
+Handle thumbnailCovering(const heif_image_handle* primary, QSize size)
+{
+    const int width = heif_image_handle_get_width(primary);
+    const int height = heif_image_handle_get_height(primary);
+    constexpr int MOST_THUMBNAILS = 8;
+    heif_item_id ids[MOST_THUMBNAILS] = {};
+    const int count = heif_image_handle_get_list_of_thumbnail_IDs(primary, ids, MOST_THUMBNAILS);
+    Handle chosen;
+    for (int i = 0; i < count; ++i) {
+        heif_image_handle* found = nullptr;
+        if (heif_image_handle_get_thumbnail(primary, ids[i], &found).code != heif_error_Ok)
+            continue;
+        Handle thumbnail(found);
+        const int thumbnailWidth = heif_image_handle_get_width(thumbnail.get());
+        const int thumbnailHeight = heif_image_handle_get_height(thumbnail.get());
+        const bool covers = thumbnailWidth >= size.width() && thumbnailHeight >= size.height();
+        const bool sameShape = (thumbnailWidth > thumbnailHeight) == (width > height) &&
+                               (thumbnailWidth < thumbnailHeight) == (width < height);
+        if (covers && sameShape &&
+            (!chosen || thumbnailWidth < heif_image_handle_get_width(chosen.get())))
+            chosen = std::move(thumbnail);
+    }
+    return chosen;
+}
+
 void setColorSpace(const heif_image_handle* handle, QImage& picture)
 {
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
@@ -113,12 +140,17 @@ QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes)
                                  " pixels take more than " +
                                  std::to_string(maxBytes / 1024 / 1024) + " MiB");
 
+    // A preview makes do with the file's own thumbnail: decoding a whole photo takes seconds.
+    const Handle thumbnail =
+        scaledSize.isValid() ? thumbnailCovering(handle.get(), scaledSize) : Handle();
+    const heif_image_handle* source = thumbnail ? thumbnail.get() : handle.get();
+
     const DecodingOptions options(heif_decoding_options_alloc());
     if (!options)
         throw std::runtime_error("libheif is out of memory");
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
-    const heif_error error = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
+    const heif_error error = heif_decode_image(source, &decoded, heif_colorspace_RGB,
                                                heif_chroma_interleaved_RGB, options.get());
     // The picture owns the decoded image from here on and releases it when its last copy goes.
     auto release = [](void* image) { heif_image_release(static_cast<heif_image*>(image)); };

@@ -18,7 +18,8 @@ QSize heifSize(const QByteArray& bytes) noexcept;
 // says, in 24-bit RGB; the EXIF orientation inside plays no part. A valid `scaledSize` stretches
 // the result to exactly that size. Throws std::runtime_error, the reason as its message, when the
 // file has no primary picture, when the picture would take more than `maxBytes` at four bytes a
-// pixel (checked before anything is decoded), or when it cannot be decoded.
+// pixel (checked before anything is decoded), or when it cannot be decoded. With a `scaledSize`,
+// a thumbnail stored in the file that covers it is decoded instead of the picture.
 QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes);
 
 // The EXIF block of the primary picture, from its TIFF header on; empty when there is none or the

@@ -126,4 +126,24 @@ TEST(PhoneFormat, halvesALargeHeicCopyBelowTheBound)
               copy.pixelSize().height() * upright.width());
 }
 
+// A phone's HEIC stores a thumbnail beside the photo; the preview shows it, upright by its own
+// turn. Here only the thumbnail has the red corner, so a preview made of the photo has none.
+TEST(PhoneFormat, previewsAHeicFromItsThumbnailUpright)
+{
+    TempFolder temp;
+    const QSize upright(400, 300);
+    QImage photo(upright, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    for (const int orientation : {6, 3}) {
+        const QString source = temp.sourcePath(QStringLiteral("thumbnail%1.heic").arg(orientation));
+        writeFile(source, photofixtures::heifWithThumbnail(
+                              photofixtures::stored(photo, orientation),
+                              photofixtures::stored(markedPicture(upright), orientation), 100,
+                              orientation));
+        const QImage thumbnail = previewThumbnail(source);
+        EXPECT_EQ(thumbnail.size(), QSize(50, 50));
+        EXPECT_STREQ(cornerName(redCorner(thumbnail)), cornerName(Corner::TopLeft)) << orientation;
+    }
+}
+
 } // namespace

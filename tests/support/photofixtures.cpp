@@ -45,21 +45,29 @@ QByteArray exifBlock(const std::vector<ExifEntry>& entries)
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
-QByteArray heif(const QImage& picture, HeifCodec codec, int orientation, const QByteArray& exif)
+namespace {
+
+HeifPointer<heif_image> heifImage(const QImage& picture)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     heif_image* rawImage = nullptr;
     check(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
                             heif_chroma_interleaved_RGB, &rawImage),
           "create a picture");
-    const HeifPointer<heif_image> image(rawImage);
+    HeifPointer<heif_image> image(rawImage);
     check(heif_image_add_plane(image.get(), heif_channel_interleaved, rgb.width(), rgb.height(), 8),
           "add a plane");
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     for (int y = 0; y < rgb.height(); ++y)
         std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    return image;
+}
 
+QByteArray encodedHeif(const QImage& picture, HeifCodec codec, int orientation,
+                       const QByteArray& exif, const QImage* thumbnail, int thumbnailBox)
+{
+    const HeifPointer<heif_image> image = heifImage(picture);
     const HeifPointer<heif_context> context(heif_context_alloc());
     heif_encoder* rawEncoder = nullptr;
     check(heif_context_get_encoder_for_format(
@@ -80,6 +88,14 @@ QByteArray heif(const QImage& picture, HeifCodec codec, int orientation, const Q
                                     &rawHandle),
           "encode");
     const HeifPointer<heif_image_handle> handle(rawHandle);
+    if (thumbnail) {
+        heif_image_handle* rawThumbnail = nullptr;
+        check(heif_context_encode_thumbnail(context.get(), heifImage(*thumbnail).get(),
+                                            handle.get(), encoder.get(), options.get(),
+                                            thumbnailBox, &rawThumbnail),
+              "encode the thumbnail");
+        const HeifPointer<heif_image_handle> thumbnailHandle(rawThumbnail);
+    }
     if (!exif.isEmpty())
         check(heif_context_add_exif_metadata(context.get(), handle.get(), exif.constData(),
                                              int(exif.size())),
@@ -94,6 +110,19 @@ QByteArray heif(const QImage& picture, HeifCodec codec, int orientation, const Q
     };
     check(heif_context_write(context.get(), &writer, &bytes), "write the file");
     return bytes;
+}
+
+} // namespace
+
+QByteArray heif(const QImage& picture, HeifCodec codec, int orientation, const QByteArray& exif)
+{
+    return encodedHeif(picture, codec, orientation, exif, nullptr, 0);
+}
+
+QByteArray heifWithThumbnail(const QImage& picture, const QImage& thumbnail, int thumbnailBox,
+                             int orientation)
+{
+    return encodedHeif(picture, HeifCodec::Hevc, orientation, {}, &thumbnail, thumbnailBox);
 }
 
 void writeHeif(const QString& path, const QImage& picture, HeifCodec codec, int orientation,

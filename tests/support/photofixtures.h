@@ -30,6 +30,10 @@ enum class HeifCodec { Hevc, Av1 };
 // libheif cannot encode.
 QByteArray heif(const QImage& picture, HeifCodec codec, int orientation = 1,
                 const QByteArray& exif = {});
+// A HEIC of `picture` that also stores `thumbnail`, scaled to fit `thumbnailBox` pixels square,
+// as its thumbnail, both turned by `orientation` as heif() turns the picture.
+QByteArray heifWithThumbnail(const QImage& picture, const QImage& thumbnail, int thumbnailBox,
+                             int orientation);
 // The same, written to `path`.
 void writeHeif(const QString& path, const QImage& picture, HeifCodec codec, int orientation = 1,
                const QByteArray& exif = {});
