@@ -2,7 +2,9 @@
 // README.md). Each mode runs in a process of its own, so that the peak memory it prints is its
 // own; run.sh runs them all and works out the ratios.
 //
-//   mosaro_bench generate CORPUS THREADS   the document of CORPUS/jpeg, 2 x 2, captions, turns
+//   mosaro_bench generate FOLDER THREADS [KEEP]
+//                                          the document of the photos in FOLDER, 2 x 2, captions,
+//                                          turns; kept in the folder KEEP when one is given
 //   mosaro_bench floor CORPUS              the codec work that document cannot do without
 //   mosaro_bench preview CORPUS            the preview of each photo, and a list of 200 loaded
 
@@ -40,17 +42,27 @@
 
 namespace {
 
+// The images in `folder`, in name order.
+QStringList photosIn(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList paths;
+    const QStringList images = {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                QStringLiteral("*.png"), QStringLiteral("*.tif"),
+                                QStringLiteral("*.tiff"), QStringLiteral("*.bmp"),
+                                QStringLiteral("*.gif")};
+    for (const QString& name : dir.entryList(images, QDir::Files, QDir::Name))
+        paths.append(dir.filePath(name));
+    if (paths.isEmpty())
+        throw std::runtime_error("no photos in " + dir.path().toStdString() +
+                                 ": make them with make-corpus.sh or make-corpora.sh");
+    return paths;
+}
+
 // The corpus's 100 camera-like JPEGs, in name order.
 QStringList corpusPhotos(const QString& corpus)
 {
-    const QDir folder(corpus + QStringLiteral("/jpeg"));
-    QStringList paths;
-    for (const QString& name : folder.entryList({QStringLiteral("*.JPG")}, QDir::Files, QDir::Name))
-        paths.append(folder.filePath(name));
-    if (paths.isEmpty())
-        throw std::runtime_error("no photos in " + folder.path().toStdString() +
-                                 ": make them with make-corpus.sh");
-    return paths;
+    return photosIn(corpus + QStringLiteral("/jpeg"));
 }
 
 struct Usage {
@@ -111,7 +123,7 @@ private:
     const QElapsedTimer& wall_;
 };
 
-int generate(const QString& corpus, int threads)
+int generate(const QString& folder, int threads, const QString& keep)
 {
     QTemporaryDir output;
     GenerationRequest request;
@@ -122,9 +134,9 @@ int generate(const QString& corpus, int threads)
     request.settings.image_title_default = QStringLiteral("(%N) %F");
     request.datetime_type = TIME_TAKEN;
     request.auto_rotation = QStringLiteral("1");
-    request.paths = corpusPhotos(corpus);
+    request.paths = photosIn(folder);
     request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
-    request.outputFolder = output.path();
+    request.outputFolder = keep.isEmpty() ? output.path() : keep;
     SilentDialogs dialogs;
     QString current_filename;
 
@@ -157,6 +169,8 @@ int generate(const QString& corpus, int threads)
     if (!document.open(QIODevice::ReadOnly) || !sha256.addData(&document))
         throw std::runtime_error("cannot read the document back");
     std::printf("%-28s %s\n", "document sha256", sha256.result().toHex().constData());
+    if (!keep.isEmpty())
+        std::printf("document kept as %s\n", qPrintable(outcome.path));
     return 0;
 }
 
@@ -357,8 +371,8 @@ int main(int argc, char* argv[])
     const QString mode = arguments.value(1);
     const QString corpus = arguments.value(2);
     try {
-        if (mode == u"generate" && arguments.size() == 4)
-            return generate(corpus, arguments.at(3).toInt());
+        if (mode == u"generate" && (arguments.size() == 4 || arguments.size() == 5))
+            return generate(corpus, arguments.at(3).toInt(), arguments.value(4));
         if (mode == u"floor" && arguments.size() == 3)
             return floor(corpus);
         if (mode == u"preview" && arguments.size() == 3)
@@ -367,7 +381,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "mosaro_bench: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: mosaro_bench generate CORPUS THREADS | floor CORPUS | "
+    std::fprintf(stderr, "usage: mosaro_bench generate FOLDER THREADS [KEEP] | floor CORPUS | "
                          "preview CORPUS\n");
     return 2;
 }

@@ -2,7 +2,11 @@
 # run.sh BUILD_DIR [CORPUS]
 #
 # Prints the speed figures of generation and preview for the photo corpus that
-# make-corpus.sh makes (default /tmp/mosaro-corpus). Each part runs in a process of its own,
+# make-corpus.sh makes (default /tmp/mosaro-corpus), and for the sets that make-corpora.sh
+# makes from it when they are there: the assorted formats (with BASELINE=OTHER_BUILD_DIR, the
+# same set with that build's mosaro_bench in the same rounds, to compare two versions), and with
+# SCALE=1 the documents of 100, 1000 and 3000 photos (once each; the 3000 take minutes). Each
+# part runs in a process of its own,
 # so that the peak memory it prints is its own, ROUNDS times (default 3); the round with the
 # shortest wall time is printed, since other processes on the machine only ever add to it.
 # Build the target mosaro_bench in BUILD_DIR first, in the build type the program ships in
@@ -31,12 +35,13 @@ value() {
     awk -v key="$1" '{ name = substr($0, 1, 28); sub(/ +$/, "", name) } name == key { print $(NF - 1) }' <<<"$2"
 }
 
-# best KEY ARGS...: the output of the round of `mosaro_bench ARGS` whose KEY is smallest.
+# best KEY ARGS...: the output of the round of `mosaro_bench ARGS` whose KEY is smallest; BENCH
+# names the program.
 best() {
     local key=$1 out kept='' keptValue=''
     shift
     for ((round = 0; round < ROUNDS; round++)); do
-        out=$("$BENCH" "$@")
+        out=$("${BENCH}" "$@")
         if [[ -z $kept ]] || awk -v a="$(value "$key" "$out")" -v b="$keptValue" 'BEGIN { exit !(a < b) }'; then
             kept=$out
             keptValue=$(value "$key" "$out")
@@ -47,9 +52,9 @@ best() {
 
 floor=$(best 'floor wall' floor "$CORPUS")
 echo "$floor"
-one=$(best wall generate "$CORPUS" 1)
+one=$(best wall generate "$CORPUS/jpeg" 1)
 echo "$one"
-many=$(best wall generate "$CORPUS" "$THREADS")
+many=$(best wall generate "$CORPUS/jpeg" "$THREADS")
 echo "$many"
 best 'preview thumbnail (mean)' preview "$CORPUS"
 
@@ -58,4 +63,29 @@ awk -v floor="$(value 'floor wall' "$floor")" -v one="$(value wall "$one")" \
     printf "generation / floor          %12.3f  (%d threads; target at most 0.7)\n", many / floor, threads
     printf "one thread / floor          %12.3f\n", one / floor
 }'
+
+if [[ -d $CORPUS/assorted ]]; then
+    cat "$CORPUS"/assorted/* > /dev/null
+    assorted=$(best wall generate "$CORPUS/assorted" "$THREADS")
+    echo "assorted formats: $assorted"
+    if [[ -n ${BASELINE:-} ]]; then
+        baseline=$(BENCH=$BASELINE/bench/mosaro_bench best wall generate "$CORPUS/assorted" "$THREADS")
+        echo "assorted formats, baseline $BASELINE: $baseline"
+        awk -v now="$(value wall "$assorted")" -v before="$(value wall "$baseline")" 'BEGIN {
+            printf "assorted: this / baseline    %12.3f  (target at most 0.5)\n", now / before
+        }'
+    fi
+fi
+
+if [[ ${SCALE:-0} == 1 ]]; then
+    declare -A scaled
+    for count in 100 1000 3000; do
+        [[ -d $CORPUS/scale-$count ]] || { echo "no $CORPUS/scale-$count: run make-corpora.sh" >&2; exit 1; }
+        scaled[$count]=$(ROUNDS=1 best wall generate "$CORPUS/scale-$count" "$THREADS")
+        echo "${scaled[$count]}"
+    done
+    awk -v hundred="$(value wall "${scaled[100]}")" -v thousand="$(value wall "${scaled[1000]}")" 'BEGIN {
+        printf "1000 photos / 100 photos     %12.3f  (target at most 10.5)\n", thousand / hundred
+    }'
+fi
 echo "load average afterwards: $(cut -d' ' -f1-3 /proc/loadavg)"
