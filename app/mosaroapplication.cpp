@@ -357,9 +357,12 @@ void MosaroApplication::commandSaveList()
                               {{QStringLiteral("テキストファイル"), QStringLiteral("*.txt")},
                                {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}},
                               QStringLiteral(".txt"));
+    if (path.isEmpty())
+        return; // the dialog was cancelled
     try {
         writeListFile(path, get_file_list());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcMosaro, "list file not saved: %s", e.what());
         dialogs_.error(TITLE, QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(path));
         return;
     }

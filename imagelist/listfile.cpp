@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <stdexcept>
 
 namespace {
@@ -61,8 +62,9 @@ QStringList readListFile(const QString& path)
 
 void writeListFile(const QString& path, const QStringList& paths)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the file and renamed into place: a failure leaves the old list as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         throw failure(
             QStringLiteral("cannot create list file %1: %2").arg(path, file.errorString()));
     for (const QString& entry : paths) {
@@ -76,8 +78,7 @@ void writeListFile(const QString& path, const QStringList& paths)
             throw failure(
                 QStringLiteral("cannot write list file %1: %2").arg(path, file.errorString()));
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!file.commit())
         throw failure(
             QStringLiteral("cannot write list file %1: %2").arg(path, file.errorString()));
 }

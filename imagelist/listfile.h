@@ -9,6 +9,6 @@
 // Throws when the file cannot be read or its bytes do not decode.
 QStringList readListFile(const QString& path);
 
-// Writes each path followed by CR LF, replacing the file. Throws when a path does not encode or
-// a write fails; the paths before it stay written.
+// Writes each path followed by CR LF, replacing the file whole: it appears complete or not at
+// all. Throws when a path does not encode or a write fails; the old file then stays as it was.
 void writeListFile(const QString& path, const QStringList& paths);

@@ -1,9 +1,11 @@
 #include "appfixture.h"
+#include "permissions.h"
 #include "photofixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -173,13 +175,46 @@ TEST_F(ListTest, aListFileStopsAtTheFirstImageThatCannotBePreviewed)
     EXPECT_TRUE(tempFiles().isEmpty());
 }
 
-TEST_F(ListTest, aCancelledSaveDialogShowsTheFailureBoxWithAnEmptyName)
+TEST_F(ListTest, aCancelledSaveDialogShowsNothing)
 {
     MosaroApplication& app = start();
     dialogs.saveFileNames.push_back(QString());
-    app.commandSaveList();
-    EXPECT_EQ(dialogs.shown.last().kind, ScriptedDialogs::Kind::Error);
-    EXPECT_EQ(dialogs.shown.last().message, QStringLiteral("ファイル「」の保存に失敗しました。"));
+    app.button_01->click();
+    // The save dialog, and no box after it.
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.last().kind, ScriptedDialogs::Kind::SaveFile);
+}
+
+// A list that cannot be written whole leaves the old one as it was: here its folder takes no
+// new file, so the old list cannot be replaced.
+TEST_F(ListTest, aFailedSaveLeavesTheOldListUntouched)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    MosaroApplication& app = start({a});
+    QDir(homePath({})).mkdir(QStringLiteral("lists"));
+    const QString listFile = homePath(QStringLiteral("lists/list.txt"));
+    {
+        QFile old(listFile);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old list\r\n");
+    }
+    const WithoutPermissionOverride asUser;
+    if (!asUser.permissionsApply())
+        GTEST_SKIP() << "file permissions cannot be made to apply to this thread";
+    ASSERT_TRUE(QFile::setPermissions(homePath(QStringLiteral("lists")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+    dialogs.saveFileNames.push_back(listFile);
+    app.button_01->click();
+    QFile::setPermissions(homePath(QStringLiteral("lists")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(dialogs.shown.last().message,
+              QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(listFile));
+    QFile saved(listFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "the old list\r\n");
+    EXPECT_EQ(QDir(homePath(QStringLiteral("lists"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.txt")});
 }
 
 TEST_F(ListTest, movesTheSelectedEntriesAndKeepsThemSelected)

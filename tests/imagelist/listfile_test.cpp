@@ -79,12 +79,14 @@ TEST_F(ListFile, writesEachPathWithCrLfInTheCodePageReplacingTheFile)
     EXPECT_EQ(bytesOf(file), QByteArray());
 }
 
-TEST_F(ListFile, aPathThatDoesNotEncodeFailsWithTheEarlierPathsWritten)
+TEST_F(ListFile, aPathThatDoesNotEncodeFailsAndLeavesTheOldFileAsItWas)
 {
     const QString lone = QString(QChar(0xd800)) + QStringLiteral(".jpg");
     const QString file = path("saved.txt");
+    writeListFile(file, {"old.jpg"});
     EXPECT_THROW(writeListFile(file, {"a.jpg", lone, "c.jpg"}), std::runtime_error);
-    EXPECT_EQ(bytesOf(file), QByteArray("a.jpg\r\n"));
+    EXPECT_EQ(bytesOf(file), QByteArray("old.jpg\r\n"));
+    EXPECT_EQ(QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST_F(ListFile, writingFailsWhenTheFileCannotBeCreated)
