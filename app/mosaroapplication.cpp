@@ -12,6 +12,7 @@
 #include "docgen/imagetime.h"
 #include "docgen/titles.h"
 #include "imagelist/listfile.h"
+#include "settings/generationsettings.h"
 #include "settings/settingsstore.h"
 
 #include <QAction>
@@ -456,24 +457,24 @@ PreparedImage MosaroApplication::process_image(const QString& filename, double c
                                                double contents_height)
 {
     return ::process_image(filename, contents_width, contents_height,
-                           text(SettingId::AutoRotation));
+                           quarterTurnsOf(text(SettingId::AutoRotation)));
 }
 
 QDateTime MosaroApplication::get_datetime(const QString& filename)
 {
     settings.datetime_type_default = text(SettingId::DatetimeType);
-    return imageTime(settings.datetime_type_default, filename);
+    return imageTime(timeSourceOf(settings.datetime_type_default), filename);
 }
 
 bool MosaroApplication::generate_docx()
 {
-    const GenerationRequest request =
-        requestFromControls(settings, *this, get_file_list(), programFolder_);
+    GenerationOptions options = generationOptions(settings, *this);
+    options.templatePath = templatePath(programFolder_);
     const QScopedValueRollback<bool> generating(generating_, true);
     const WindowInputBlock block(root_);
     WindowProgress progress(this);
     BoxesOverProgress boxes(dialogs_, progress);
-    return generateDocument(request, boxes, current_filename, &progress).status ==
+    return generateDocument(options, get_file_list(), boxes, &progress).status ==
            GenerationOutcome::Status::Saved;
 }
 
@@ -490,7 +491,7 @@ void MosaroApplication::commandOK()
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         qCWarning(lcMosaro, "generation failed: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(TITLE, failureMessage(failure, current_filename));
+        dialogs_.error(TITLE, failureMessage(failure));
         return;
     }
     save_settings();

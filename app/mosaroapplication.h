@@ -72,8 +72,6 @@ public:
     QStringList dropped;
     // The poll period of dropped paths, in milliseconds.
     int dnd_interval = 0;
-    // The image whose preparation was begun last; names the image in a failure's box.
-    QString current_filename;
     bool first_run = false;
 
     Settings settings;

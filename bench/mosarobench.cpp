@@ -47,8 +47,8 @@ QStringList photosIn(const QString& folder)
 {
     const QDir dir(folder);
     QStringList paths;
-    const QStringList images = {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-                                QStringLiteral("*.png"), QStringLiteral("*.tif"),
+    const QStringList images = {QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"),
+                                QStringLiteral("*.png"),  QStringLiteral("*.tif"),
                                 QStringLiteral("*.tiff"), QStringLiteral("*.bmp"),
                                 QStringLiteral("*.gif")};
     for (const QString& name : dir.entryList(images, QDir::Files, QDir::Name))
@@ -126,26 +126,28 @@ private:
 int generate(const QString& folder, int threads, const QString& keep)
 {
     QTemporaryDir output;
-    GenerationRequest request;
-    request.settings.page_size_default = QStringLiteral("A4");
-    request.settings.muki_default = QStringLiteral("縦向き");
-    request.settings.gyousuu_default = QStringLiteral("2");
-    request.settings.retsusuu_default = QStringLiteral("2");
-    request.settings.image_title_default = QStringLiteral("(%N) %F");
-    request.datetime_type = TIME_TAKEN;
-    request.auto_rotation = QStringLiteral("1");
-    request.paths = photosIn(folder);
-    request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
-    request.outputFolder = keep.isEmpty() ? output.path() : keep;
+    GenerationOptions options;
+    options.paper = paperNamed(QStringLiteral("A4"));
+    options.orientation = PageOrientation::Portrait;
+    options.rows = 2;
+    options.columns = 2;
+    options.time = TimeSource::Taken;
+    options.pageTitle = QStringLiteral("写真一覧(%N)");
+    options.pageTitleAlignment = TextAlignment::Center;
+    options.caption = QStringLiteral("(%N) %F");
+    options.fileName = QStringLiteral("写真一覧");
+    options.quarterTurns = true;
+    options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+    options.outputFolder = keep.isEmpty() ? output.path() : keep;
+    const QStringList paths = photosIn(folder);
     SilentDialogs dialogs;
-    QString current_filename;
 
     const Usage before = usage();
     QElapsedTimer wall;
     LastImageClock lastImage(wall);
     wall.start();
     const GenerationOutcome outcome =
-        generateDocument(request, dialogs, current_filename, &lastImage, threads);
+        generateDocument(options, paths, dialogs, &lastImage, threads);
     const qint64 wallNs = wall.nsecsElapsed();
     const double seconds = double(wallNs) / 1e9;
     const Usage after = usage();
@@ -153,7 +155,7 @@ int generate(const QString& folder, int threads, const QString& keep)
         throw std::runtime_error("the document was not saved");
 
     std::printf("generation of %lld photos with %d preparation thread(s)\n",
-                static_cast<long long>(request.paths.size()), threads);
+                static_cast<long long>(paths.size()), threads);
     figure("wall", seconds, "s");
     figure("wall after the last image", double(wallNs - lastImage.lastImageNs) / 1e9, "s");
     figure("cpu", after.cpuSeconds - before.cpuSeconds, "s");
@@ -301,8 +303,8 @@ void refreshPreview(const ImageList& list, ThumbnailPrefetch& thumbnails)
     const int position = selected.constFirst();
     const QString path = list.get_file_list().at(position);
     const QImage thumbnail = thumbnails.thumbnail(path);
-    const QString title =
-        convert_title(QStringLiteral("(%N) %F"), path, position, imageTime(TIME_TAKEN, path));
+    const QString title = convert_title(QStringLiteral("(%N) %F"), path, position,
+                                        imageTime(TimeSource::Taken, path));
     if (thumbnail.isNull() || title.isEmpty())
         throw std::runtime_error("no preview for " + path.toStdString());
 }

@@ -2,9 +2,8 @@
 
 #include "console.h"
 
-ConsoleDialogs::ConsoleDialogs(Console& console, Answer clashAnswer)
+ConsoleDialogs::ConsoleDialogs(Console& console)
     : console_(console)
-    , clashAnswer_(clashAnswer)
 {
 }
 
@@ -17,7 +16,7 @@ void ConsoleDialogs::error(const QString&, const QString& message)
 
 Dialogs::Answer ConsoleDialogs::question(const QString&, const QString&)
 {
-    return clashAnswer_;
+    return Answer::Cancel;
 }
 
 QString ConsoleDialogs::saveFileName(const QString&, const QString&, const QList<FileType>&,

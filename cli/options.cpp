@@ -202,6 +202,10 @@ struct OptionTable {
         QStringLiteral("save-settings"),
         QStringLiteral("Store the settings afterwards, as \"ワード生成\" does: when the document "
                        "was written, the template was missing or the clash was cancelled.")};
+    QCommandLineOption verbose{
+        QStringLiteral("verbose"),
+        QStringLiteral("Also print the program's log on standard error: the reasons behind "
+                       "failures that the messages do not show.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{QStringLiteral("version"),
@@ -211,7 +215,7 @@ struct OptionTable {
     {
         return {&paper,     &orientation,  &rows,         &columns,  &time,      &caption,
                 &noCaption, &name,         &rotate,       &noRotate, &outputDir, &onClash,
-                &sort,      &templateFile, &saveSettings, &help,     &version};
+                &sort,      &templateFile, &saveSettings, &verbose,  &help,      &version};
     }
 };
 
@@ -331,11 +335,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(o.onClash)) {
         const QString answer = parser.value(o.onClash);
         if (answer == QLatin1String("rename"))
-            options.onClash = Dialogs::Answer::Yes;
+            options.onClash = ClashPolicy::Rename;
         else if (answer == QLatin1String("overwrite"))
-            options.onClash = Dialogs::Answer::No;
+            options.onClash = ClashPolicy::Overwrite;
         else if (answer == QLatin1String("cancel"))
-            options.onClash = Dialogs::Answer::Cancel;
+            options.onClash = ClashPolicy::Cancel;
         else
             return badValue(o.onClash);
     }
@@ -353,6 +357,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
             QDir::toNativeSeparators(QDir(parser.value(o.outputDir)).absolutePath());
     options.templateFile = parser.value(o.templateFile);
     options.saveSettings = parser.isSet(o.saveSettings);
+    options.verbose = parser.isSet(o.verbose);
 
     options.paths = parser.positionalArguments();
     if (options.paths.isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/dialogs.h"
+#include "core/generationoptions.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -14,12 +14,13 @@ struct CliOptions {
     std::map<SettingId, QString> settings;
     QString outputFolder; // absolute; empty for the desktop folder
     QString templateFile; // empty for the installed template
-    Dialogs::Answer onClash = Dialogs::Answer::Yes;
+    ClashPolicy onClash = ClashPolicy::Rename;
     bool saveSettings = false;
     // The order of the list: as given, by shooting time or by file name, as the window's list
     // menu sorts it.
     enum class Sort { Given, Taken, Name };
     Sort sort = Sort::Given;
+    bool verbose = false; // the program's log on standard error
     QStringList paths;
 };
 

@@ -6,14 +6,15 @@
 #include "optioncontrols.h"
 #include "options.h"
 #include "progress.h"
-#include "templatefolder.h"
 
+#include "core/log.h"
 #include "docgen/documentassembly.h"
 #include "docgen/frontend.h"
 #include "docgen/imageorder.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
+#include "settings/generationsettings.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 
@@ -65,32 +66,26 @@ void printReason(Console& console, const QString& reason)
 }
 
 // The generation under the window's one handler: a failure is reported as its error box would
-// report it, and gives nothing.
-std::optional<GenerationOutcome> generate(const CliOptions& options, GenerationRequest request,
-                                          Dialogs& dialogs, GenerationProgress& progress,
-                                          Console& console)
+// report it, with its reason on the next line, and gives nothing.
+std::optional<GenerationOutcome> generate(const GenerationOptions& options,
+                                          const QStringList& paths, Dialogs& dialogs,
+                                          GenerationProgress& progress, Console& console)
 {
-    QString current_filename;
     try {
-        std::optional<TemplateFolder> templateFolder;
-        if (!options.templateFile.isEmpty())
-            templateFolder.emplace(options.templateFile);
-        request.programFolder = templateFolder ? templateFolder->path() : platform::programFolder();
-        GenerationOutcome outcome = generateDocument(request, dialogs, current_filename, &progress);
-        if (outcome.status == GenerationOutcome::Status::TemplateNotFound && templateFolder)
-            outcome.reason = templateFolder->reasonFor(outcome.reason);
-        return outcome;
+        return generateDocument(options, paths, dialogs, &progress);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        console.message(failureMessage(failure, current_filename));
-        printReason(console, failureReason(failure));
+        const QString reason = failureReason(failure);
+        qCWarning(lcMosaro, "generation failed: %s", qUtf8Printable(reason));
+        console.message(failureMessage(failure));
+        printReason(console, reason);
         return std::nullopt;
     }
 }
 
 ExitCode run(const CliOptions& options, Console& console)
 {
-    ConsoleDialogs dialogs(console, options.onClash);
+    ConsoleDialogs dialogs(console);
     const SettingsStore store;
     Settings settings;
     store.load_settings(settings);
@@ -101,13 +96,17 @@ ExitCode run(const CliOptions& options, Console& console)
         return ExitCode::Usage;
     }
 
-    const GenerationRequest request = requestFromControls(
-        settings, controls, sorted(imagePaths(options.paths, dialogs, console), options.sort), {},
-        options.outputFolder);
+    GenerationOptions generation = generationOptions(settings, controls);
+    generation.templatePath = options.templateFile.isEmpty()
+                                  ? templatePath(platform::programFolder())
+                                  : options.templateFile;
+    generation.outputFolder = options.outputFolder;
+    generation.onClash = options.onClash;
+    const QStringList paths = sorted(imagePaths(options.paths, dialogs, console), options.sort);
     const Interruption interruption;
     ConsoleProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome =
-        generate(options, request, dialogs, progress, console);
+        generate(generation, paths, dialogs, progress, console);
     console.clearStatus();
     if (!outcome)
         return ExitCode::Failed;
@@ -152,6 +151,8 @@ ExitCode runCli(const QStringList& arguments)
     case CommandLine::Action::Run:
         break;
     }
+    if (line.options.verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("mosaro=true"));
     Console console(platform::stderrTerminalColumns());
     return run(line.options, console);
 }

@@ -1,27 +1,12 @@
 #pragma once
 
 #include "core/generationoptions.h"
-#include "docgen/pageplan.h"
-#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
 #include <QThread>
 
-#include <cstdint>
-
 class Dialogs;
-
-// Everything one generation reads, taken on the GUI thread before it starts, so that the
-// generation itself touches no control and no setting.
-struct GenerationRequest {
-    Settings settings;     // the current values
-    QString datetime_type; // the text of the time-type control
-    QString auto_rotation; // the text of the auto-rotation check box
-    QStringList paths;     // the image list, in order
-    QString programFolder; // where the template is looked for, and above it
-    QString outputFolder;  // where the document is saved; empty for the desktop folder
-};
 
 struct GenerationOutcome {
     enum class Status { Saved, TemplateNotFound, Cancelled };
@@ -44,19 +29,26 @@ public:
     virtual bool saving() { return true; }
 };
 
-// The template: "template.docx" in `programFolder`, its parent or its grandparent; the last of
-// them when none exists.
+// The template beside the program: "template.docx" in `programFolder`, its parent or its
+// grandparent; the last of them when none exists.
 QString templatePath(const QString& programFolder);
 
-// Builds the document from the template and saves it in the output folder, asking through
-// `dialogs` when the name is taken and telling of success or a missing template there.
-// Throws MosaroError for an empty list and a failed save; every other failure propagates, the
-// first failing image in list order being the one reported. `current_filename` names the image
-// that was being placed: the failing image when its preparation failed, the one before it when
-// its time could not be read. The pictures are prepared on `threads` worker threads while this
-// thread assembles the document; one thread prepares each picture in turn, without workers, and
-// gives the very same document. `progress` is told on this thread.
-GenerationOutcome generateDocument(const GenerationRequest& request, Dialogs& dialogs,
-                                   QString& current_filename,
-                                   GenerationProgress* progress = nullptr,
+// Builds the document of the listed images from the options' template and saves it, asking
+// through `dialogs` when the name is taken (as the clash policy says) and telling of success or
+// of a template that cannot be opened there. The steps, each in a file of its own:
+//
+//   1. open the template and set its page up (templatepage.h), which gives the page frame;
+//   2. lay the pages out (pageplan.h): the geometry, then, with the images' times, the plan;
+//   3. prepare the pictures ahead on `threads` worker threads (preparationpipeline.h), in list
+//      order, while this thread
+//   4. writes the plan into the document, one picture at a time as it is ready (wordwriter.h);
+//   5. choose the name, asking about a clash, and save (documentsaving.h).
+//
+// Throws MosaroError for an empty list and a failed save, and ImageFailure naming the image for
+// a failure of one image (the first in list order): of its picture or caption, or of its time,
+// which is read before the image is placed and so names the image placed before it. Every
+// other failure propagates as it is. One thread prepares each picture in turn, without workers,
+// and gives the very same document. `progress` is told on this thread.
+GenerationOutcome generateDocument(const GenerationOptions& options, const QStringList& paths,
+                                   Dialogs& dialogs, GenerationProgress* progress = nullptr,
                                    int threads = QThread::idealThreadCount());

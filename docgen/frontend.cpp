@@ -1,22 +1,8 @@
 #include "frontend.h"
 
 #include "core/mosaroerror.h"
-#include "settings/settings.h"
 
-GenerationRequest requestFromControls(Settings& settings, const SettingControls& controls,
-                                      const QStringList& paths, const QString& programFolder,
-                                      const QString& outputFolder)
-{
-    settings.datetime_type_default = controls.text(SettingId::DatetimeType);
-    return {settings,
-            settings.datetime_type_default,
-            controls.text(SettingId::AutoRotation),
-            paths,
-            programFolder,
-            outputFolder};
-}
-
-QString failureMessage(const std::exception_ptr& failure, const QString& current_filename)
+QString failureMessage(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -24,8 +10,6 @@ QString failureMessage(const std::exception_ptr& failure, const QString& current
         return e.message();
     } catch (...) {
     }
-    if (!current_filename.isEmpty())
-        return QStringLiteral("ファイル「%1」の処理に失敗しました。").arg(current_filename);
     return QStringLiteral("何らかの処理に失敗しました。");
 }
 

@@ -5,14 +5,13 @@
 #include <QString>
 
 #include <exception>
-#include <string>
 
-// A generation that failed at one listed picture: the user is told the picture's path, and the
-// failure that stopped it travels along as the nested exception, for the log.
+// A generation that failed at one listed image: the user is told the image's path, the log and
+// the command line the reason that stopped it.
 class ImageFailure : public MosaroError {
 public:
-    explicit ImageFailure(const QString& path)
-        : MosaroError(QStringLiteral("ファイル「%1」の処理に失敗しました。").arg(path))
+    ImageFailure(const QString& path, const QString& reason)
+        : MosaroError(QStringLiteral("ファイル「%1」の処理に失敗しました。").arg(path), reason)
         , path_(path)
     {
     }
@@ -23,7 +22,7 @@ private:
     QString path_;
 };
 
-// Throws ImageFailure for `path` with the failure being handled nested in it; a MosaroError
+// Throws ImageFailure for `path` with the reason of the failure being handled; a MosaroError
 // passes unchanged, as it already says what the user is to read. Only within a catch block.
 [[noreturn]] inline void throwImageFailure(const QString& path)
 {
@@ -31,7 +30,9 @@ private:
         throw;
     } catch (const MosaroError&) {
         throw;
+    } catch (const std::exception& e) {
+        throw ImageFailure(path, QString::fromUtf8(e.what()));
     } catch (...) {
-        std::throw_with_nested(ImageFailure(path));
+        throw ImageFailure(path, {});
     }
 }

@@ -44,7 +44,7 @@ int compareNumbers(QStringView left, QStringView right)
 std::optional<QDateTime> shootingTime(const QString& path)
 {
     try {
-        const QDateTime time = imageTime(TIME_TAKEN, path);
+        const QDateTime time = imageTime(TimeSource::Taken, path);
         if (time.isValid())
             return time;
     } catch (...) {

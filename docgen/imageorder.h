@@ -5,7 +5,7 @@
 // The orders that the image list can be sorted in. Both read no picture; equal entries keep their
 // order.
 
-// By shooting time as the "撮影日時" time setting finds it (EXIF DateTimeOriginal, else the file's
+// By shooting time as TimeSource::Taken finds it (EXIF DateTimeOriginal, else the file's
 // creation time), oldest first. A file whose time cannot be read goes after all the others.
 QStringList sortedByShootingTime(const QStringList& paths);
 

@@ -567,15 +567,14 @@ PreparedImage writeCopy(const QByteArray& encoded, const QString& extension, QSi
 // format of the pictures that the turn and the halvings make.
 template <typename Put>
 PreparedImage prepare(const QString& filename, const QString& extension, Encoder encoder,
-                      double contents_width, double contents_height, const QString& auto_rotation,
+                      double contents_width, double contents_height, bool quarter_turns,
                       PreparationBuffers::Store& store)
 {
     readWholeFile(filename, store.source);
     const Turn exif = exifTurn(store.source);
     QImage picture = decode(store.source, filename, {}, &store.first);
     const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
-    const bool across =
-        auto_rotation == u"1" && runsAcross(upright, contents_width, contents_height);
+    const bool across = quarter_turns && runsAcross(upright, contents_width, contents_height);
     picture = turned<Put>(std::move(picture), combined(exif, across ? Turn::Clockwise : Turn::None),
                           store);
 
@@ -642,14 +641,14 @@ PreparationBuffers::PreparationBuffers()
 PreparationBuffers::~PreparationBuffers() = default;
 
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            const QString& auto_rotation)
+                            bool quarter_turns)
 {
     PreparationBuffers buffers;
-    return process_image(filename, contents_width, contents_height, auto_rotation, buffers);
+    return process_image(filename, contents_width, contents_height, quarter_turns, buffers);
 }
 
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            const QString& auto_rotation, PreparationBuffers& buffers)
+                            bool quarter_turns, PreparationBuffers& buffers)
 {
     const QString extension = copyExtension(paths::extension(filename).toLower());
     const std::optional<Encoder> encoder = encoderFor(extension);
@@ -658,9 +657,9 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
                           .arg(native(filename), extension));
     if (*encoder == Encoder::Jpeg)
         return prepare<PutRgb888>(filename, extension, *encoder, contents_width, contents_height,
-                                  auto_rotation, buffers.store());
+                                  quarter_turns, buffers.store());
     return prepare<PutQuad>(filename, extension, *encoder, contents_width, contents_height,
-                            auto_rotation, buffers.store());
+                            quarter_turns, buffers.store());
 }
 
 QImage previewThumbnail(const QString& filename)

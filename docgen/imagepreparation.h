@@ -54,7 +54,7 @@ private:
 // Makes the prepared copy of the image at `filename` for a box of `contents_width` x
 // `contents_height` (only which side is longer matters): decoded by content, turned upright by its
 // EXIF orientation (3, 6 and 8; a HEIF picture by its container's turns instead), turned a further
-// quarter turn clockwise when `auto_rotation` is exactly "1" and the picture's shape runs across
+// quarter turn clockwise when `quarter_turns` is on and the picture's shape runs across
 // the box's, and halved until the file is at most PREPARED_IMAGE_MAX_BYTES. The copy lies in the
 // temporary folder and ends with the source's extension in lower case, in the format that names;
 // HEIC, HEIF, AVIF and WebP pictures, which Word does not show, are copied as ".jpeg". Throws when
@@ -62,10 +62,10 @@ private:
 // or the copy cannot be written; a failure leaves no file behind. Safe to call from several threads
 // at once.
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            const QString& auto_rotation);
+                            bool quarter_turns);
 // The same copy, made in `buffers`.
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            const QString& auto_rotation, PreparationBuffers& buffers);
+                            bool quarter_turns, PreparationBuffers& buffers);
 
 // The 50 x 50 thumbnail of the image at `filename` that the preview shows: the picture upright as
 // process_image turns it, resized to exactly 50 x 50 without keeping its aspect ratio. Fails for

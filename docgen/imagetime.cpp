@@ -78,16 +78,34 @@ QDateTime lastModified(const QString& path)
 
 } // namespace
 
-QDateTime imageTime(const QString& datetimeType, const QString& path)
+QDateTime imageTime(TimeSource source, const QString& path)
 {
-    if (datetimeType == TIME_TAKEN) {
+    switch (source) {
+    case TimeSource::Taken:
         if (const auto taken = dateTimeOriginal(path))
             return *taken;
         return platform::fileCreationTime(path);
-    }
-    if (datetimeType == TIME_CREATED)
+    case TimeSource::Created:
         return platform::fileCreationTime(path);
-    if (datetimeType == TIME_MODIFIED)
+    case TimeSource::Modified:
         return lastModified(path);
+    case TimeSource::Now:
+        break;
+    }
     return QDateTime::currentDateTime();
+}
+
+ListTimes readTimes(const QStringList& paths, TimeSource source)
+{
+    ListTimes result;
+    result.times.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths) {
+        try {
+            result.times.push_back(imageTime(source, path));
+        } catch (...) {
+            result.failure = std::current_exception();
+            break;
+        }
+    }
+    return result;
 }

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "core/generationoptions.h"
+
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
-// The texts of the time-type control.
-inline const QString TIME_TAKEN = QStringLiteral("撮影日時");
-inline const QString TIME_CREATED = QStringLiteral("画像作成日時");
-inline const QString TIME_MODIFIED = QStringLiteral("画像更新日時");
-inline const QString TIME_GENERATED = QStringLiteral("ワード生成日時");
+#include <exception>
+#include <vector>
 
-// The local time of the image at `path` that `datetimeType` chooses: the EXIF DateTimeOriginal
-// (falling back to the creation time), the file's creation or modification time, or, for
-// "ワード生成日時" and every other text, the current time. Throws when the file's times are needed
-// and cannot be read.
-QDateTime imageTime(const QString& datetimeType, const QString& path);
+// The local time of the image at `path` that `source` chooses: the EXIF DateTimeOriginal
+// (falling back to the creation time), the file's creation or modification time, or the current
+// time. Throws when the file's times are needed and cannot be read.
+QDateTime imageTime(TimeSource source, const QString& path);
+
+// The times of listed images, in list order, up to the first that cannot be read.
+struct ListTimes {
+    std::vector<QDateTime> times;
+    std::exception_ptr failure; // why the next image's time cannot be read; empty when all were
+};
+
+ListTimes readTimes(const QStringList& paths, TimeSource source);

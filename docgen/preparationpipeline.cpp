@@ -1,7 +1,5 @@
 #include "docgen/preparationpipeline.h"
 
-#include "docgen/imagetime.h"
-
 #include <utility>
 
 PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules,
@@ -9,16 +7,10 @@ PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules,
 {
     PreparedEntry entry;
     try {
-        entry.time = imageTime(rules.datetime_type, path);
-    } catch (...) {
-        entry.timeFailure = std::current_exception();
-        return entry;
-    }
-    try {
         entry.copy.emplace(process_image(path, rules.contents_width, rules.contents_height,
-                                         rules.auto_rotation, buffers));
+                                         rules.quarterTurns, buffers));
     } catch (...) {
-        entry.copyFailure = std::current_exception();
+        entry.failure = std::current_exception();
     }
     return entry;
 }
@@ -32,7 +24,10 @@ PreparationPipeline::PreparationPipeline(QStringList paths, PreparationRules rul
 {
 }
 
-PreparedEntry PreparationPipeline::next()
+PreparedImage PreparationPipeline::next()
 {
-    return workers_.take();
+    PreparedEntry entry = workers_.take();
+    if (entry.failure)
+        std::rethrow_exception(entry.failure);
+    return std::move(*entry.copy);
 }

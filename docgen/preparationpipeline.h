@@ -3,46 +3,40 @@
 #include "docgen/imagepreparation.h"
 #include "docgen/orderedworkers.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <exception>
 #include <optional>
 
-// What preparing an image needs besides its path, read before any worker starts, so that no
-// worker ever touches a control or a setting.
+// What preparing a picture needs besides its path, fixed before any worker starts.
 struct PreparationRules {
-    QString datetime_type; // the text of the time-type control
-    QString auto_rotation; // the text of the auto-rotation check box
-    double contents_width = 0;
+    double contents_width = 0; // the room a picture has in its cell
     double contents_height = 0;
+    bool quarterTurns = false; // turn a picture whose shape runs across its room
 };
 
-// One listed image made ready for the document: its time and its prepared copy, each with the
-// failure that making it raised instead. A copy is only made once the time has been read, as the
-// document takes them in that order.
+// One listed image's prepared copy, or the failure that making it raised instead.
 struct PreparedEntry {
-    QDateTime time;
-    std::exception_ptr timeFailure;
     std::optional<PreparedImage> copy;
-    std::exception_ptr copyFailure;
+    std::exception_ptr failure;
 };
 
-// Prepares the listed images on worker threads while its owner takes them one by one in list
-// order. At most `threads` + 2 images are ahead of the one taken last, whether in work or done,
-// so memory and temporary files stay bounded whatever the length of the list. With one thread
-// nothing runs in the background: each image is prepared on the caller's thread when it is taken.
+// Prepares the listed images' pictures on worker threads while its owner takes them one by one
+// in list order. At most `threads` + 2 images are ahead of the one taken last, whether in work or
+// done, so memory and temporary files stay bounded whatever the length of the list. With one
+// thread nothing runs in the background: each picture is prepared on the caller's thread when it
+// is taken.
 //
-// Destroying the pipeline lets the images in work finish, stops the workers and deletes every
+// Destroying the pipeline lets the pictures in work finish, stops the workers and deletes every
 // copy that was not taken; the owner may go at any point, a failure or a cancel included.
 class PreparationPipeline {
 public:
     PreparationPipeline(QStringList paths, PreparationRules rules, int threads);
 
-    // The next image in list order, waiting while it is still being prepared. Throws
-    // std::logic_error once every image has been taken.
-    PreparedEntry next();
+    // The next picture in list order, waiting while it is still being prepared; throws what
+    // preparing it threw. Throws std::logic_error once every picture has been taken.
+    PreparedImage next();
 
 private:
     const QStringList paths_;
@@ -50,7 +44,7 @@ private:
     OrderedWorkers<PreparedEntry, PreparationBuffers> workers_;
 };
 
-// The time of the image at `path` and its prepared copy, made in `buffers`, or the failures that
-// making them raised.
+// The prepared copy of the image at `path`, made in `buffers`, or the failure that making it
+// raised.
 PreparedEntry prepareEntry(const QString& path, const PreparationRules& rules,
                            PreparationBuffers& buffers);

@@ -62,15 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < HEADER_SIZE || declaresTooManyPixels(data + HEADER_SIZE, size - HEADER_SIZE))
         return 0;
     const QString& extension = EXTENSIONS[data[0] % EXTENSIONS.size()];
-    const QString autoRotation =
-        (data[1] & AUTO_ROTATION) ? QStringLiteral("1") : QStringLiteral("0");
+    const bool quarterTurns = data[1] & AUTO_ROTATION;
     const bool portraitBox = data[1] & PORTRAIT_BOX;
     const QString source =
         scratch.write(QStringLiteral("source") + extension, data + HEADER_SIZE, size - HEADER_SIZE);
 
     try {
         PreparedImage copy =
-            process_image(source, portraitBox ? 80 : 120, portraitBox ? 120 : 80, autoRotation);
+            process_image(source, portraitBox ? 80 : 120, portraitBox ? 120 : 80, quarterTurns);
         const QFileInfo file(copy.path());
         require(file.isFile(), "the prepared copy exists");
         require(file.size() <= PREPARED_IMAGE_MAX_BYTES, "the prepared copy is within its size");
@@ -90,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     try {
-        require(imageTime(TIME_TAKEN, source).isValid(), "the time taken is a valid time");
+        require(imageTime(TimeSource::Taken, source).isValid(), "the time taken is a valid time");
     } catch (const std::runtime_error&) {
         // The file's own times cannot be read: the generation reports it.
     }

@@ -1,6 +1,7 @@
 #include "templategeneration.h"
 
 #include "core/dialogs.h"
+#include "core/generationoptions.h"
 #include "docgen/documentassembly.h"
 
 #include <QDir>
@@ -28,10 +29,7 @@ public:
 } // namespace
 
 TemplateGeneration::TemplateGeneration(const ScratchFolder& scratch)
-    // Two levels deep, so that the template's search above the program folder stays inside
-    // the scratch folder.
-    : programFolder_(scratch.makeFolder(QStringLiteral("a/b/program")))
-    , templatePath_(programFolder_ + QStringLiteral("/template.docx"))
+    : templatePath_(scratch.path(QStringLiteral("template.docx")))
     , picturePath_(scratch.path(QStringLiteral("picture.png")))
     , outputFolder_(scratch.makeFolder(QStringLiteral("out")))
     , temporaryFolder_(scratch.makeTemporaryFolder())
@@ -44,17 +42,18 @@ TemplateGeneration::TemplateGeneration(const ScratchFolder& scratch)
 
 void TemplateGeneration::run() const
 {
-    GenerationRequest request;
-    request.datetime_type = request.settings.datetime_type_default;
-    request.auto_rotation = request.settings.auto_rotation_default;
-    request.paths = {picturePath_, picturePath_};
-    request.programFolder = programFolder_;
-    request.outputFolder = outputFolder_;
+    GenerationOptions options;
+    options.pageTitle = QStringLiteral("写真一覧(%N)");
+    options.pageTitleAlignment = TextAlignment::Center;
+    options.caption = QStringLiteral("(%N) %F");
+    options.fileName = QStringLiteral("写真一覧");
+    options.templatePath = templatePath_;
+    options.outputFolder = outputFolder_;
+    options.onClash = ClashPolicy::Rename;
 
     SilentDialogs dialogs;
-    QString current_filename;
     try {
-        generateDocument(request, dialogs, current_filename);
+        generateDocument(options, {picturePath_, picturePath_}, dialogs);
     } catch (const std::exception&) {
         // The window shows the failure in one box.
     }

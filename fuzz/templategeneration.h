@@ -18,7 +18,6 @@ public:
     void run() const;
 
 private:
-    QString programFolder_;
     QString templatePath_;
     QString picturePath_;
     QString outputFolder_;

@@ -158,7 +158,8 @@ TEST_F(AppTest, anEarlierImageNameIsNotBlamedForAFailureBeforeTheFirstImage)
     MosaroApplication& app = start();
     app.dnd_notify({makeImage(QStringLiteral("a.png"))});
     runGuarded([&] { app.commandOK(); });
-    ASSERT_FALSE(app.current_filename.isEmpty());
+    ASSERT_TRUE(takeMessages().contains(
+        QStringLiteral("デスクトップにファイル「写真一覧.docx」の保存に成功しました。")));
 
     app.combobox_03->setEditText(QStringLiteral("(指定なし)"));
     takeMessages();

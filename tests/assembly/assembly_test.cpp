@@ -2,8 +2,11 @@
 #include "scripteddialogs.h"
 
 #include "core/mosaroerror.h"
+#include "core/text.h"
 #include "docgen/documentassembly.h"
+#include "docgen/imagefailure.h"
 #include "docx/document.h"
+#include "settings/generationsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +40,12 @@ protected:
     {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         QDir(folder.path()).mkdir(QStringLiteral("out"));
-        request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
-        request.outputFolder = folder.filePath(QStringLiteral("out"));
-        request.datetime_type = QStringLiteral("ワード生成日時");
-        request.auto_rotation = QStringLiteral("0");
-        request.settings.page_size_default = QStringLiteral("A4");
-        request.settings.muki_default = QStringLiteral("縦向き");
+        options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+        options.outputFolder = folder.filePath(QStringLiteral("out"));
+        options.time = TimeSource::Now;
+        options.quarterTurns = false;
+        options.paper = paperNamed(QStringLiteral("A4"));
+        options.orientation = PageOrientation::Portrait;
     }
 
     ~Assembly() override
@@ -67,7 +70,19 @@ protected:
         return paths;
     }
 
-    GenerationOutcome generate() { return generateDocument(request, dialogs, current_filename); }
+    GenerationOutcome generate() { return generateDocument(options, paths, dialogs); }
+
+    // The image that the failing generation names.
+    QString failedImage()
+    {
+        try {
+            generate();
+        } catch (const ImageFailure& failure) {
+            return failure.path();
+        }
+        ADD_FAILURE() << "no image failed";
+        return {};
+    }
 
     PartXml savedBody(const QString& path) const
     {
@@ -76,20 +91,21 @@ protected:
 
     QTemporaryDir folder;
     QTemporaryDir temp;
-    GenerationRequest request;
+    // The built-in settings' page titles, captions, name and layout.
+    GenerationOptions options = generationOptions(Settings());
+    QStringList paths;
     ScriptedDialogs dialogs;
-    QString current_filename;
 };
 
 TEST_F(Assembly, layOutTheWorkedExample)
 {
     const QString longName = QStringLiteral("a_rather_long_photo_name_from_the_site_no_123.png");
-    request.paths = {image(longName), image(QStringLiteral("b.png"))};
-    request.settings.image_title_default = QStringLiteral("%F");
+    paths = {image(longName), image(QStringLiteral("b.png"))};
+    options.caption = QStringLiteral("%F");
 
     const GenerationOutcome outcome = generate();
     ASSERT_EQ(outcome.status, Status::Saved);
-    EXPECT_EQ(outcome.path, request.outputFolder + QStringLiteral("/写真一覧.docx"));
+    EXPECT_EQ(outcome.path, options.outputFolder + QStringLiteral("/写真一覧.docx"));
     const PartXml body = savedBody(outcome.path);
 
     EXPECT_EQ(body.number("string(//w:sectPr/w:pgSz/@w:w)"), twips(210));
@@ -144,7 +160,7 @@ private:
 // box, with how many photos a document may hold to stay under it; one under it gets none.
 TEST_F(Assembly, warnsAfterTheSuccessBoxWhenOlderWordCannotOpenTheDocument)
 {
-    request.paths = images(4);
+    paths = images(4);
     const GenerationOutcome small = generate();
     EXPECT_TRUE(small.sizeWarning.isEmpty());
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -152,8 +168,8 @@ TEST_F(Assembly, warnsAfterTheSuccessBoxWhenOlderWordCannotOpenTheDocument)
     // A little over half the size that four photos make: two of them fit.
     const ScopedEnvironment limit("MOSARO_OLDER_WORD_LIMIT",
                                   QByteArray::number(QFileInfo(small.path).size() / 2 + 100));
-    request.outputFolder = folder.filePath(QStringLiteral("large"));
-    QDir().mkpath(request.outputFolder);
+    options.outputFolder = folder.filePath(QStringLiteral("large"));
+    QDir().mkpath(options.outputFolder);
     dialogs.shown.clear();
     const GenerationOutcome outcome = generate();
     ASSERT_EQ(outcome.status, Status::Saved);
@@ -169,8 +185,8 @@ TEST_F(Assembly, warnsAfterTheSuccessBoxWhenOlderWordCannotOpenTheDocument)
 
 TEST_F(Assembly, turnsAPictureTowardItsCellWhenAutoRotationIsOn)
 {
-    request.paths = {image(QStringLiteral("wide.png"))};
-    request.auto_rotation = QStringLiteral("1");
+    paths = {image(QStringLiteral("wide.png"))};
+    options.quarterTurns = true;
     const PartXml body = savedBody(generate().path);
     EXPECT_EQ(body.number("string(//wp:extent/@cx)"), 78 * 36000);
     EXPECT_EQ(body.number("string(//wp:extent/@cy)"), 104 * 36000);
@@ -178,8 +194,8 @@ TEST_F(Assembly, turnsAPictureTowardItsCellWhenAutoRotationIsOn)
 
 TEST_F(Assembly, givesTheWholeCellToThePictureWithoutCaptions)
 {
-    request.paths = {image(QStringLiteral("tall.png"), {300, 400})};
-    request.settings.image_title_default = NOSPEC;
+    paths = {image(QStringLiteral("tall.png"), {300, 400})};
+    options.caption.reset();
     const PartXml body = savedBody(generate().path);
     // contents_height is 119 without captions: 80 x 106.67 fits, times 0.98.
     EXPECT_EQ(body.number("string(//wp:extent/@cx)"), 78 * 36000);
@@ -189,8 +205,8 @@ TEST_F(Assembly, givesTheWholeCellToThePictureWithoutCaptions)
 
 TEST_F(Assembly, anEmptyCaptionPatternStillTakesCaptionSpace)
 {
-    request.paths = {image(QStringLiteral("tall.png"), {100, 400})};
-    request.settings.image_title_default = QString();
+    paths = {image(QStringLiteral("tall.png"), {100, 400})};
+    options.caption = QString();
     const PartXml body = savedBody(generate().path);
     // contents_height is 113 with captions: height 113, times 0.98 = 110.74.
     EXPECT_EQ(body.number("string(//wp:extent/@cy)"), 110 * 36000);
@@ -217,9 +233,9 @@ class PageStructure : public Assembly, public testing::WithParamInterface<PageCa
 TEST_P(PageStructure, givesEachPageItsBreakTitleAndTable)
 {
     const PageCase& c = GetParam();
-    request.paths = images(c.images);
-    request.settings.gyousuu_default = QString::fromUtf8(c.rows);
-    request.settings.retsusuu_default = QString::fromUtf8(c.columns);
+    paths = images(c.images);
+    options.rows = text::parseWholeNumber(QString::fromUtf8(c.rows));
+    options.columns = text::parseWholeNumber(QString::fromUtf8(c.columns));
     const PartXml body = savedBody(generate().path);
 
     EXPECT_EQ(body.number("count(/w:document/w:body/w:tbl)"), c.pages);
@@ -248,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageStructure,
 
 TEST_F(Assembly, reportsAMissingTemplateBeforeAnEmptyList)
 {
-    request.programFolder = folder.filePath(QStringLiteral("nowhere"));
+    options.templatePath = folder.filePath(QStringLiteral("nowhere/template.docx"));
     const GenerationOutcome missing = generate();
     EXPECT_EQ(missing.status, Status::TemplateNotFound);
     EXPECT_TRUE(missing.reason.contains(QStringLiteral("template.docx")))
@@ -256,20 +272,20 @@ TEST_F(Assembly, reportsAMissingTemplateBeforeAnEmptyList)
     EXPECT_EQ(dialogs.shown.last().message,
               QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
 
-    request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
+    options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
     try {
         generate();
         FAIL() << "an empty list was accepted";
     } catch (const MosaroError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("画像ファイルリストが空です。"));
     }
-    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+    EXPECT_TRUE(QDir(options.outputFolder).isEmpty());
 }
 
 TEST_F(Assembly, rejectsRowsThatAreNoWholeNumberBeforeAnEmptyList)
 {
     for (const QString& rows : {NOSPEC, QStringLiteral("\x7F"), QStringLiteral("0")}) {
-        request.settings.gyousuu_default = rows;
+        options.rows = text::parseWholeNumber(rows);
         try {
             generate();
             ADD_FAILURE() << "accepted " << rows.toStdString();
@@ -309,10 +325,10 @@ TEST_P(PaperAndOrientation, setThePageAsChosen)
         document.lastSection().setPageHeight(c.templateHeight);
         document.save(fsPath(folder.filePath(QStringLiteral("program/template.docx"))));
     }
-    request.programFolder = folder.filePath(QStringLiteral("program"));
-    request.settings.page_size_default = QString::fromUtf8(c.paper);
-    request.settings.muki_default = QString::fromUtf8(c.orientation);
-    request.paths = images(1);
+    options.templatePath = folder.filePath(QStringLiteral("program/template.docx"));
+    options.paper = paperOf(QString::fromUtf8(c.paper));
+    options.orientation = orientationOf(QString::fromUtf8(c.orientation));
+    paths = images(1);
     const PartXml body = savedBody(generate().path);
     EXPECT_EQ(body.number("string(//w:sectPr/w:pgSz/@w:w)"), twips(c.width));
     EXPECT_EQ(body.number("string(//w:sectPr/w:pgSz/@w:h)"), twips(c.height));
@@ -329,14 +345,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Assembly, asksWhenTheNameIsTakenAndSavesUnderTheAnswer)
 {
-    request.paths = images(1);
+    paths = images(1);
     const QString first = generate().path;
     dialogs.answers = {Dialogs::Answer::Yes, Dialogs::Answer::Yes, Dialogs::Answer::No,
                        Dialogs::Answer::Cancel};
-    EXPECT_EQ(generate().path, request.outputFolder + QStringLiteral("/写真一覧(1).docx"));
+    EXPECT_EQ(generate().path, options.outputFolder + QStringLiteral("/写真一覧(1).docx"));
     EXPECT_EQ(dialogs.shown.last().message,
               QStringLiteral("デスクトップにファイル「写真一覧(1).docx」の保存に成功しました。"));
-    EXPECT_EQ(generate().path, request.outputFolder + QStringLiteral("/写真一覧(2).docx"));
+    EXPECT_EQ(generate().path, options.outputFolder + QStringLiteral("/写真一覧(2).docx"));
 
     QFile::resize(first, 0);
     EXPECT_EQ(generate().path, first);
@@ -344,7 +360,7 @@ TEST_F(Assembly, asksWhenTheNameIsTakenAndSavesUnderTheAnswer)
 
     const GenerationOutcome cancelled = generate();
     EXPECT_EQ(cancelled.status, Status::Cancelled);
-    EXPECT_EQ(QDir(request.outputFolder).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(options.outputFolder).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(dialogs.shown.last().message,
               QStringLiteral("デスクトップに同名のファイル「写真一覧.docx」はすでに存在します。\n\n"
                              "別名で保存しますか？"));
@@ -352,8 +368,8 @@ TEST_F(Assembly, asksWhenTheNameIsTakenAndSavesUnderTheAnswer)
 
 TEST_F(Assembly, aFailedSaveNamesTheFullPathAndLeavesNothing)
 {
-    request.paths = images(1);
-    request.outputFolder = folder.filePath(QStringLiteral("no such folder"));
+    paths = images(1);
+    options.outputFolder = folder.filePath(QStringLiteral("no such folder"));
     try {
         generate();
         FAIL() << "saved into a missing folder";
@@ -361,18 +377,18 @@ TEST_F(Assembly, aFailedSaveNamesTheFullPathAndLeavesNothing)
         EXPECT_EQ(e.message(),
                   QStringLiteral(
                       "ファイル「%1/写真一覧.docx」はロックされていたため、保存に失敗しました。")
-                      .arg(request.outputFolder));
+                      .arg(options.outputFolder));
         // The box shows only the message; the system's reason travels beside it.
         EXPECT_TRUE(e.reason().contains(QStringLiteral("No such file or directory")))
             << e.reason().toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(request.outputFolder));
+    EXPECT_FALSE(QFileInfo::exists(options.outputFolder));
 }
 
 TEST_F(Assembly, replacesForbiddenCharactersInTheFileName)
 {
-    request.paths = images(1);
-    request.settings.file_title_default = QStringLiteral("%Y-%m-%d %H:%M");
+    paths = images(1);
+    options.fileName = QStringLiteral("%Y-%m-%d %H:%M");
     const QString name = QFileInfo(generate().path).fileName();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d_\\d\\d\\.docx$"))
                     .match(name)
@@ -382,18 +398,16 @@ TEST_F(Assembly, replacesForbiddenCharactersInTheFileName)
 
 TEST_F(Assembly, namesTheImageThatFailedAndWritesNothing)
 {
-    request.paths = images(3);
-    QFile::resize(request.paths[1], 10);
-    EXPECT_ANY_THROW(generate());
-    EXPECT_EQ(current_filename, request.paths[1]);
+    paths = images(3);
+    QFile::resize(paths[1], 10);
+    EXPECT_EQ(failedImage(), paths[1]);
 
     // A file that has gone fails when its time is read, before it is named.
-    request.paths = images(3);
-    QFile::remove(request.paths[1]);
-    request.datetime_type = QStringLiteral("画像更新日時");
-    EXPECT_ANY_THROW(generate());
-    EXPECT_EQ(current_filename, request.paths[0]);
-    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+    paths = images(3);
+    QFile::remove(paths[1]);
+    options.time = TimeSource::Modified;
+    EXPECT_EQ(failedImage(), paths[0]);
+    EXPECT_TRUE(QDir(options.outputFolder).isEmpty());
 }
 
 TEST_F(Assembly, writesDocumentsThatPassTheSchemaCheck)
@@ -401,9 +415,9 @@ TEST_F(Assembly, writesDocumentsThatPassTheSchemaCheck)
     const QString tool = QStringLiteral(DOCX_VALIDATE);
     if (!QFile::exists(tool) || QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
         GTEST_SKIP() << "docx-validate or xmllint is not available";
-    request.paths = images(5);
-    request.paths.append(image(QStringLiteral("a & <b> \"c\" 'd'.jpg")));
-    request.settings.image_title_default = QStringLiteral("%F \x01 写真 & <%N>");
+    paths = images(5);
+    paths.append(image(QStringLiteral("a & <b> \"c\" 'd'.jpg")));
+    options.caption = QStringLiteral("%F \x01 写真 & <%N>");
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
     validate.start(QStringLiteral("/usr/bin/python3"), {tool, generate().path});

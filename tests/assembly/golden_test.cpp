@@ -13,6 +13,7 @@
 #include "docgen/documentassembly.h"
 #include "docgen/gifwriter.h"
 #include "docx/zippackage.h"
+#include "settings/generationsettings.h"
 #include "settings/settingsstore.h"
 
 #include <QCryptographicHash>
@@ -181,21 +182,19 @@ const GoldenCase CASES[] = {
 TEST_P(GoldenDocument, isByteForByteTheRecordedOne)
 {
     const GoldenCase& c = GetParam();
-    GenerationRequest request;
-    request.settings.page_size_default = QString::fromUtf8(c.paper);
-    request.settings.muki_default = QString::fromUtf8(c.orientation);
-    request.settings.gyousuu_default = QString::fromUtf8(c.rows);
-    request.settings.retsusuu_default = QString::fromUtf8(c.columns);
-    request.settings.image_title_default = QString::fromUtf8(c.caption);
-    request.settings.datetime_type_default = QString::fromUtf8(c.time);
-    request.datetime_type = request.settings.datetime_type_default;
-    request.auto_rotation = QString::fromUtf8(c.rotation);
-    request.paths = paths.first(c.pictures);
-    request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
-    request.outputFolder = temp.sourcePath(QStringLiteral("out"));
+    Settings settings;
+    settings.page_size_default = QString::fromUtf8(c.paper);
+    settings.muki_default = QString::fromUtf8(c.orientation);
+    settings.gyousuu_default = QString::fromUtf8(c.rows);
+    settings.retsusuu_default = QString::fromUtf8(c.columns);
+    settings.image_title_default = QString::fromUtf8(c.caption);
+    settings.datetime_type_default = QString::fromUtf8(c.time);
+    settings.auto_rotation_default = QString::fromUtf8(c.rotation);
+    GenerationOptions options = generationOptions(settings);
+    options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+    options.outputFolder = temp.sourcePath(QStringLiteral("out"));
 
-    QString current_filename;
-    const GenerationOutcome outcome = generateDocument(request, dialogs, current_filename);
+    const GenerationOutcome outcome = generateDocument(options, paths.first(c.pictures), dialogs);
     ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
     const Digest digest = partsDigest(outcome.path);
     EXPECT_EQ(digest.pictures, c.pictures);

@@ -4,6 +4,7 @@
 
 #include "docgen/documentassembly.h"
 #include "docgen/gifwriter.h"
+#include "docgen/imagefailure.h"
 #include "docgen/imagepreparation.h"
 
 #include <QDir>
@@ -65,13 +66,16 @@ class ParallelAssembly : public testing::Test {
 protected:
     ParallelAssembly()
     {
-        request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
-        request.outputFolder = folder(QStringLiteral("out"));
-        request.datetime_type = QStringLiteral("撮影日時");
-        request.auto_rotation = QStringLiteral("1");
-        request.settings.page_size_default = QStringLiteral("A4");
-        request.settings.muki_default = QStringLiteral("縦向き");
-        request.settings.image_title_default = QStringLiteral("(%N) %F %Y-%m-%d %H:%M:%S");
+        options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+        options.outputFolder = folder(QStringLiteral("out"));
+        options.time = TimeSource::Taken;
+        options.quarterTurns = true;
+        options.paper = paperNamed(QStringLiteral("A4"));
+        options.orientation = PageOrientation::Portrait;
+        options.pageTitle = QStringLiteral("写真一覧(%N)");
+        options.pageTitleAlignment = TextAlignment::Center;
+        options.caption = QStringLiteral("(%N) %F %Y-%m-%d %H:%M:%S");
+        options.fileName = QStringLiteral("写真一覧");
     }
 
     ~ParallelAssembly() override
@@ -145,21 +149,32 @@ protected:
 
     GenerationOutcome generate(int threads, GenerationProgress* progress = nullptr)
     {
-        return generateDocument(request, dialogs, current_filename, progress, threads);
+        return generateDocument(options, paths, dialogs, progress, threads);
+    }
+
+    // The image that the failing generation names.
+    QString failedImage(int threads)
+    {
+        try {
+            generate(threads);
+        } catch (const ImageFailure& failure) {
+            return failure.path();
+        }
+        ADD_FAILURE() << "no image failed";
+        return {};
     }
 
     TempFolder temp; // first: it points TMPDIR away before anything makes a temporary file
-    GenerationRequest request;
+    GenerationOptions options;
+    QStringList paths;
     ScriptedDialogs dialogs;
-    QString current_filename;
 };
 
 TEST_F(ParallelAssembly, givesThePackageThatOneThreadGivesEntryForEntry)
 {
-    request.paths =
-        mixedList() + QStringList{noisyJpeg()} + noisyLossless() + mixedList().mid(0, 3);
+    paths = mixedList() + QStringList{noisyJpeg()} + noisyLossless() + mixedList().mid(0, 3);
     const GenerationOutcome one = generate(1);
-    request.outputFolder = folder(QStringLiteral("parallel"));
+    options.outputFolder = folder(QStringLiteral("parallel"));
     const GenerationOutcome many = generate(MANY_THREADS);
     ASSERT_EQ(one.status, Status::Saved);
     ASSERT_EQ(many.status, Status::Saved);
@@ -175,8 +190,7 @@ TEST_F(ParallelAssembly, givesThePackageThatOneThreadGivesEntryForEntry)
         EXPECT_TRUE(got.data == want.data) << want.name << " differs";
         pictures += want.name.starts_with("word/media/") ? 1 : 0;
     }
-    EXPECT_EQ(pictures, request.paths.size());
-    EXPECT_EQ(current_filename, request.paths.last());
+    EXPECT_EQ(pictures, paths.size());
 }
 
 // Each worker prepares one image after another in the same memory: what an image before left
@@ -190,18 +204,17 @@ TEST_F(ParallelAssembly, reusedBuffersGiveTheCopiesThatFreshMemoryGives)
     for (const QString& path : paths) {
         for (const double boxWidth : {80.0, 113.0}) {
             const PreparedImage reused =
-                process_image(path, boxWidth, 193 - boxWidth, QStringLiteral("1"), buffers);
-            const PreparedImage fresh =
-                process_image(path, boxWidth, 193 - boxWidth, QStringLiteral("1"));
+                process_image(path, boxWidth, 193 - boxWidth, true, buffers);
+            const PreparedImage fresh = process_image(path, boxWidth, 193 - boxWidth, true);
             EXPECT_EQ(reused.pixelSize(), fresh.pixelSize()) << path.toStdString();
             EXPECT_TRUE(fileBytes(reused.path()) == fileBytes(fresh.path())) << path.toStdString();
         }
     }
-    const PreparedImage noisy = process_image(paths.constFirst(), 80, 113, QStringLiteral("1"));
+    const PreparedImage noisy = process_image(paths.constFirst(), 80, 113, true);
     EXPECT_EQ(noisy.pixelSize(), QSize(600, 800)) << "turned, then halved once";
     for (const QString& path : noisyLossless()) {
         const QSize source = QImageReader(path).size();
-        const PreparedImage halved = process_image(path, 80, 113, QStringLiteral("0"));
+        const PreparedImage halved = process_image(path, 80, 113, false);
         EXPECT_EQ(halved.pixelSize(), source / 2) << path.toStdString();
     }
 }
@@ -210,32 +223,29 @@ class ParallelFailure : public ParallelAssembly, public testing::WithParamInterf
 
 TEST_P(ParallelFailure, reportsTheFirstUnreadableImageAndLeavesNothing)
 {
-    request.paths = mixedList();
-    imagefixtures::writeFile(request.paths[2], "no picture at all");
-    imagefixtures::writeFile(request.paths[6], "nor this one");
-    EXPECT_THROW(generate(GetParam()), std::exception);
-    EXPECT_EQ(current_filename, request.paths[2]);
-    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+    paths = mixedList();
+    imagefixtures::writeFile(paths[2], "no picture at all");
+    imagefixtures::writeFile(paths[6], "nor this one");
+    EXPECT_EQ(failedImage(GetParam()), paths[2]);
+    EXPECT_TRUE(QDir(options.outputFolder).isEmpty());
 }
 
 TEST_P(ParallelFailure, leavesThePreviousNameWhenAnImagesTimeCannotBeRead)
 {
-    request.paths = mixedList();
-    request.datetime_type = QStringLiteral("画像更新日時");
-    QFile::remove(request.paths[2]);
-    EXPECT_THROW(generate(GetParam()), std::exception);
-    EXPECT_EQ(current_filename, request.paths[1]);
-    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+    paths = mixedList();
+    options.time = TimeSource::Modified;
+    QFile::remove(paths[2]);
+    EXPECT_EQ(failedImage(GetParam()), paths[1]);
+    EXPECT_TRUE(QDir(options.outputFolder).isEmpty());
 }
 
 TEST_P(ParallelFailure, stopsAtACancelWithoutWritingAnything)
 {
-    request.paths = mixedList();
+    paths = mixedList();
     StoppingProgress progress(3);
     EXPECT_EQ(generate(GetParam(), &progress).status, Status::Cancelled);
     EXPECT_EQ(progress.indices, (std::vector<qsizetype>{0, 1, 2, 3}));
-    EXPECT_EQ(current_filename, request.paths[2]);
-    EXPECT_TRUE(QDir(request.outputFolder).isEmpty());
+    EXPECT_TRUE(QDir(options.outputFolder).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelFailure, testing::Values(1, MANY_THREADS),

@@ -4,6 +4,7 @@
 
 #include "core/mosaroerror.h"
 #include "docgen/documentassembly.h"
+#include "settings/generationsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,18 +81,18 @@ protected:
     {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         QDir(folder.path()).mkdir(QStringLiteral("out"));
-        request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
-        request.outputFolder = folder.filePath(QStringLiteral("out"));
-        request.datetime_type = QStringLiteral("ワード生成日時");
-        request.auto_rotation = QStringLiteral("0");
+        options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+        options.outputFolder = folder.filePath(QStringLiteral("out"));
+        options.time = TimeSource::Now;
+        options.quarterTurns = false;
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         const QString image = folder.filePath(QStringLiteral("a.png"));
         picture.save(image);
-        request.paths = {image};
+        paths = {image};
     }
 
-    QString out(const QString& name) const { return request.outputFolder + u'/' + name; }
+    QString out(const QString& name) const { return options.outputFolder + u'/' + name; }
     QString document() const { return out(QStringLiteral("写真一覧.docx")); }
 
     // The files in `folder`, hidden ones included: a temporary file left behind shows here.
@@ -102,14 +103,15 @@ protected:
 
     GenerationOutcome generate(GenerationProgress* progress = nullptr)
     {
-        return generateDocument(request, dialogs, current_filename, progress);
+        return generateDocument(options, paths, dialogs, progress);
     }
 
     QTemporaryDir folder;
     QTemporaryDir temp;
-    GenerationRequest request;
+    // The built-in settings' page titles, captions, name and layout.
+    GenerationOptions options = generationOptions(Settings());
+    QStringList paths;
     ScriptedDialogs dialogs;
-    QString current_filename;
 };
 
 TEST_F(Saving, overwritesThroughALinkAndKeepsTheLink)
@@ -123,7 +125,7 @@ TEST_F(Saving, overwritesThroughALinkAndKeepsTheLink)
     EXPECT_EQ(generate().status, Status::Saved);
     EXPECT_EQ(QFileInfo(document()).symLinkTarget(), real) << "the link stays";
     EXPECT_TRUE(isDocument(real)) << "the document went where the link points";
-    EXPECT_EQ(filesIn(request.outputFolder), QStringList{QStringLiteral("写真一覧.docx")});
+    EXPECT_EQ(filesIn(options.outputFolder), QStringList{QStringLiteral("写真一覧.docx")});
     EXPECT_EQ(filesIn(folder.filePath(QStringLiteral("kept"))),
               QStringList{QStringLiteral("report.docx")});
 }
@@ -175,7 +177,7 @@ TEST_F(Saving, refusesToOverwriteAReadOnlyDocumentAndLeavesItUntouched)
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(document()).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0440u);
-    EXPECT_EQ(filesIn(request.outputFolder), QStringList{QStringLiteral("写真一覧.docx")});
+    EXPECT_EQ(filesIn(options.outputFolder), QStringList{QStringLiteral("写真一覧.docx")});
 }
 
 TEST_F(Saving, anOverwrittenDocumentKeepsItsModeAndGroup)
@@ -231,7 +233,7 @@ TEST_P(NameTakenMeanwhile, isNeverReplaced)
     EXPECT_EQ(dialogs.shown.last().message,
               QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。")
                   .arg(QString::fromUtf8(c.savedAs)));
-    EXPECT_EQ(filesIn(request.outputFolder).size(), c.existingFirst ? 3 : 2);
+    EXPECT_EQ(filesIn(options.outputFolder).size(), c.existingFirst ? 3 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,7 +56,7 @@ TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
          {QStringLiteral("--template"), QStringLiteral("{home}/nowhere/template.docx"), image},
          1,
          "生成に必要なファイル「template.docx」が見つかりません。\n",
-         "{home}/nowhere/template\\.docx: No such file or directory"},
+         "{home}/nowhere/template\\.docx: No such file( or directory)?"},
         {"a missing template before an empty list",
          {QStringLiteral("--template"), QStringLiteral("{home}/a.png"),
           QStringLiteral("empty.txt")},
@@ -98,6 +98,23 @@ TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
         EXPECT_EQ(tempFiles(), QStringList());
     }
     EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+}
+
+TEST_F(CliTest, showsTheProgramsLogOnlyWhenVerbose)
+{
+    makeFile(QStringLiteral("broken.jpg"), "not a picture");
+    const CliResult quiet = run({QStringLiteral("broken.jpg")});
+    EXPECT_EQ(quiet.exitCode, 1);
+    EXPECT_FALSE(quiet.err.contains(QStringLiteral("mosaro: "))) << quiet.err.toStdString();
+
+    const CliResult verbose = run({QStringLiteral("--verbose"), QStringLiteral("broken.jpg")});
+    EXPECT_EQ(verbose.exitCode, 1);
+    EXPECT_TRUE(verbose.err.contains(QStringLiteral("mosaro: generation failed: ")))
+        << verbose.err.toStdString();
+    EXPECT_TRUE(
+        verbose.err.contains(QStringLiteral("ファイル「broken.jpg」の処理に失敗しました。\n")))
+        << verbose.err.toStdString();
+    EXPECT_EQ(outFiles(), QStringList());
 }
 
 TEST_F(CliTest, skipsAPathThatIsNeitherImageNorListFileWithAOneLineWarning)
@@ -250,9 +267,10 @@ TEST_F(CliTest, answersHelpAndVersionOnStandardOutput)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, QString());
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: mosaro-cli [OPTIONS] PATH...\n")));
-    for (const char* option : {"paper", "orientation", "rows", "columns", "time", "caption",
-                               "no-caption", "name", "rotate", "no-rotate", "output-dir",
-                               "on-clash", "template", "save-settings", "help", "version"}) {
+    for (const char* option :
+         {"paper", "orientation", "rows", "columns", "time", "caption", "no-caption", "name",
+          "rotate", "no-rotate", "output-dir", "on-clash", "template", "save-settings", "verbose",
+          "help", "version"}) {
         const QRegularExpression described(
             QStringLiteral("^  (-., )?--%1( [A-Z]+)?  +[A-Z]").arg(QLatin1String(option)),
             QRegularExpression::MultilineOption);

@@ -90,7 +90,7 @@ TEST(ParseCommandLine, keepsPathsInOrderAfterTheEndOfOptions)
     ASSERT_EQ(line.action, CommandLine::Action::Run);
     EXPECT_EQ(line.options.paths, (QStringList{QStringLiteral("b.png"), QStringLiteral("list.txt"),
                                                QStringLiteral("--odd.jpg")}));
-    EXPECT_EQ(line.options.onClash, Dialogs::Answer::Yes);
+    EXPECT_EQ(line.options.onClash, ClashPolicy::Rename);
     EXPECT_TRUE(line.options.outputFolder.isEmpty());
     EXPECT_EQ(line.options.sort, CliOptions::Sort::Given);
 }

@@ -3,6 +3,7 @@
 
 #include "docgen/documentassembly.h"
 #include "docgen/gifwriter.h"
+#include "settings/generationsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,21 +190,22 @@ private:
 
     QString generate(const ReaderCase& c)
     {
-        GenerationRequest request;
-        request.programFolder = QStringLiteral(MOSARO_STAGE_DIR);
-        request.outputFolder = folder_.filePath(QStringLiteral("out"));
-        request.datetime_type = text("ワード生成日時");
-        request.auto_rotation = QStringLiteral("1");
-        request.paths = pictures_.value(c.pictures);
-        request.settings.page_size_default = text(c.paper);
-        request.settings.muki_default = text(c.orientation);
-        request.settings.gyousuu_default = text(c.rows);
-        request.settings.retsusuu_default = text(c.columns);
-        request.settings.image_title_default = text(c.caption);
-        request.settings.file_title_default = text(c.name);
+        // The cases are written as the window's texts, which the settings turn into options.
+        Settings settings;
+        settings.datetime_type_default = text("ワード生成日時");
+        settings.auto_rotation_default = QStringLiteral("1");
+        settings.page_size_default = text(c.paper);
+        settings.muki_default = text(c.orientation);
+        settings.gyousuu_default = text(c.rows);
+        settings.retsusuu_default = text(c.columns);
+        settings.image_title_default = text(c.caption);
+        settings.file_title_default = text(c.name);
+        GenerationOptions options = generationOptions(settings);
+        options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+        options.outputFolder = folder_.filePath(QStringLiteral("out"));
         ScriptedDialogs dialogs;
-        QString current_filename;
-        const QString document = generateDocument(request, dialogs, current_filename).path;
+        const QString document =
+            generateDocument(options, pictures_.value(c.pictures), dialogs).path;
         problems_.insert(text(c.name), hostile::docxProblems(document));
         return document;
     }

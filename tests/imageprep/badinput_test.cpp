@@ -40,7 +40,7 @@ TEST_P(BadInput, failsCleanlyOnBothRoadsOrNeither)
 
     bool copyFailed = false;
     try {
-        PreparedImage copy = process_image(source, 80, 113, QStringLiteral("1"));
+        PreparedImage copy = process_image(source, 80, 113, true);
         EXPECT_TRUE(QFile::exists(copy.path()));
     } catch (const std::runtime_error& error) {
         copyFailed = true;
@@ -112,7 +112,7 @@ TEST(DecodeLimit, refusesAPictureTooLargeToDecodeAndSaysWhy)
         const QString source = temp.sourcePath(name);
         writeFile(source, bytes);
         try {
-            process_image(source, 50, 50, QStringLiteral("0"));
+            process_image(source, 50, 50, false);
             ADD_FAILURE() << "a 10-gigapixel picture was decoded from " << name.toStdString();
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << error.what();
@@ -136,7 +136,7 @@ TEST_P(PreparationFailure, throwsAndLeavesNoFileBehind)
     if (c.bytes)
         writeFile(source, c.bytes());
 
-    EXPECT_THROW(process_image(source, 50, 50, QStringLiteral("0")), std::runtime_error);
+    EXPECT_THROW(process_image(source, 50, 50, false), std::runtime_error);
     EXPECT_TRUE(temp.leftovers().isEmpty());
 }
 
@@ -175,9 +175,9 @@ TEST(PreparationFailure, throwsWhenTheTemporaryFolderCannotHoldTheCopy)
     writeFile(source, pngOfSize({8, 8}));
 
     temp.pointTempAt(source);
-    EXPECT_THROW(process_image(source, 50, 50, QStringLiteral("0")), std::runtime_error);
+    EXPECT_THROW(process_image(source, 50, 50, false), std::runtime_error);
     temp.pointTempAt(temp.sourcePath(QStringLiteral("no such folder")));
-    EXPECT_THROW(process_image(source, 50, 50, QStringLiteral("0")), std::runtime_error);
+    EXPECT_THROW(process_image(source, 50, 50, false), std::runtime_error);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST_P(ExifOrientation, turnsTheCopyAndTheThumbnailUprightByPlainTurnsOnly)
     TempFolder temp;
     const QString source = writeMarkedJpeg(temp, QSize(60, 40), c.orientation);
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("1"));
+    PreparedImage copy = process_image(source, 50, 50, true);
     const QImage picture = decodeFile(copy.path()).picture;
     EXPECT_EQ(picture.size(), c.size);
     EXPECT_EQ(copy.pixelSize(), c.size);
@@ -92,7 +92,7 @@ struct AutoRotationCase {
     std::optional<int> orientation;
     double boxWidth;
     double boxHeight;
-    const char* autoRotation;
+    bool quarterTurns;
     QSize expected;
     Corner corner;
 };
@@ -105,8 +105,7 @@ TEST_P(AutoRotation, turnsClockwiseOnlyWhenThePictureRunsAcrossItsBox)
     TempFolder temp;
     const QString source = writeMarkedJpeg(temp, c.picture, c.orientation);
 
-    PreparedImage copy =
-        process_image(source, c.boxWidth, c.boxHeight, QString::fromUtf8(c.autoRotation));
+    PreparedImage copy = process_image(source, c.boxWidth, c.boxHeight, c.quarterTurns);
     const QImage picture = decodeFile(copy.path()).picture;
     EXPECT_EQ(picture.size(), c.expected);
     EXPECT_STREQ(cornerName(redCorner(picture)), cornerName(c.corner));
@@ -115,17 +114,19 @@ TEST_P(AutoRotation, turnsClockwiseOnlyWhenThePictureRunsAcrossItsBox)
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoRotation,
     testing::Values(
-        AutoRotationCase{"wideInTallBox", WIDE, std::nullopt, 80, 113, "1", TALL, Corner::TopRight},
-        AutoRotationCase{"wideInWideBox", WIDE, std::nullopt, 113, 80, "1", WIDE, Corner::TopLeft},
-        AutoRotationCase{"wideInSquareBox", WIDE, std::nullopt, 50, 50, "1", WIDE, Corner::TopLeft},
-        AutoRotationCase{"tallInWideBox", TALL, std::nullopt, 113, 80, "1", WIDE, Corner::TopRight},
-        AutoRotationCase{"squareInTallBox", QSize(40, 40), std::nullopt, 80, 113, "1",
+        AutoRotationCase{"wideInTallBox", WIDE, std::nullopt, 80, 113, true, TALL,
+                         Corner::TopRight},
+        AutoRotationCase{"wideInWideBox", WIDE, std::nullopt, 113, 80, true, WIDE, Corner::TopLeft},
+        AutoRotationCase{"wideInSquareBox", WIDE, std::nullopt, 50, 50, true, WIDE,
+                         Corner::TopLeft},
+        AutoRotationCase{"tallInWideBox", TALL, std::nullopt, 113, 80, true, WIDE,
+                         Corner::TopRight},
+        AutoRotationCase{"squareInTallBox", QSize(40, 40), std::nullopt, 80, 113, true,
                          QSize(40, 40), Corner::TopLeft},
-        AutoRotationCase{"afterExifTurn", WIDE, 6, 113, 80, "1", WIDE, Corner::BottomRight},
-        AutoRotationCase{"switchedOff", WIDE, std::nullopt, 80, 113, "0", WIDE, Corner::TopLeft},
-        AutoRotationCase{"switchedOffAfterExifTurn", WIDE, 6, 113, 80, "0", TALL, Corner::TopRight},
-        AutoRotationCase{"onlyExactlyOne", WIDE, std::nullopt, 80, 113, " 1", WIDE,
-                         Corner::TopLeft}),
+        AutoRotationCase{"afterExifTurn", WIDE, 6, 113, 80, true, WIDE, Corner::BottomRight},
+        AutoRotationCase{"switchedOff", WIDE, std::nullopt, 80, 113, false, WIDE, Corner::TopLeft},
+        AutoRotationCase{"switchedOffAfterExifTurn", WIDE, 6, 113, 80, false, TALL,
+                         Corner::TopRight}),
     [](const testing::TestParamInfo<AutoRotationCase>& info) { return info.param.name; });
 
 struct FormatCase {
@@ -145,7 +146,7 @@ TEST_P(CopyFormat, isTheOneThatTheLowerCasedExtensionNames)
     const QString source = temp.sourcePath(QStringLiteral("IMG_0001") + extension);
     writeFile(source, encoded(markedPicture(WIDE), "png"));
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("0"));
+    PreparedImage copy = process_image(source, 50, 50, false);
     EXPECT_TRUE(copy.path().endsWith(extension.toLower())) << copy.path().toStdString();
     EXPECT_EQ(QFileInfo(copy.path()).absolutePath(), QDir(temp.tempFolder()).canonicalPath());
     const Decoded decoded = decodeFile(copy.path());
@@ -200,7 +201,7 @@ TEST_P(SizeLimit, halvesOnlyACopyLargerThanOneMebibyte)
     writeFile(source, encoded(picture, "png"));
     ASSERT_EQ(QFileInfo(source).size(), c.bytes);
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("0"));
+    PreparedImage copy = process_image(source, 50, 50, false);
     const QSize expected =
         c.halved ? QSize(picture.width() / 2, picture.height() / 2) : picture.size();
     EXPECT_EQ(copy.pixelSize(), expected);
@@ -222,7 +223,7 @@ TEST(SizeLimit, roundsEachHalvingDown)
     const QString source = temp.sourcePath(QStringLiteral("odd.bmp"));
     writeFile(source, encoded(noise(QSize(1001, 751)), "bmp"));
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("0"));
+    PreparedImage copy = process_image(source, 50, 50, false);
     EXPECT_EQ(copy.pixelSize(), QSize(500, 375));
     EXPECT_EQ(decodeFile(copy.path()).picture.size(), QSize(500, 375));
 }
@@ -232,7 +233,7 @@ TEST(PreparedImage, isTheOnlyFileLeftAndGoesWhenRemoved)
     TempFolder temp;
     const QString source = writeMarkedJpeg(temp, WIDE, 6);
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("1"));
+    PreparedImage copy = process_image(source, 50, 50, true);
     EXPECT_EQ(temp.leftovers(), QStringList{QFileInfo(copy.path()).fileName()});
     copy.remove();
     EXPECT_TRUE(temp.leftovers().isEmpty());
@@ -244,7 +245,7 @@ TEST(PreparedImage, removeThrowsWhenTheCopyCannotBeDeleted)
     TempFolder temp;
     const QString source = writeMarkedJpeg(temp, WIDE, std::nullopt);
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("1"));
+    PreparedImage copy = process_image(source, 50, 50, true);
     ASSERT_TRUE(QFile::remove(copy.path()));
     EXPECT_THROW(copy.remove(), std::runtime_error);
 }
@@ -254,13 +255,13 @@ TEST(PreparedImage, ownerDeletesItsCopyQuietlyWhenItGoes)
     TempFolder temp;
     const QString source = writeMarkedJpeg(temp, WIDE, std::nullopt);
     {
-        PreparedImage first = process_image(source, 50, 50, QStringLiteral("1"));
+        PreparedImage first = process_image(source, 50, 50, true);
         PreparedImage owner = std::move(first);
         {
             PreparedImage gone = std::move(first);
         }
         EXPECT_EQ(temp.leftovers().size(), 1);
-        owner = process_image(source, 50, 50, QStringLiteral("1"));
+        owner = process_image(source, 50, 50, true);
         EXPECT_EQ(temp.leftovers(), QStringList{QFileInfo(owner.path()).fileName()});
     }
     EXPECT_TRUE(temp.leftovers().isEmpty());
@@ -277,7 +278,7 @@ TEST(PreparedImage, canBePreparedOnSeveralThreadsAtOnce)
         for (int i = 0; i < threads; ++i) {
             workers.emplace_back([&source, &size = sizes[i]] {
                 try {
-                    size = process_image(source, 113, 80, QStringLiteral("1")).pixelSize();
+                    size = process_image(source, 113, 80, true).pixelSize();
                 } catch (const std::exception& error) {
                     ADD_FAILURE() << error.what();
                 }
@@ -304,7 +305,7 @@ TEST(PreviewThumbnail, showsThePreparedPictureAtFiftyByFiftyWithoutWritingAFile)
     const QImage thumbnail = previewThumbnail(source).convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(temp.leftovers().isEmpty());
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("1"));
+    PreparedImage copy = process_image(source, 50, 50, true);
     const QImage expected =
         decodeFile(copy.path())
             .picture.scaled(50, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

@@ -47,7 +47,7 @@ TEST_P(PhoneFormat, givesAnUprightJpegCopyAndThumbnail)
     const QString source = writeSource(temp);
 
     {
-        PreparedImage copy = process_image(source, 50, 50, QStringLiteral("1"));
+        PreparedImage copy = process_image(source, 50, 50, true);
         EXPECT_TRUE(copy.path().endsWith(QLatin1String(".jpeg"))) << copy.path().toStdString();
         QImageReader reader(copy.path());
         reader.setDecideFormatFromContent(true);
@@ -58,7 +58,7 @@ TEST_P(PhoneFormat, givesAnUprightJpegCopyAndThumbnail)
         EXPECT_EQ(copy.pixelSize(), UPRIGHT);
         EXPECT_STREQ(cornerName(redCorner(picture)), cornerName(Corner::TopLeft));
 
-        PreparedImage across = process_image(source, 80, 113, QStringLiteral("1"));
+        PreparedImage across = process_image(source, 80, 113, true);
         EXPECT_EQ(across.pixelSize(), UPRIGHT.transposed());
         EXPECT_STREQ(cornerName(redCorner(QImage(across.path()))), cornerName(Corner::TopRight));
     }
@@ -119,7 +119,7 @@ TEST(PhoneFormat, halvesALargeHeicCopyBelowTheBound)
     writeFile(source,
               photofixtures::heif(photofixtures::stored(noise(upright), 6), HeifCodec::Hevc, 6));
 
-    PreparedImage copy = process_image(source, 50, 50, QStringLiteral("0"));
+    PreparedImage copy = process_image(source, 50, 50, false);
     EXPECT_LE(QFileInfo(copy.path()).size(), PREPARED_IMAGE_MAX_BYTES);
     EXPECT_LT(copy.pixelSize().width(), upright.width());
     EXPECT_EQ(copy.pixelSize().width() * upright.height(),

@@ -54,9 +54,8 @@ TEST(APlanPdf, drawsEveryPageOfThePlanAsItsLayoutPlacesIt)
     {
         PlanPdf pdf(plan, QStringLiteral("現場写真"));
         for (qsizetype image = 0; image < paths.size(); ++image) {
-            PreparedImage copy =
-                process_image(paths.at(image), double(geometry.contents_width),
-                              double(geometry.contents_height), QStringLiteral("0"));
+            PreparedImage copy = process_image(paths.at(image), double(geometry.contents_width),
+                                               double(geometry.contents_height), false);
             pdf.place(image, copy);
             copy.remove();
         }

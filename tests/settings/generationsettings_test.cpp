@@ -78,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const O& o) { return o.time == TimeSource::Now; }},
         MappingCase{"timeAnyOtherIsNow", SettingId::DatetimeType, "撮影",
                     [](const O& o) { return o.time == TimeSource::Now; }},
+        MappingCase{"timePaddedIsNow", SettingId::DatetimeType, "撮影日時 ",
+                    [](const O& o) { return o.time == TimeSource::Now; }},
+        MappingCase{"timeNotSpecifiedIsNow", SettingId::DatetimeType, "(指定なし)",
+                    [](const O& o) { return o.time == TimeSource::Now; }},
+        MappingCase{"timeEmptyIsNow", SettingId::DatetimeType, "",
+                    [](const O& o) { return o.time == TimeSource::Now; }},
         MappingCase{"caption", SettingId::ImageTitle, "%F",
                     [](const O& o) { return o.caption == QStringLiteral("%F"); }},
         MappingCase{"captionEmptyIsAPattern", SettingId::ImageTitle, "",
@@ -93,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"rotationNotTicked", SettingId::AutoRotation, "0",
                     [](const O& o) { return !o.quarterTurns; }},
         MappingCase{"rotationAnyOtherIsOff", SettingId::AutoRotation, "yes",
+                    [](const O& o) { return !o.quarterTurns; }},
+        MappingCase{"rotationOnlyExactlyOne", SettingId::AutoRotation, " 1",
                     [](const O& o) { return !o.quarterTurns; }}),
     [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 

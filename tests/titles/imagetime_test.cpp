@@ -4,13 +4,12 @@
 #include "platform/platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString NOSPEC = QStringLiteral("(指定なし)");
 
 class ImageTime : public testing::Test {
 protected:
@@ -29,9 +28,9 @@ private:
 
 TEST_F(ImageTime, takesTheShootingTimeFromExif)
 {
-    EXPECT_EQ(imageTime(TIME_TAKEN, jpegTaken("Ascii", "2023:01:15 10:30:45")),
+    EXPECT_EQ(imageTime(TimeSource::Taken, jpegTaken("Ascii", "2023:01:15 10:30:45")),
               QDateTime(QDate(2023, 1, 15), QTime(10, 30, 45)));
-    EXPECT_EQ(imageTime(TIME_TAKEN, jpegTaken("Ascii", "2023:01:15T10:30")),
+    EXPECT_EQ(imageTime(TimeSource::Taken, jpegTaken("Ascii", "2023:01:15T10:30")),
               QDateTime(QDate(2023, 1, 15), QTime(10, 30)));
 }
 
@@ -50,12 +49,12 @@ TEST_F(ImageTime, takesTheShootingTimeFromTheExifBlockOfPhoneFormats)
     photofixtures::writeHeif(pathOf(QStringLiteral("bare.heic")), picture, HeifCodec::Hevc);
 
     for (const char* name : {"a.heic", "a.avif", "a.webp"}) {
-        EXPECT_EQ(imageTime(TIME_TAKEN, pathOf(QString::fromLatin1(name))),
+        EXPECT_EQ(imageTime(TimeSource::Taken, pathOf(QString::fromLatin1(name))),
                   QDateTime(QDate(2024, 7, 21), QTime(18, 5, 33)))
             << name;
     }
     const QString bare = pathOf(QStringLiteral("bare.heic"));
-    EXPECT_EQ(imageTime(TIME_TAKEN, bare), platform::fileCreationTime(bare));
+    EXPECT_EQ(imageTime(TimeSource::Taken, bare), platform::fileCreationTime(bare));
 }
 
 class ImageTimeWithoutShootingTime
@@ -66,7 +65,7 @@ TEST_P(ImageTimeWithoutShootingTime, fallsBackToTheCreationTime)
 {
     const auto& [type, value] = GetParam();
     const QString path = jpegTaken(type, value);
-    EXPECT_EQ(imageTime(TIME_TAKEN, path), platform::fileCreationTime(path));
+    EXPECT_EQ(imageTime(TimeSource::Taken, path), platform::fileCreationTime(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(ExifValues, ImageTimeWithoutShootingTime,
@@ -89,9 +88,9 @@ TEST_F(ImageTime, usesTheCreationTimeForImagesWithoutExifAndForOtherFiles)
     file.write("no image");
     file.close();
 
-    EXPECT_EQ(imageTime(TIME_TAKEN, png), platform::fileCreationTime(png));
-    EXPECT_EQ(imageTime(TIME_TAKEN, text), platform::fileCreationTime(text));
-    EXPECT_EQ(imageTime(TIME_CREATED, png), platform::fileCreationTime(png));
+    EXPECT_EQ(imageTime(TimeSource::Taken, png), platform::fileCreationTime(png));
+    EXPECT_EQ(imageTime(TimeSource::Taken, text), platform::fileCreationTime(text));
+    EXPECT_EQ(imageTime(TimeSource::Created, png), platform::fileCreationTime(png));
 }
 
 TEST_F(ImageTime, takesTheModificationTimeOfTheFile)
@@ -103,29 +102,45 @@ TEST_F(ImageTime, takesTheModificationTimeOfTheFile)
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     file.close();
 
-    const QDateTime result = imageTime(TIME_MODIFIED, path);
+    const QDateTime result = imageTime(TimeSource::Modified, path);
 
     EXPECT_EQ(result, modified);
     EXPECT_EQ(result.timeSpec(), Qt::LocalTime);
 }
 
-TEST_F(ImageTime, givesTheCurrentTimeForGenerationAndEveryOtherText)
+TEST_F(ImageTime, givesTheCurrentTimeForGenerationWithoutReadingTheFile)
 {
     const QString missing = pathOf(QStringLiteral("missing.jpg"));
-    for (const QString& type : {TIME_GENERATED, NOSPEC, QStringLiteral("撮影日時 "), QString()}) {
-        const QDateTime before = QDateTime::currentDateTime();
-        const QDateTime result = imageTime(type, missing);
-        EXPECT_LE(before, result);
-        EXPECT_LE(result, QDateTime::currentDateTime());
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime result = imageTime(TimeSource::Now, missing);
+    EXPECT_LE(before, result);
+    EXPECT_LE(result, QDateTime::currentDateTime());
+}
+
+TEST_F(ImageTime, readsAListsTimesInOrderUpToTheFirstThatCannotBeRead)
+{
+    QStringList paths;
+    for (const char* name : {"a.png", "b.png", "missing.png", "c.png"}) {
+        paths.append(pathOf(QString::fromLatin1(name)));
+        if (name[0] != 'm')
+            QImage(4, 4, QImage::Format_RGB32).save(paths.last());
     }
+    const ListTimes some = readTimes(paths, TimeSource::Modified);
+    ASSERT_EQ(some.times.size(), 2u);
+    EXPECT_EQ(some.times[1], QFileInfo(paths[1]).lastModified().toLocalTime());
+    EXPECT_THROW(std::rethrow_exception(some.failure), std::runtime_error);
+
+    const ListTimes all = readTimes(paths, TimeSource::Now);
+    EXPECT_EQ(all.times.size(), 4u);
+    EXPECT_FALSE(all.failure);
 }
 
 TEST_F(ImageTime, failsWhenTheTimesOfAMissingFileAreNeeded)
 {
     const QString missing = pathOf(QStringLiteral("missing.jpg"));
-    EXPECT_THROW(imageTime(TIME_TAKEN, missing), std::runtime_error);
-    EXPECT_THROW(imageTime(TIME_CREATED, missing), std::runtime_error);
-    EXPECT_THROW(imageTime(TIME_MODIFIED, missing), std::runtime_error);
+    EXPECT_THROW(imageTime(TimeSource::Taken, missing), std::runtime_error);
+    EXPECT_THROW(imageTime(TimeSource::Created, missing), std::runtime_error);
+    EXPECT_THROW(imageTime(TimeSource::Modified, missing), std::runtime_error);
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/generationoptions.h"
+#include "docgen/pageplan.h"
+#include "docx/document.h"
+
+#include <QString>
+
+#include <optional>
+
+// The first step of a generation: the template, opened, with its page set up as asked.
+
+struct TemplateOpening {
+    std::optional<docx::Document> document; // empty when it cannot be opened
+    QString reason;                         // why not: missing, no package, no main part
+};
+
+// The template document at `path`; a failure is logged with its reason.
+TemplateOpening openTemplate(const QString& path);
+
+// Reads the template's font (its first paragraph's, else the style "Normal"'s, in whole
+// millimetres), empties the body and sets the page to the chosen paper and orientation, and
+// returns the page as the document now states it. Throws when the template states no font size
+// or a page measure it cannot hold.
+PageFrame setUpPage(docx::Document& document, const GenerationOptions& options);
