@@ -129,23 +129,44 @@ void MainWindow::on_ctrl_v()
         if (!content->hasImage())
             return;
         const auto image = qvariant_cast<QImage>(content->imageData());
-        const QString path = pastedImagePath(iImage);
-        if (image.isNull() || !image.save(path, "PNG"))
-            throw std::runtime_error("cannot save the pasted image as " + path.toStdString());
+        if (image.isNull())
+            throw std::runtime_error("the clipboard's image is empty");
+        const QString path = writeNewPastedImage(image);
+        pastedFiles_.push_back(path);
         frame_->insert(path);
     } catch (...) {
         // A paste that fails does nothing further.
     }
 }
 
+QString MainWindow::writeNewPastedImage(const QImage& image)
+{
+    // The file is created exclusively, so a user's own Image-N.png or one written by a second
+    // running copy is never overwritten: its number is skipped.
+    for (;; ++iImage) {
+        const QString path = pastedImagePath(iImage);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (image.save(&file, "PNG") && file.flush())
+                return path;
+            file.close();
+            QFile::remove(path);
+            throw std::runtime_error("cannot save the pasted image as " + path.toStdString());
+        }
+        if (!QFile::exists(path))
+            throw std::runtime_error("cannot create " + path.toStdString());
+    }
+}
+
 void MainWindow::on_closing()
 {
-    for (; iImage >= 0; --iImage) {
-        try {
-            QFile::remove(pastedImagePath(iImage));
-        } catch (...) {
+    // Only the files this run wrote go; whatever else carries the same names stays.
+    for (const QString& path : pastedFiles_) {
+        if (!QFile::remove(path)) {
             // A pasted image that cannot be deleted stays.
         }
     }
+    pastedFiles_.clear();
+    iImage = -1;
     frame_->commandExit();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class MosaroApplication;
+class QImage;
 
 // The main window `root`: fixed in size, following what its frame needs. Its close request runs
 // on_closing, Ctrl+V, pressed over any of its controls, runs on_ctrl_v once, and files dropped on
@@ -36,7 +40,11 @@ protected:
 
 private:
     QString pastedImagePath(int number) const;
+    // Writes `image` under the first free Image-N.png from iImage on, leaving iImage at that N.
+    QString writeNewPastedImage(const QImage& image);
 
     MosaroApplication* frame_ = nullptr;
+    // The pasted images this run wrote: the only files the close deletes.
+    std::vector<QString> pastedFiles_;
     bool destroyed_ = false;
 };

@@ -133,7 +133,8 @@ TEST_F(DropAndPasteTest, closingDeletesThePastedImagesThenExits)
     QFile::remove(settingsFile());
 
     root->close();
-    EXPECT_TRUE(tempFiles().isEmpty());
+    // Image-0.png was not pasted by this run: it stays.
+    EXPECT_EQ(tempFiles(), QStringList{QStringLiteral("Image-0.png")});
     EXPECT_EQ(root->iImage, -1);
     EXPECT_TRUE(root->isDestroyed());
     EXPECT_TRUE(QFile::exists(settingsFile()));

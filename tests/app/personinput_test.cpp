@@ -317,6 +317,40 @@ TEST_P(Closing, aRejectedFieldKeepsTheWindowWithOneErrorBox)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
+TEST_P(Closing, pastesAndTheCloseLeaveFilesThisRunDidNotWrite)
+{
+    // A user's own images, or a second running copy's, already in the pasted-images folder.
+    QDir().mkpath(tempFolder());
+    const QString ownOne = QDir(tempFolder()).filePath(QStringLiteral("Image-1.png"));
+    const QString ownThree = QDir(tempFolder()).filePath(QStringLiteral("Image-3.png"));
+    for (const QString& path : {ownOne, ownThree}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own");
+    }
+    MosaroApplication& app = open();
+    app.listbox_01->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 3; ++i) {
+        putImageOnClipboard(Qt::green);
+        pressCtrlV();
+    }
+    const QStringList written = app.get_file_list();
+    EXPECT_EQ(written.size(), 3);
+    for (const QString& name : {QStringLiteral("Image-2.png"), QStringLiteral("Image-4.png"),
+                                QStringLiteral("Image-5.png")})
+        EXPECT_TRUE(written.contains(QDir(tempFolder()).filePath(name))) << name.toStdString();
+
+    GetParam().close(*root);
+    EXPECT_TRUE(root->isDestroyed());
+    EXPECT_EQ(tempFiles(),
+              QStringList({QStringLiteral("Image-1.png"), QStringLiteral("Image-3.png")}));
+    for (const QString& path : {ownOne, ownThree}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("the user's own"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, Closing, testing::ValuesIn(CLOSE_WAYS),
                          [](const testing::TestParamInfo<CloseWay>& info) {
                              return info.param.name;
