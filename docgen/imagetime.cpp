@@ -45,7 +45,13 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
     // Checked apart, since QDateTime would take an invalid time for midnight.
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    const QDateTime result(date, time, Qt::LocalTime);
+    QDateTime result(date, time, Qt::LocalTime);
+    if (!result.isValid()) {
+        // The clocks skipped this time when they went forward, yet it is what the camera wrote:
+        // keep its fields, at the offset in force the day before, since times are only shown.
+        const int offset = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+        result = QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    }
     if (!result.isValid())
         return std::nullopt;
     return result;

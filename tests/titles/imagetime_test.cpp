@@ -1,4 +1,5 @@
 #include "docgen/imagetime.h"
+#include "docgen/titles.h"
 #include "exiffixture.h"
 #include "photofixtures.h"
 #include "platform/platform.h"
@@ -8,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 
@@ -55,6 +58,45 @@ TEST_F(ImageTime, takesTheShootingTimeFromTheExifBlockOfPhoneFormats)
     }
     const QString bare = pathOf(QStringLiteral("bare.heic"));
     EXPECT_EQ(imageTime(TimeSource::Taken, bare), platform::fileCreationTime(bare));
+}
+
+// Sets the local time zone for one test and gives the earlier one back.
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone)
+        : saved_(qgetenv("TZ"))
+        , hadZone_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (hadZone_)
+            qputenv("TZ", saved_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    QByteArray saved_;
+    bool hadZone_;
+};
+
+// Berlin's clocks went from 02:00 to 03:00 on that night: a camera still set to winter time
+// wrote 02:30, and titles show what it wrote rather than the file's creation time.
+TEST_F(ImageTime, keepsAShootingTimeThatTheClocksSkipped)
+{
+    const LocalZone berlin("Europe/Berlin");
+    const QDateTime taken = imageTime(TimeSource::Taken, jpegTaken("Ascii", "2023:03:26 02:30:00"));
+    ASSERT_TRUE(taken.isValid());
+    EXPECT_EQ(taken.date(), QDate(2023, 3, 26));
+    EXPECT_EQ(taken.time(), QTime(2, 30));
+    EXPECT_EQ(convert_title(QStringLiteral("%Y%m%d-%H%M"), QString(), 0, taken),
+              QStringLiteral("20230326-0230"));
 }
 
 class ImageTimeWithoutShootingTime
