@@ -3,6 +3,7 @@
 #include "generationprogress.h"
 #include "guarded.h"
 #include "mainwindow.h"
+#include "pagepreview.h"
 
 #include "core/dialogs.h"
 #include "core/log.h"
@@ -10,14 +11,17 @@
 #include "docgen/frontend.h"
 #include "docgen/imageorder.h"
 #include "docgen/imagetime.h"
+#include "docgen/pdfgeneration.h"
 #include "docgen/titles.h"
 #include "imagelist/listfile.h"
+#include "platform/platform.h"
 #include "settings/generationsettings.h"
 #include "settings/settingsstore.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -26,10 +30,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -115,6 +121,9 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     first_run = !load_settings();
     create_widgets();
     root.layout()->addWidget(this);
+    auto* preview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root);
+    connect(preview, &QShortcut::activated, this,
+            guarded(this, &MosaroApplication::commandPreview));
     dnd_setup();
     dnd_interval = 600;
     // A failure here (a listed image whose preview cannot be made) only ends the adding.
@@ -515,6 +524,72 @@ void MosaroApplication::commandResetSettings()
     setText(SettingId::AutoRotation, settings.auto_rotation_default);
     listbox_on_sel_change();
     dialogs_.information(TITLE, QStringLiteral("設定を初期化しました。"));
+}
+
+void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* preview = menu.addAction(QStringLiteral("ページのプレビュー"));
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    if (menu.exec(event->globalPos()) == preview)
+        runGuarded([this] { commandPreview(); });
+}
+
+void MosaroApplication::commandPreview()
+{
+    // The fields are checked as ワード生成 checks them; nothing is stored.
+    apply();
+    std::optional<PreviewContent> content;
+    try {
+        GenerationOptions options = generationOptions(settings, *this);
+        options.templatePath = templatePath(programFolder_);
+        const QStringList paths = get_file_list();
+        std::optional<PagePlan> plan = planGeneration(options, paths, dialogs_);
+        if (!plan)
+            return;
+        content = PreviewContent{std::move(*plan), std::move(options), paths};
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        qCWarning(lcMosaro, "preview not planned: %s", qUtf8Printable(failureReason(failure)));
+        dialogs_.error(TITLE, failureMessage(failure));
+        return;
+    }
+    if (!preview_)
+        preview_ = new PagePreview(&root_, [this](const PreviewContent& shown) {
+            savePreviewPdf(shown);
+        });
+    preview_->showContent(std::move(*content));
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+void MosaroApplication::savePreviewPdf(const PreviewContent& content)
+{
+    // Named as ワード生成 names the document, from the last picture's time.
+    const ListTimes last = readTimes({content.paths.constLast()}, content.options.time);
+    const QDateTime time = last.failure ? QDateTime::currentDateTime() : last.times.back();
+    const QString name = convert_title(content.options.fileName, {}, 0, time);
+    const QString path = dialogs_.saveFileName(
+        QStringLiteral("PDFとして保存"),
+        platform::joinPath(platform::desktopFolder(), name + QStringLiteral(".pdf")),
+        {{QStringLiteral("PDFファイル"), QStringLiteral("*.pdf")}}, QStringLiteral(".pdf"));
+    if (path.isEmpty())
+        return;
+    try {
+        const QScopedValueRollback<bool> generating(generating_, true);
+        const WindowInputBlock blockWindow(root_);
+        const WindowInputBlock blockPreview(*preview_);
+        WindowProgress progress(preview_);
+        if (!writePlanPdf(content.plan, content.options, content.paths, path, &progress))
+            return;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        qCWarning(lcMosaro, "PDF not written: %s", qUtf8Printable(failureReason(failure)));
+        dialogs_.error(TITLE, failureMessage(failure));
+        return;
+    }
+    dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。").arg(path));
 }
 
 bool MosaroApplication::load_settings()

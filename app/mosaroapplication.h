@@ -12,6 +12,8 @@
 
 class Dialogs;
 class MainWindow;
+class PagePreview;
+struct PreviewContent;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -63,6 +65,9 @@ public:
     void commandOK();
     void commandExit();
     void commandResetSettings();
+    // Shows the pages that ワード生成 would write now in ページのプレビュー.
+    void commandPreview();
+    void savePreviewPdf(const PreviewContent& content);
     bool load_settings();
     bool save_settings();
     // Whether a generation is running: the window then takes no input and does not close.
@@ -102,6 +107,9 @@ public:
     QString text(SettingId id) const override;
     void setText(SettingId id, const QString& text) override;
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     // Selection changes that the program makes, rather than the user, refresh the preview only
     // where the command itself says so.
@@ -127,4 +135,5 @@ private:
     int listChanging_ = 0;
     bool generating_ = false;
     ThumbnailPrefetch thumbnails_;
+    PagePreview* preview_ = nullptr; // a window of its own, made when first asked for
 };

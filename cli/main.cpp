@@ -1,13 +1,29 @@
+#include "options.h"
 #include "run.h"
 
 #include "platform/platform.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
-// No window and no display: the generation needs Qt's core and its image codecs only.
+#include <memory>
+
+// No window and no display: the Word document needs Qt's core and its image codecs only; the
+// PDF's fonts need Qt's GUI layer, which then runs on the offscreen platform unless another is
+// asked for.
 int main(int argc, char* argv[])
 {
     platform::tuneAllocatorForLargeImages();
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    std::unique_ptr<QCoreApplication> app;
+    if (parseCommandLine(arguments).options.format == OutputFormat::Docx) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
     return static_cast<int>(runCli(QCoreApplication::arguments()));
 }

@@ -194,6 +194,12 @@ struct OptionTable {
                        "\"撮影日時順に並べ替え\" sorts) or name (by file name in natural order, "
                        "as \"ファイル名順に並べ替え\" sorts). By default the order given."),
         QStringLiteral("ORDER")};
+    QCommandLineOption format{
+        QStringLiteral("format"),
+        QStringLiteral("What to write: docx (the default), pdf (the same pages as a PDF, with "
+                       "searchable text), or both; both prints the document's path, then the "
+                       "PDF's. The name clash rules apply to each name."),
+        QStringLiteral("FORMAT")};
     QCommandLineOption templateFile{
         QStringLiteral("template"),
         QStringLiteral("Use FILE as the template instead of the installed template.docx."),
@@ -213,9 +219,9 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,     &orientation,  &rows,         &columns,  &time,      &caption,
-                &noCaption, &name,         &rotate,       &noRotate, &outputDir, &onClash,
-                &sort,      &templateFile, &saveSettings, &verbose,  &help,      &version};
+        return {&paper,        &orientation,  &rows,     &columns,   &time,    &caption, &noCaption,
+                &name,         &rotate,       &noRotate, &outputDir, &onClash, &sort,    &format,
+                &templateFile, &saveSettings, &verbose,  &help,      &version};
     }
 };
 
@@ -351,6 +357,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
             options.sort = CliOptions::Sort::Name;
         else
             return badValue(o.sort);
+    }
+    if (parser.isSet(o.format)) {
+        const QString format = parser.value(o.format);
+        if (format == QLatin1String("docx"))
+            options.format = OutputFormat::Docx;
+        else if (format == QLatin1String("pdf"))
+            options.format = OutputFormat::Pdf;
+        else if (format == QLatin1String("both"))
+            options.format = OutputFormat::Both;
+        else
+            return badValue(o.format);
     }
     if (parser.isSet(o.outputDir))
         options.outputFolder =

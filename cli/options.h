@@ -8,6 +8,10 @@
 
 #include <map>
 
+// Which files a run writes: the Word document, its PDF, or both (the document's path printed
+// first).
+enum class OutputFormat { Docx, Pdf, Both };
+
 // What one run of mosaro-cli was asked to do.
 struct CliOptions {
     // The control texts that the options set, over the stored values that the run starts from.
@@ -15,6 +19,7 @@ struct CliOptions {
     QString outputFolder; // absolute; empty for the desktop folder
     QString templateFile; // empty for the installed template
     ClashPolicy onClash = ClashPolicy::Rename;
+    OutputFormat format = OutputFormat::Docx;
     bool saveSettings = false;
     // The order of the list: as given, by shooting time or by file name, as the window's list
     // menu sorts it.

@@ -2,21 +2,24 @@
 
 #include "console.h"
 #include "consoledialogs.h"
-#include "platform/interruption.h"
 #include "optioncontrols.h"
 #include "options.h"
+#include "platform/interruption.h"
 #include "progress.h"
 
 #include "core/log.h"
 #include "docgen/documentassembly.h"
 #include "docgen/frontend.h"
 #include "docgen/imageorder.h"
+#include "docgen/pdfgeneration.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "settings/generationsettings.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
+
+#include <QThread>
 
 #include <cstdio>
 #include <optional>
@@ -67,12 +70,37 @@ void printReason(Console& console, const QString& reason)
 
 // The generation under the window's one handler: a failure is reported as its error box would
 // report it, with its reason on the next line, and gives nothing.
-std::optional<GenerationOutcome> generate(const GenerationOptions& options,
+using Writer = GenerationOutcome (*)(const GenerationOptions&, const QStringList&, Dialogs&,
+                                     GenerationProgress*, int);
+
+// What --format asks for, in the order the paths are printed.
+std::vector<Writer> writersFor(OutputFormat format)
+{
+    const Writer docx = [](const GenerationOptions& options, const QStringList& paths,
+                           Dialogs& dialogs, GenerationProgress* progress, int threads) {
+        return generateDocument(options, paths, dialogs, progress, threads);
+    };
+    const Writer pdf = [](const GenerationOptions& options, const QStringList& paths,
+                          Dialogs& dialogs, GenerationProgress* progress, int threads) {
+        return generatePdf(options, paths, dialogs, progress, threads);
+    };
+    switch (format) {
+    case OutputFormat::Docx:
+        return {docx};
+    case OutputFormat::Pdf:
+        return {pdf};
+    case OutputFormat::Both:
+        break;
+    }
+    return {docx, pdf};
+}
+
+std::optional<GenerationOutcome> generate(Writer write, const GenerationOptions& options,
                                           const QStringList& paths, Dialogs& dialogs,
                                           GenerationProgress& progress, Console& console)
 {
     try {
-        return generateDocument(options, paths, dialogs, &progress);
+        return write(options, paths, dialogs, &progress, QThread::idealThreadCount());
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         const QString reason = failureReason(failure);
@@ -105,9 +133,19 @@ ExitCode run(const CliOptions& options, Console& console)
     const QStringList paths = sorted(imagePaths(options.paths, dialogs, console), options.sort);
     const Interruption interruption;
     ConsoleProgress progress(console, interruption);
-    const std::optional<GenerationOutcome> outcome =
-        generate(generation, paths, dialogs, progress, console);
-    console.clearStatus();
+    std::optional<GenerationOutcome> outcome;
+    bool someWritten = false;
+    for (const Writer write : writersFor(options.format)) {
+        outcome = generate(write, generation, paths, dialogs, progress, console);
+        console.clearStatus();
+        if (!outcome || outcome->status != GenerationOutcome::Status::Saved)
+            break;
+        // Each file's path as soon as it is written, the Word document's first.
+        printOut(outcome->path + u'\n');
+        if (!outcome->sizeWarning.isEmpty())
+            console.message(QStringLiteral("mosaro-cli: warning: %1").arg(outcome->sizeWarning));
+        someWritten = true;
+    }
     if (!outcome)
         return ExitCode::Failed;
 
@@ -117,16 +155,15 @@ ExitCode run(const CliOptions& options, Console& console)
                 .arg(store.location()));
     switch (outcome->status) {
     case GenerationOutcome::Status::Saved:
-        printOut(outcome->path + u'\n');
-        if (!outcome->sizeWarning.isEmpty())
-            console.message(QStringLiteral("mosaro-cli: warning: %1").arg(outcome->sizeWarning));
         return ExitCode::Written;
     case GenerationOutcome::Status::TemplateNotFound:
         printReason(console, outcome->reason);
         return ExitCode::Failed;
     case GenerationOutcome::Status::Cancelled:
         if (interruption.requested())
-            console.message(QStringLiteral("mosaro-cli: interrupted; nothing was written."));
+            console.message(
+                someWritten ? QStringLiteral("mosaro-cli: interrupted; the PDF was not written.")
+                            : QStringLiteral("mosaro-cli: interrupted; nothing was written."));
         return ExitCode::Cancelled;
     }
     return ExitCode::Failed;

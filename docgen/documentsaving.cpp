@@ -44,18 +44,20 @@ ClashPolicy decide(ClashPolicy policy, const QString& fileName, Dialogs& dialogs
 void DocumentName::takeNextFreeName()
 {
     do {
-        fileName = QStringLiteral("%1(%2).docx").arg(title, QString::number(++number));
+        fileName = QStringLiteral("%1(%2)%3").arg(title, QString::number(++number), extension);
         path = fullPath(folder, fileName);
     } while (QFileInfo::exists(path));
 }
 
 std::optional<DocumentName> chooseDocumentName(const GenerationOptions& options,
-                                               const QDateTime& time, Dialogs& dialogs)
+                                               const QDateTime& time, Dialogs& dialogs,
+                                               const QString& extension)
 {
     DocumentName name;
+    name.extension = extension;
     name.title = convert_title(options.fileName, {}, 0, time);
     name.folder = options.outputFolder.isEmpty() ? platform::desktopFolder() : options.outputFolder;
-    name.fileName = name.title + QStringLiteral(".docx");
+    name.fileName = name.title + extension;
     name.path = fullPath(name.folder, name.fileName);
     if (!QFileInfo::exists(name.path))
         return name;
@@ -77,12 +79,26 @@ std::optional<DocumentName> chooseDocumentName(const GenerationOptions& options,
 bool saveDocument(docx::Document& document, DocumentName& name,
                   const std::function<bool()>& proceed)
 {
+    return saveFileAs(
+        name,
+        [&](const QString& temporary) {
+            document.save(std::filesystem::path(temporary.toStdU16String()));
+        },
+        proceed);
+}
+
+bool saveFileAs(DocumentName& name, const std::function<void(const QString& temporary)>& write,
+                const std::function<bool()>& proceed)
+{
     for (;;) {
         try {
             return platform::saveFile(
                 std::filesystem::path(name.path.toStdU16String()),
                 name.replace ? platform::ExistingFile::Replace : platform::ExistingFile::Keep,
-                [&](const std::filesystem::path& temporary) { document.save(temporary); }, proceed);
+                [&](const std::filesystem::path& temporary) {
+                    write(QString::fromStdU16String(temporary.u16string()));
+                },
+                proceed);
         } catch (const platform::NameTaken& e) {
             qCWarning(lcMosaro, "name taken meanwhile: %s", e.what());
             name.takeNextFreeName();

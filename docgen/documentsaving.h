@@ -14,7 +14,8 @@ class Dialogs;
 // The last step of a generation: the document's name, and the document saved under it.
 
 struct DocumentName {
-    QString title;    // what the file-name pattern gives, without ".docx"
+    QString title; // what the file-name pattern gives, without the extension
+    QString extension = QStringLiteral(".docx");
     QString folder;   // the output folder, or the desktop folder
     QString fileName; // "写真一覧.docx", or "写真一覧(1).docx" once numbered
     QString path;
@@ -29,8 +30,10 @@ struct DocumentName {
 // the desktop folder. When a file of that name exists, the clash policy decides: ask through
 // `dialogs` (yes: the first free "NAME(n).docx", no: overwrite, cancel), or answer as the policy
 // says. Empty when cancelled.
+// `extension` names the kind of file: ".docx", or ".pdf" for the document's PDF.
 std::optional<DocumentName> chooseDocumentName(const GenerationOptions& options,
-                                               const QDateTime& time, Dialogs& dialogs);
+                                               const QDateTime& time, Dialogs& dialogs,
+                                               const QString& extension = QStringLiteral(".docx"));
 
 // Saves the document under `name` through platform::saveFile: only a file the name was agreed to
 // overwrite is replaced, and a name taken in the meantime moves the document on to the next free
@@ -39,3 +42,7 @@ std::optional<DocumentName> chooseDocumentName(const GenerationOptions& options,
 // with the reason, when the document cannot be saved.
 bool saveDocument(docx::Document& document, DocumentName& name,
                   const std::function<bool()>& proceed);
+
+// The same for a file of any kind, whose bytes `write` puts at the temporary path it is given.
+bool saveFileAs(DocumentName& name, const std::function<void(const QString& temporary)>& write,
+                const std::function<bool()>& proceed);

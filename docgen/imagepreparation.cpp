@@ -673,3 +673,43 @@ QImage previewThumbnail(const QString& filename)
                         .convertToFormat(QImage::Format_RGB32);
     return thumbnail.scaled(THUMBNAIL_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
+
+PreviewPicture previewPicture(const QString& filename, double contents_width,
+                              double contents_height, bool quarter_turns, QSize bound)
+{
+    thread_local QByteArray bytes;
+    readWholeFile(filename, bytes);
+    const Turn exif = exifTurn(bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QSize stored = reader.size();
+    QSize scaled;
+    Turn turn = exif;
+    if (stored.isValid() && !stored.isEmpty()) {
+        const QSize upright = swapsSides(exif) ? stored.transposed() : stored;
+        if (quarter_turns && runsAcross(upright, contents_width, contents_height))
+            turn = combined(exif, Turn::Clockwise);
+        const QSize shown = swapsSides(turn) ? stored.transposed() : stored;
+        const QSize fitted = shown.scaled(bound, Qt::KeepAspectRatio);
+        if (fitted.width() < shown.width())
+            scaled = (swapsSides(turn) ? fitted.transposed() : fitted).expandedTo(QSize(1, 1));
+    }
+    QImage picture = decode(bytes, filename, scaled);
+    if (!stored.isValid() || stored.isEmpty()) {
+        // A decoder that tells no size before decoding: the turn follows the decoded picture.
+        const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
+        if (quarter_turns && runsAcross(upright, contents_width, contents_height))
+            turn = combined(exif, Turn::Clockwise);
+    }
+    const QSize full = stored.isValid() && !stored.isEmpty() ? stored : picture.size();
+    PreviewPicture preview{turned(std::move(picture), turn),
+                           swapsSides(turn) ? full.transposed() : full};
+    if (preview.picture.width() > bound.width() || preview.picture.height() > bound.height())
+        preview.picture = preview.picture.scaled(bound, Qt::KeepAspectRatio,
+                                                 Qt::SmoothTransformation);
+    if (bytes.capacity() > 32 * 1024 * 1024)
+        bytes = QByteArray();
+    return preview;
+}

@@ -72,3 +72,15 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
 // the same unreadable images as process_image, without writing any file; JPEGs are scaled down
 // while they are decoded, which makes this much faster than preparing a copy.
 QImage previewThumbnail(const QString& filename);
+
+// A picture as its prepared copy shows it, for an on-screen page: upright by its EXIF orientation
+// and turned a further quarter turn where process_image turns it, decoded at reduced size (JPEGs
+// scaled in the DCT) to fit within `bound` keeping its aspect ratio. `pixels` is the full-size
+// upright picture's size, which the page's picture box is worked out from. Throws for the same
+// unreadable images as process_image, without writing any file.
+struct PreviewPicture {
+    QImage picture;
+    QSize pixels;
+};
+PreviewPicture previewPicture(const QString& filename, double contents_width,
+                              double contents_height, bool quarter_turns, QSize bound);

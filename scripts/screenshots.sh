@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Makes the README's pictures: the window with a few photos listed (a real window under Xvfb)
-# and the first page of the document it generates (through LibreOffice's PDF conversion).
+# Makes the README's pictures: the window with a few photos listed (a real window under Xvfb),
+# its page preview (opened with Ctrl+P) and the first page of the document it generates
+# (through LibreOffice's PDF conversion).
 # Photos come from Debian's mate-backgrounds package. Run after a build; writes docs/*.png.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build"
 
-packages=(xvfb xauth imagemagick poppler-utils libreoffice-writer-nogui mate-backgrounds
+packages=(xvfb xauth xdotool imagemagick poppler-utils libreoffice-writer-nogui mate-backgrounds
           fonts-noto-cjk)
 "$top/scripts/apt-install.sh" "${packages[@]}"
 cmake --build "$build" --target mosaro mosaro-cli
@@ -41,8 +42,20 @@ sleep 1
 app_pid=$!
 sleep 4
 import -window root "$work/screen.png"
-kill "$app_pid"
 convert "$work/screen.png" -trim +repage "$top/docs/window.png"
+
+# Ctrl+P to the window opens the page preview; its pictures are in after a moment.
+window="$(xdotool search --onlyvisible --name '^モサロ' | head -n 1)"
+xdotool windowfocus --sync "$window" key ctrl+p
+for _ in $(seq 50); do
+    preview="$(xdotool search --onlyvisible --name '^ページのプレビュー$' | head -n 1 || true)"
+    [[ -n "$preview" ]] && break
+    sleep 0.2
+done
+[[ -n "$preview" ]] || { echo "the page preview did not open" >&2; exit 1; }
+sleep 3
+import -window "$preview" "$top/docs/preview.png"
+kill "$app_pid"
 
 "$build/app/mosaro-cli" --paper A4 --orientation portrait --rows 2 --columns 2 \
     --caption '(%N) %F' --name '写真一覧' --output-dir "$work/out" "${photos[@]}" >/dev/null
@@ -50,4 +63,4 @@ soffice -env:UserInstallation="file://$work/lo" --headless --convert-to pdf \
     --outdir "$work/out" "$work/out/写真一覧.docx" >/dev/null 2>&1
 pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$work/out/写真一覧.pdf" "$work/page"
 convert "$work/page.png" -bordercolor '#bbbbbb' -border 1 "$top/docs/page.png"
-echo "wrote docs/window.png and docs/page.png"
+echo "wrote docs/window.png, docs/preview.png and docs/page.png"

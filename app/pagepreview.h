@@ -1,0 +1,111 @@
+#pragma once
+
+#include "docgen/documentassembly.h"
+#include "docgen/pagelayout.h"
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QStringList>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// What the preview shows: the plan of the document that ワード生成 would write now, and the
+// options and list it was planned from.
+struct PreviewContent {
+    PagePlan plan;
+    GenerationOptions options;
+    QStringList paths;
+};
+
+class PageView;
+
+// ページのプレビュー: a window of its own that shows the planned pages one at a time, with page
+// titles, the table's grid, the pictures upright at their boxes and the captions. It opens at
+// once; the pictures of the page shown (and of the next) are decoded at reduced size on a pool
+// of worker threads and painted in as they come.
+class PagePreview : public QWidget {
+    Q_OBJECT
+
+public:
+    // `savePdf` is run by PDFとして保存..., guarded, with the content shown.
+    PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf);
+    ~PagePreview() override;
+
+    // Shows `content` from its first page, in place of what was shown.
+    void showContent(PreviewContent content);
+
+    int pageIndex() const { return page_; }
+    int pageCount() const;
+    // Whether every picture of the page shown has been painted.
+    bool pagePicturesReady() const;
+
+    // The controls, for the person and for tests.
+    QPushButton* previousButton = nullptr;
+    QPushButton* nextButton = nullptr;
+    QPushButton* fitButton = nullptr;
+    QPushButton* actualSizeButton = nullptr;
+    QPushButton* savePdfButton = nullptr;
+    QLabel* pageLabel = nullptr;
+    PageView* view = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showPage(int page);
+    void requestPictures(int page);
+    void pictureDecoded(quint64 content, qsizetype image, const QImage& picture, QSize pixels);
+    void refresh();
+
+    std::function<void(const PreviewContent&)> savePdf_;
+    std::optional<PreviewContent> content_;
+    quint64 contentNumber_ = 0; // tells results for an earlier content from the current one's
+    int page_ = 0;
+    QFont font_;
+    double lineHeight_ = 0;
+    QHash<qsizetype, QImage> pictures_; // decoded, for the pages near the one shown
+    QHash<qsizetype, QSize> pixels_;    // full-size pixels, once known
+    QSet<qsizetype> requested_;
+    QScrollArea* scroll_ = nullptr;
+    QThreadPool pool_; // last: its tasks finish before anything they report to goes
+};
+
+// The page shown, drawn at the zoom chosen: a whole page that fits the window, or 100 %, the
+// paper's own size at the screen's resolution.
+class PageView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PageView(QWidget* parent);
+
+    void setPage(std::optional<LaidOutPage> page, const QFont& font,
+                 std::function<const QImage*(qsizetype)> picture);
+    void setFitToWindow(bool fit, QSize available);
+    bool fitsWindow() const { return fit_; }
+    // Pixels per millimetre as drawn now.
+    double unitsPerMm() const { return unitsPerMm_; }
+    const std::optional<LaidOutPage>& page() const { return page_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void resizeToZoom();
+
+    std::optional<LaidOutPage> page_;
+    QFont font_;
+    std::function<const QImage*(qsizetype)> picture_;
+    bool fit_ = true;
+    QSize available_;
+    double unitsPerMm_ = 1;
+};
