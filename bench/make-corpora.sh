@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make-corpora.sh [CORPUS]
 #
 # Makes the benchmark's other photo sets from the JPEGs of the photo corpus in CORPUS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures for the speed of generation and preview, run by hand on a photo corpus (see
 // README.md). Each mode runs in a process of its own, so that the peak memory it prints is its
 // own; run.sh runs them all and works out the ratios.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # run.sh BUILD_DIR [CORPUS]
 #
 # Prints the speed figures of generation and preview for the photo corpus that

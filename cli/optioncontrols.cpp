@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "optioncontrols.h"
 
 OptionControls::OptionControls(const Settings& settings, const std::map<SettingId, QString>& typed)

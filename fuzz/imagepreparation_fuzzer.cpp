@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files of any content under every accepted extension, through the prepared copy, the
 // preview thumbnail and the time taken: Qt's decoders, libheif and exiv2 behind our wrappers, the
 // turns, the halving, the encoders and the EXIF time. The input's layout is in imageinput.h.

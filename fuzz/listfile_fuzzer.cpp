@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List files as they lie on a user's disk: any bytes, read as lines of paths; what was read must
 // write back and read again unchanged.
 #include "fuzzsupport.h"

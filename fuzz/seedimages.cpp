@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mosaro_fuzz_seedimages FOLDER
 // Writes the starting inputs of the image preparation target into FOLDER: a small picture in each
 // format that the program reads, JPEGs with EXIF orientations and times (one of them nonsense),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file edited by hand into anything: loading it keeps every setting that it cannot
 // read, and what was loaded saves and loads back unchanged.
 #include "fuzzsupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file as the template: the ZIP layer first, then whatever of the package it lets through.
 #include "templategeneration.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Templates whose ZIP is sound and whose parts are anything: the input is the parts as text, each
 // a line "@@ NAME" followed by its content, zipped into the template before each run. The package
 // and XML layers see far more of the input this way than through a mutated archive, whose

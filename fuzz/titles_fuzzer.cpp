@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Title and file-name patterns as the user types them, expanded for an image of any name, position
 // and time, through our own time formatter.
 #include "fuzzsupport.h"

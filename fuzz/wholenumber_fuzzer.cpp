@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-number parse of settings fields and stored counts, checked against a plain reading of
 // its rule that counts in 128 bits, so that the overflow bound is tested too.
 #include "fuzzsupport.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # awk -v package=<name> -v maintainer='<Name <address>>' -f changelog-to-debian.awk CHANGELOG.md
 # Writes the Debian changelog of every released version in CHANGELOG.md (Keep a Changelog form),
 # newest first as there: each "## [VERSION] - YYYY-MM-DD" becomes an entry, each "### Kind" a

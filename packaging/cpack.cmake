@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder writes mosaro_<version>_<arch>.deb.
 set(MOSARO_PACKAGE_MAINTAINER
     "Mosaro maintainers <maintainers@users.noreply.c-seed-fc3c5ada.example>"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DCHANGELOG=<CHANGELOG.md> -DFILTER=<changelog-to-debian.awk> -DAWK=<awk>
 #       -DMAINTAINER=<name and address> -DOUTPUT=<changelog.gz> -P debian-changelog.cmake
 # Writes the package's gzipped Debian changelog from the released versions in CHANGELOG.md.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns the text of `mosaro-cli --help` into a man page. The text has a usage line, paragraphs
 # of description, then sections under unindented headings ending in ":" whose entries start
 # two columns in and continue further in. Variables: name, summary, version, copyright (the

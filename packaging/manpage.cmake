@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DPROGRAM=<mosaro-cli> -DFILTER=<help-to-roff.awk> -DAWK=<awk> -DVERSION=<x.y.z>
 #       -DSUMMARY=<text> -DSEE_ALSO=<page> -DOUTPUT=<page.1.gz> -P manpage.cmake
 # Writes the gzipped man page of PROGRAM from its own --help, so that the two never disagree, with

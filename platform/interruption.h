@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // While it lives, the signals that ask a program to stop (Ctrl+C's SIGINT, SIGTERM and, where the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the given Debian packages with apt-get, skipping those already present; through sudo
 # when not run as root.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fuzz-seeds.sh [BUILD_DIR]
 # Makes the starting corpus of every fuzz target in BUILD_DIR/corpus/<target> (BUILD_DIR defaults
 # to build-sanitize, built with the sanitize preset). Seeds are small and made fresh from the sources; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fuzz.sh [SECONDS]
 # Builds the fuzz targets (sanitize preset, clang), makes their seeds and runs each for SECONDS
 # (default 60), then prints the executions of each. A crash, hang, leak or runaway allocation is

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that the fuzz targets need beyond scripts/install-deps.sh:
 # clang, and the compiler runtime that holds libFuzzer and the sanitizers for clang. Run as root
 # (or through sudo); what is present is skipped.

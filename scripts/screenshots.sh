@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures: the window with a few photos listed (a real window under Xvfb),
 # its page preview (opened with Ctrl+P) and the first page of the document it generates
 # (through LibreOffice's PDF conversion).

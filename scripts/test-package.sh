@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # test-package.sh [BUILD-DIR]
 # Packs a finished build (default: build) as a Debian package, unpacks it into a scratch root
 # without installing it, and has the unpacked mosaro-cli, started through its link in usr/bin,

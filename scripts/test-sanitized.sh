@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with clang, AddressSanitizer and UndefinedBehaviorSanitizer (the sanitize
 # preset, in build-sanitize, which also holds the fuzz targets) and runs every test under them.
 # Memory errors, undefined behaviour and leaks fail the test they happen in; leaks inside other

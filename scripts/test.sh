@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # test.sh [--quick]
 # Installs what is missing, builds everything and runs every test; then builds everything again
 # with AddressSanitizer and UndefinedBehaviorSanitizer, runs the whole suite under them, and runs

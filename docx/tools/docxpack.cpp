@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // docxpack OUTPUT FOLDER PART...
 // Zips the named parts of FOLDER into the package OUTPUT, in the given order, through the same
 // writer as saved documents: XML parts deflated, fixed entry dates, so that the same parts always

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Documents whose bytes are pinned: each case generates a document from pictures the test makes,
 // and the SHA-256 of its parts must be the one recorded when the case was added; the window and
 // mosaro-cli write the same bytes. The pictures' resolution, which the copies keep, is the

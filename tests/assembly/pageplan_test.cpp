@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page geometry and the page plan, worked out without any template or package.
 
 #include "docgen/imagefailure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/console.h"
 #include "cli/options.h"
 #include "cli/progress.h"

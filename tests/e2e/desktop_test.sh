@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # desktop_test.sh MOSARO DRAG_SOURCE SCREENSHOT_FOLDER
 # The built program on a real X display (Xvfb with openbox), driven the way a person drives it:
 # keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drag source of the desktop tests' own, standing in for a file manager: a small window that,
 // pressed with the mouse, drags the files named on its command line, offering them as file
 // addresses and, as file managers do, as text. It tells on its output whether the drop was

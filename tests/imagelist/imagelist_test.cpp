@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelist.h"
 #include "imagelist/listfile.h"
 #include "scripteddialogs.h"

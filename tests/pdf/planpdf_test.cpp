@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF of a page plan, read back by a PDF reader: every picture where the layout of the plan
 // puts it, the texts searchable, the page as large as the plan's frame.
 

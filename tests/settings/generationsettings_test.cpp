@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one mapping from the texts of the window's choices to the typed options of a generation.
 
 #include "settings/generationsettings.h"

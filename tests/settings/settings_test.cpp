@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtprinters.h"
 #include "scripteddialogs.h"
 #include "settings/settings.h"
