@@ -72,8 +72,10 @@ muki_value=x
 '
 seed settingsstore empty ''
 
-# Image files: made by a small program that the fuzz build contains.
-"$build/fuzz/mosaro_fuzz_seedimages" "$corpus/imagepreparation"
+# Image files: made by a small program that the fuzz build contains. Its HEIC pictures come from
+# libx265, whose leaks the suite's suppressions pass over.
+LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0" \
+    "$build/fuzz/mosaro_fuzz_seedimages" "$corpus/imagepreparation"
 
 # Templates: the program's own template as a package, and as its parts.
 parts=('[Content_Types].xml' _rels/.rels docProps/app.xml docProps/core.xml word/document.xml
