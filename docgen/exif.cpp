@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 #include <limits>
 #include <mutex>
 
@@ -46,6 +47,17 @@ bool isMainOrExifDirectory(const Exiv2::Exifdatum& datum)
     return group == "Image" || group == "Photo";
 }
 
+// The containers whose EXIF block is read. exiv2 also parses video containers, which a photo's
+// bytes can be mistaken for; its QuickTime reader loops for a long time on a damaged box.
+bool isPhotoFormat(int imageType)
+{
+    using namespace Exiv2::ImageType;
+    for (const int photo : {jpeg, tiff, png, webp, gif, bmp})
+        if (imageType == photo)
+            return true;
+    return false;
+}
+
 // The EXIF data of an image in memory. exiv2 reads a HEIF file's only when told to, and then
 // through a parser of its own; libheif, which decodes the picture, hands over the block instead.
 Exiv2::ExifData readExif(const QByteArray& imageBytes)
@@ -61,7 +73,7 @@ Exiv2::ExifData readExif(const QByteArray& imageBytes)
     const auto image =
         Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(imageBytes.constData()),
                                   static_cast<long>(imageBytes.size()));
-    if (image.get() == nullptr)
+    if (image.get() == nullptr || !isPhotoFormat(image->imageType()))
         return {};
     image->readMetadata();
     return image->exifData();
