@@ -25,24 +25,6 @@ namespace {
 
 const QString TITLE = QStringLiteral("モサロ");
 
-// What the page layout cannot take, in the order the user hears of it.
-void checkLayout(const PageGeometry& geometry, const QStringList& paths)
-{
-    if (paths.isEmpty())
-        throw MosaroError(QStringLiteral("画像ファイルリストが空です。"));
-    if (geometry.lines < 1 || geometry.columns < 1)
-        throw std::runtime_error("rows and columns must be at least 1");
-    if (geometry.contents_width < 1) {
-        // No picture fits a cell this narrow; fail as its fit would, before building a table of
-        // that many columns.
-        try {
-            throw std::runtime_error("the cells have no width");
-        } catch (...) {
-            throwImageFailure(paths.constFirst());
-        }
-    }
-}
-
 } // namespace
 
 QString templatePath(const QString& programFolder)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "docgen/pageplan.h"
 
+#include "core/mosaroerror.h"
 #include "docgen/imagefailure.h"
 #include "docgen/titles.h"
 
@@ -67,6 +68,23 @@ PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& op
 EmuSize pictureRoom(const PageGeometry& geometry)
 {
     return {emuFromWholeMm(geometry.contents_width), emuFromWholeMm(geometry.contents_height)};
+}
+
+void checkLayout(const PageGeometry& geometry, const QStringList& paths)
+{
+    if (paths.isEmpty())
+        throw MosaroError(QStringLiteral("画像ファイルリストが空です。"));
+    if (geometry.lines < 1 || geometry.columns < 1)
+        throw std::runtime_error("rows and columns must be at least 1");
+    if (geometry.contents_width < 1) {
+        // No picture fits a cell this narrow; fail as its fit would, before building a table of
+        // that many columns.
+        try {
+            throw std::runtime_error("the cells have no width");
+        } catch (...) {
+            throwImageFailure(paths.constFirst());
+        }
+    }
 }
 
 PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,

@@ -62,6 +62,11 @@ struct PageGeometry {
 // nothing to divide by.
 PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& options);
 
+// What the layout cannot take, in the order the user hears of it, for every output alike: an
+// empty list (MosaroError), no rows or columns, and cells too narrow for any picture, which fail
+// as the first picture's fit would.
+void checkLayout(const PageGeometry& geometry, const QStringList& paths);
+
 struct EmuSize {
     Emu width = 0;
     Emu height = 0;

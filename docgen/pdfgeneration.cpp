@@ -21,22 +21,6 @@ namespace {
 
 const QString TITLE = QStringLiteral("モサロ");
 
-// What the page layout cannot take, in the order the user hears of it: as the Word document.
-void checkLayout(const PageGeometry& geometry, const QStringList& paths)
-{
-    if (paths.isEmpty())
-        throw MosaroError(QStringLiteral("画像ファイルリストが空です。"));
-    if (geometry.lines < 1 || geometry.columns < 1)
-        throw std::runtime_error("rows and columns must be at least 1");
-    if (geometry.contents_width < 1) {
-        try {
-            throw std::runtime_error("the cells have no width");
-        } catch (...) {
-            throwImageFailure(paths.constFirst());
-        }
-    }
-}
-
 } // namespace
 
 std::optional<PagePlan> planGeneration(const GenerationOptions& options, const QStringList& paths,
