@@ -334,6 +334,8 @@ void MosaroApplication::update_count()
 {
     button_04->setEnabled(imageList.count() > 0);
     label_21->setText(QStringLiteral("全部で%1個です。").arg(imageList.count()));
+    // What the count label says, for a log that follows the list (the desktop test waits on it).
+    qCDebug(lcMosaro, "the list holds %d images", int(imageList.count()));
     listbox_on_sel_change();
 }
 

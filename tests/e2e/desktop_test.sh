@@ -5,7 +5,8 @@
 # keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
 # second program, the success box answered with Return, a double-click on ワード生成, exit through
 # 終了 and through the window manager's close. Screenshots of each step stay in SCREENSHOT_FOLDER.
-# Every wait for a window, a file or a process polls; the only pauses pace the drag's motion.
+# Every wait for a window, a file, a process or the list's count polls; the only pauses pace the
+# drag's motion. The count is what the window's label shows, read from the program's debug log.
 set -euo pipefail
 
 mosaro="$1"
@@ -70,6 +71,8 @@ is_active() {
         "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]]
 }
 exists() { [[ -e "$1" ]]; }
+# The list shows N entries: dropped files reach it at the next drop poll, not with the drop.
+list_holds() { [[ "$(grep -o 'the list holds [0-9]* images' "$2" | tail -1)" == "the list holds $1 images" ]]; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 MAIN='^モサロ \(ミロスタ\)'
@@ -83,7 +86,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
-export QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="mosaro.debug=true"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp1"
 mkdir -p "$HOME/Desktop" "$TMPDIR" "$work/photos"
 unset LANGUAGE
@@ -144,12 +147,16 @@ xclip -quiet -selection clipboard -t image/png -i "$work/clip.png" >/dev/null 2>
 pids+=($!)
 xdotool mousemove --window "$main" 360 200 click 1
 xdotool key ctrl+v
-wait_for 30 exists "$TMPDIR/Image-1.png" || fail "Ctrl+V pasted nothing"
+log1="$work/mosaro1.log"
+wait_for 30 list_holds 3 "$log1" || fail "Ctrl+V added no entry"
+[[ -e "$TMPDIR/Image-1.png" ]] || fail "Ctrl+V wrote no file"
 shoot pasted
 
 drag_onto 360 250 "$work/photos/c.png"
+wait_for 30 list_holds 4 "$log1" || fail "the drop on the list added no entry"
 # On 出力ファイル名, offering the file as text too: the file joins the list, the field stays.
 drag_onto 560 68 "$work/photos/d.png"
+wait_for 30 list_holds 5 "$log1" || fail "the drop on 出力ファイル名 added no entry"
 shoot dropped
 
 # ワード生成 through the keys: from the list, six Tabs reach it, and Space presses it.
@@ -195,7 +202,8 @@ documents="$(ls "$HOME/Desktop")"
 
 xdotool mousemove --window "$main" 360 200 click 1
 xdotool key ctrl+v
-wait_for 30 exists "$TMPDIR/Image-1.png" || fail "Ctrl+V pasted nothing in the second run"
+wait_for 30 list_holds 2 "$work/mosaro2.log" || fail "Ctrl+V added no entry in the second run"
+[[ -e "$TMPDIR/Image-1.png" ]] || fail "Ctrl+V wrote no file in the second run"
 shoot before-close
 xdotool key alt+F4
 wait_for 30 ended "$app" || fail "the window manager's close did not end the program"
