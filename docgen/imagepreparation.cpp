@@ -2,6 +2,7 @@
 #include "docgen/imagepreparation.h"
 
 #include "core/paths.h"
+#include "docgen/boundedencoders.h"
 #include "docgen/exif.h"
 #include "docgen/gifwriter.h"
 #include "docgen/heifimage.h"
@@ -458,9 +459,10 @@ const char* qtFormatName(Encoder encoder)
 // to know. An encoder that stops quietly at a refused write (Qt's BMP writer, giflib) is refused
 // the first write past the bound, so that a copy that is too large costs only the first `bound`
 // bytes of its encoding. Qt's JPEG, PNG and TIFF writers print a message for a refused write on
-// standard error, which mosaro-cli's users would see: they go on to their end, and what they
-// write past the bound is dropped. Some writers go on after a refused write or report success
-// for a cut copy: what counts is overflowed(), not what they answer.
+// standard error, which mosaro-cli's users would see: for the pictures that the bounded PNG and
+// JPEG encoders leave to them, and for TIFF, they go on to their end, and what they write past
+// the bound is dropped. Some writers go on after a refused write or report success for a cut
+// copy: what counts is overflowed(), not what they answer.
 class BoundedSink : public QBuffer {
 public:
     BoundedSink(QByteArray& bytes, qint64 bound, bool refuse)
@@ -504,6 +506,14 @@ private:
 bool encodeWithinBound(const QImage& picture, Encoder encoder, PreparationBuffers::Store& store,
                        const QString& filename)
 {
+    if (encoder == Encoder::Png || encoder == Encoder::Jpeg) {
+        const BoundedEncoding encoding =
+            encoder == Encoder::Png
+                ? encodePngWithin(picture, PREPARED_IMAGE_MAX_BYTES, store.encoded)
+                : encodeJpegWithin(picture, PREPARED_IMAGE_MAX_BYTES, store.encoded);
+        if (encoding != BoundedEncoding::LeftToQt)
+            return encoding == BoundedEncoding::Fits;
+    }
     const bool stopsQuietly = encoder == Encoder::Gif || encoder == Encoder::Bmp;
     BoundedSink sink(store.encoded, PREPARED_IMAGE_MAX_BYTES, stopsQuietly);
     sink.open(QIODevice::WriteOnly | QIODevice::Truncate);
