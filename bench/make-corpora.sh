@@ -11,15 +11,23 @@
 #                        8-bit RGB), 5 TIFF scans of 2000 x 3000 (LZW, 8-bit RGB)
 #   CORPUS/scale-N/      N = 100, 1000, 3000: the corpus's 100 JPEGs over and over as hard
 #                        links, IMG_00001.JPG .. in name order (no disk space, made at once)
+#   CORPUS/phone/        the corpus's IMG_0001.JPG (4000 x 3000) as photo.jpg (a hard link) and
+#                        as phones write it: photo.webp (lossy, quality 85), photo.heic (HEVC
+#                        4:2:0, quality 60, no thumbnail), thumbnail.heic (the same with a
+#                        thumbnail of at most 320 pixels a side), photo.avif (AV1 4:2:0,
+#                        quality 60)
 #
-# Deterministic: the grain is seeded per file. Needs ImageMagick (Debian imagemagick); about
-# 3 minutes on 2 cores.
+# Deterministic: the grain is seeded per file. Needs ImageMagick (Debian imagemagick), cwebp
+# (webp) and heif-enc (libheif-examples); about 3 minutes on 2 cores, and a few more for the
+# HEIC and AVIF encodings.
 set -euo pipefail
 
 CORPUS=${1:-/tmp/mosaro-corpus}
 JPEGS=$CORPUS/jpeg
 [[ -f $JPEGS/IMG_0100.JPG ]] || { echo "no photo corpus in $CORPUS: run make-corpus.sh" >&2; exit 1; }
-command -v convert > /dev/null || { echo "ImageMagick's convert is missing" >&2; exit 1; }
+for tool in convert cwebp heif-enc; do
+    command -v "$tool" > /dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
+done
 
 ASSORTED=$CORPUS/assorted
 rm -rf "$ASSORTED"
@@ -83,5 +91,15 @@ for count in 100 1000 3000; do
     done
 done
 
+PHONE=$CORPUS/phone
+rm -rf "$PHONE"
+mkdir -p "$PHONE"
+ln "$JPEGS/IMG_0001.JPG" "$PHONE/photo.jpg"
+cwebp -quiet -q 85 -metadata exif "$PHONE/photo.jpg" -o "$PHONE/photo.webp"
+heif-enc -q 60 -p chroma=420 -o "$PHONE/photo.heic" "$PHONE/photo.jpg" &
+heif-enc -q 60 -p chroma=420 -t 320 -o "$PHONE/thumbnail.heic" "$PHONE/photo.jpg"
+wait
+heif-enc -q 60 -p chroma=420 -A -o "$PHONE/photo.avif" "$PHONE/photo.jpg"
+
 echo "assorted: $(ls "$ASSORTED" | wc -l) files, $(du -sb "$ASSORTED" | cut -f1) bytes; scale-100," \
-     "scale-1000, scale-3000 as hard links" >&2
+     "scale-1000, scale-3000 as hard links; phone: $(ls "$PHONE" | wc -l) files" >&2

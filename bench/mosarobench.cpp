@@ -8,6 +8,7 @@
 //                                          turns; kept in the folder KEEP when one is given
 //   mosaro_bench floor CORPUS              the codec work that document cannot do without
 //   mosaro_bench preview CORPUS            the preview of each photo, and a list of 200 loaded
+//   mosaro_bench phones CORPUS             the preview of one photo as JPEG, WebP, HEIC and AVIF
 
 #include "core/dialogs.h"
 #include "docgen/documentassembly.h"
@@ -40,6 +41,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -365,6 +367,46 @@ int preview(const QString& corpus)
     return 0;
 }
 
+// The same 12-megapixel photo in the formats phones write, beside its JPEG, as make-corpora.sh
+// makes them; the first preview of each is not counted, so that every file comes from the page
+// cache and every decoder is loaded.
+int phones(const QString& corpus)
+{
+    struct Format {
+        const char* name;
+        const char* file;
+    };
+    constexpr Format FORMATS[] = {
+        {"JPEG", "photo.jpg"},
+        {"WebP", "photo.webp"},
+        {"HEIC, stored thumbnail", "thumbnail.heic"},
+        {"HEIC, no thumbnail", "photo.heic"},
+        {"AVIF, no thumbnail", "photo.avif"},
+    };
+    constexpr int RUNS = 5;
+    const QDir folder(corpus + QStringLiteral("/phone"));
+    std::printf("preview of one 12-megapixel photo in each format, the median of %d\n", RUNS);
+    for (const Format& format : FORMATS) {
+        const QString path = folder.filePath(QString::fromLatin1(format.file));
+        if (!QFileInfo::exists(path))
+            throw std::runtime_error("no " + path.toStdString() + ": run make-corpora.sh");
+        previewThumbnail(path);
+        std::vector<double> wallMs;
+        const Usage before = usage();
+        QElapsedTimer clock;
+        for (int run = 0; run < RUNS; ++run) {
+            clock.start();
+            previewThumbnail(path);
+            wallMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        const Usage after = usage();
+        std::sort(wallMs.begin(), wallMs.end());
+        std::printf("%-24s %9.1f ms wall, %9.1f ms processor time (all threads)\n", format.name,
+                    wallMs[RUNS / 2], (after.cpuSeconds - before.cpuSeconds) * 1000 / RUNS);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -380,11 +422,13 @@ int main(int argc, char* argv[])
             return floor(corpus);
         if (mode == u"preview" && arguments.size() == 3)
             return preview(corpus);
+        if (mode == u"phones" && arguments.size() == 3)
+            return phones(corpus);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mosaro_bench: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "usage: mosaro_bench generate FOLDER THREADS [KEEP] | floor CORPUS | "
-                         "preview CORPUS\n");
+                         "preview CORPUS | phones CORPUS\n");
     return 2;
 }

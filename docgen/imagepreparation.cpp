@@ -6,6 +6,7 @@
 #include "docgen/exif.h"
 #include "docgen/gifwriter.h"
 #include "docgen/heifimage.h"
+#include "docgen/webpimage.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -147,6 +148,17 @@ QImage decodeHeifPicture(const QByteArray& bytes, const QString& filename, QSize
     }
 }
 
+// A still WebP picture at `scaledSize`; a null picture for any other file.
+QImage decodeScaledWebpPicture(const QByteArray& bytes, const QString& filename, QSize scaledSize)
+{
+    try {
+        return decodeScaledWebp(bytes, scaledSize, DECODE_LIMIT_BYTES);
+    } catch (const std::runtime_error& error) {
+        throw failure(QStringLiteral("Cannot decode %1: %2")
+                          .arg(native(filename), QString::fromStdString(error.what())));
+    }
+}
+
 // Decodes the picture in `bytes` in the format that their content shows, whatever the file's
 // name says, and without Qt's own EXIF turn. A valid `scaledSize` lets the decoder scale down
 // while it reads (JPEG does so in the DCT), and stretches the result to exactly that size. A
@@ -157,6 +169,13 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
 {
     if (isHeif(bytes))
         return decodeHeifPicture(bytes, filename, scaledSize);
+    // libwebp scales while it decodes, where Qt would make the full-size picture first; an
+    // animated WebP goes through Qt as any other file does.
+    if (scaledSize.isValid()) {
+        QImage scaled = decodeScaledWebpPicture(bytes, filename, scaledSize);
+        if (!scaled.isNull())
+            return scaled;
+    }
     setDecodeLimit();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -718,8 +737,8 @@ PreviewPicture previewPicture(const QString& filename, double contents_width,
     PreviewPicture preview{turned(std::move(picture), turn),
                            swapsSides(turn) ? full.transposed() : full};
     if (preview.picture.width() > bound.width() || preview.picture.height() > bound.height())
-        preview.picture = preview.picture.scaled(bound, Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation);
+        preview.picture =
+            preview.picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (bytes.capacity() > 32 * 1024 * 1024)
         bytes = QByteArray();
     return preview;

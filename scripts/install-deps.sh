@@ -9,10 +9,12 @@ packages=(
     g++ cmake ninja-build pkg-config
     # libraries
     qt6-base-dev qt6-image-formats-plugins libexiv2-dev libxml2-dev
-    libzip-dev zipcmp zipmerge ziptool libgif-dev libheif-dev zlib1g-dev libpng-dev
+    libzip-dev zipcmp zipmerge ziptool libgif-dev libheif-dev libwebp-dev zlib1g-dev libpng-dev
     libjpeg62-turbo-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils exiv2
+    # the benchmark's phone photos: cwebp, heif-enc
+    webp libheif-examples
     # real readers of the documents we write
     libreoffice-writer-nogui
     # readers of the PDFs we write: pdfinfo, pdffonts, pdfimages, pdftotext, pdftohtml

@@ -387,6 +387,24 @@ void heifWithoutPrimaryPicture(HostileWindow& t, Scene& s)
     s.expectedBoxes = {failedImage(empty)};
 }
 
+// WebP files that cannot give a picture, the preview's decoder being another than the copy's:
+// cut short, and claiming a quarter of a gigapixel over the data of a small picture.
+void webpCutInHalf(HostileWindow& t, Scene& s)
+{
+    const QByteArray webp = photofixtures::webpClaiming(64, 48);
+    const QString half = t.file(QStringLiteral("half.webp"), webp.left(webp.size() / 2));
+    s.entries = {t.image(QStringLiteral("a.png")), half};
+    s.expectedBoxes = {failedImage(half)};
+}
+
+void webpClaimingEnormousDimensions(HostileWindow& t, Scene& s)
+{
+    const QString huge =
+        t.file(QStringLiteral("huge.WEBP"), photofixtures::webpClaiming(16383, 16383));
+    s.entries = {huge, t.image(QStringLiteral("a.png"))};
+    s.expectedBoxes = {failedImage(huge)};
+}
+
 void textNamedPng(HostileWindow& t, Scene& s)
 {
     const QString notes = t.file(QStringLiteral("notes.png"), "shopping: eggs, milk\n");
@@ -683,6 +701,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"heicCutInHalf", heicCutInHalf, nullptr},
         WindowCase{"heicClaimingEnormousDimensions", heicClaimingEnormousDimensions, nullptr},
         WindowCase{"heifWithoutPrimaryPicture", heifWithoutPrimaryPicture, nullptr},
+        WindowCase{"webpCutInHalf", webpCutInHalf, nullptr},
+        WindowCase{"webpClaimingEnormousDimensions", webpClaimingEnormousDimensions, nullptr},
         WindowCase{"folderNamedLikeAnImage", folderNamedLikeAnImage, nullptr},
         WindowCase{"namedPipeLikeAnImage", namedPipeLikeAnImage, nullptr},
         WindowCase{"symbolicLinkLoop", symbolicLinkLoop, nullptr},

@@ -98,7 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
                          const QByteArray webp = encoded(noise(QSize(64, 48)), "webp");
                          return webp.left(webp.size() / 2);
                      },
-                     Outcome::Fails}),
+                     Outcome::Fails},
+        BadInputCase{"webpHeaderOnly", "cut.webp",
+                     [] { return encoded(noise(QSize(64, 48)), "webp").left(40); }, Outcome::Fails},
+        // Just within the decode limit, with the data of a far smaller picture.
+        BadInputCase{"webpClaimingQuarterGigapixel", "huge.webp",
+                     [] { return photofixtures::webpClaiming(16383, 16383); }, Outcome::Fails},
+        BadInputCase{"webpClaimingWrongSmallSize", "small.webp",
+                     [] { return photofixtures::webpClaiming(8, 6); }, Outcome::EitherWay}),
     [](const testing::TestParamInfo<BadInputCase>& info) { return info.param.name; });
 
 TEST(DecodeLimit, refusesAPictureTooLargeToDecodeAndSaysWhy)

@@ -3,9 +3,11 @@
 #include "imagefixtures.h"
 #include "photofixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -98,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                             file.open(QIODevice::ReadOnly);
                             return file.readAll();
                         }},
+        PhoneFormatCase{"jpegNamedWebp", "mislabelled.webp",
+                        [](const QImage& picture) { return encoded(picture, "jpeg"); }},
         // Decoded by its content, and turned by its EXIF orientation as a JPEG is.
         PhoneFormatCase{"jpegNamedHeic", "mislabelled.heic",
                         [](const QImage& picture) {
@@ -146,5 +150,96 @@ TEST(PhoneFormat, previewsAHeicFromItsThumbnailUpright)
         EXPECT_STREQ(cornerName(redCorner(thumbnail)), cornerName(Corner::TopLeft)) << orientation;
     }
 }
+
+// Four colours, one a quarter: which colour ends up where shows the turn, and each must keep its
+// hue through the codec and the scaling down.
+const QRgb QUARTERS[] = {qRgb(220, 30, 30), qRgb(30, 200, 60), qRgb(40, 60, 210),
+                         qRgb(230, 210, 40)}; // top left, top right, bottom left, bottom right
+
+QImage quarteredPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(
+                x, y, QUARTERS[(y < size.height() / 2 ? 0 : 2) + (x < size.width() / 2 ? 0 : 1)]);
+    }
+    return picture;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+struct PreviewCase {
+    const char* name;
+    const char* fileName;
+    // The bytes of a file that a viewer shows as `picture`.
+    std::function<QByteArray(const QImage& picture)> bytes;
+};
+
+class PhonePreview : public testing::TestWithParam<PreviewCase> {};
+
+// The preview of a photo several times the preview's size shows it upright and in its colours.
+TEST_P(PhonePreview, showsThePictureUprightInItsColours)
+{
+    TempFolder temp;
+    const QString source = temp.sourcePath(QString::fromUtf8(GetParam().fileName));
+    writeFile(source, GetParam().bytes(quarteredPicture(QSize(640, 480))));
+
+    const QImage thumbnail = previewThumbnail(source);
+    ASSERT_EQ(thumbnail.size(), QSize(50, 50));
+    const QPoint centres[] = {{12, 12}, {37, 12}, {12, 37}, {37, 37}};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const QRgb seen = thumbnail.pixel(centres[quarter]);
+        const QRgb wanted = QUARTERS[quarter];
+        EXPECT_NEAR(qRed(seen), qRed(wanted), 24) << "quarter " << quarter;
+        EXPECT_NEAR(qGreen(seen), qGreen(wanted), 24) << "quarter " << quarter;
+        EXPECT_NEAR(qBlue(seen), qBlue(wanted), 24) << "quarter " << quarter;
+        EXPECT_EQ(qAlpha(seen), 255) << "quarter " << quarter;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PhonePreview,
+    testing::Values(PreviewCase{"lossyWebpTurnedByExif", "photo.webp",
+                                [](const QImage& picture) {
+                                    TempFolder scratch;
+                                    const QString path =
+                                        scratch.sourcePath(QStringLiteral("x.webp"));
+                                    photofixtures::writeWebp(path,
+                                                             photofixtures::stored(picture, 6),
+                                                             orientationExif(6));
+                                    return fileBytes(path);
+                                }},
+                    // Lossless, with a transparent pixel, so that the file has an alpha channel.
+                    PreviewCase{"losslessWebpWithAlpha", "photo.WEBP",
+                                [](const QImage& picture) {
+                                    QImage withAlpha =
+                                        picture.convertToFormat(QImage::Format_ARGB32);
+                                    withAlpha.setPixel(0, 0, qRgba(0, 0, 0, 0));
+                                    QByteArray bytes;
+                                    QBuffer buffer(&bytes);
+                                    buffer.open(QIODevice::WriteOnly);
+                                    QImageWriter writer(&buffer, "webp");
+                                    writer.setQuality(100);
+                                    writer.write(withAlpha);
+                                    return bytes;
+                                }},
+                    PreviewCase{"heicWithRotationItem", "IMG_0001.HEIC",
+                                [](const QImage& picture) {
+                                    return photofixtures::heif(photofixtures::stored(picture, 8),
+                                                               HeifCodec::Hevc, 8,
+                                                               orientationExif(8));
+                                }},
+                    PreviewCase{"avifWithHalfTurn", "photo.avif",
+                                [](const QImage& picture) {
+                                    return photofixtures::heif(photofixtures::stored(picture, 3),
+                                                               HeifCodec::Av1, 3);
+                                }}),
+    [](const testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
 
 } // namespace

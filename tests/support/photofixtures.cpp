@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photofixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTransform>
 #include <exiv2/exiv2.hpp>
@@ -205,6 +206,25 @@ void writeWebp(const QString& path, const QImage& picture, const QByteArray& exi
 void writeJpeg(const QString& path, const QImage& picture, const QByteArray& exif)
 {
     writeWithExif(path, picture, "JPEG", exif);
+}
+
+QByteArray webpClaiming(int width, int height)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "WEBP", 90) || bytes.mid(12, 4) != "VP8 ")
+        throw std::runtime_error("Qt wrote no plain lossy WebP");
+    // The RIFF header and the frame's chunk header, then the frame tag and start code of the key
+    // frame: its width and height follow, 14 bits each, little-endian.
+    constexpr qsizetype FRAME_SIZE = 20 + 6;
+    bytes[FRAME_SIZE] = char(width & 0xff);
+    bytes[FRAME_SIZE + 1] = char((width >> 8) & 0x3f);
+    bytes[FRAME_SIZE + 2] = char(height & 0xff);
+    bytes[FRAME_SIZE + 3] = char((height >> 8) & 0x3f);
+    return bytes;
 }
 
 QImage stored(const QImage& picture, int orientation)

@@ -49,6 +49,10 @@ QByteArray heifWithoutPrimary();
 void writeWebp(const QString& path, const QImage& picture, const QByteArray& exif = {});
 void writeJpeg(const QString& path, const QImage& picture, const QByteArray& exif = {});
 
+// A lossy WebP whose picture claims `width` x `height` pixels (at most 16383 each) in its frame
+// header, followed by the data of a 64 x 48 picture.
+QByteArray webpClaiming(int width, int height);
+
 // `picture` turned as a viewer turns a picture stored with EXIF `orientation` 3, 6 or 8; what is
 // stored with that orientation to be shown as `picture` is `stored(picture, orientation)`.
 QImage stored(const QImage& picture, int orientation);
