@@ -6,7 +6,8 @@
 // What a run of mosaro-cli ends with.
 enum class ExitCode {
     Written = 0,   // the document was saved; its path is on standard output
-    Failed = 1,    // the generation failed or found no template; nothing was saved
+    Failed = 1,    // the generation failed or found no template; nothing was saved but, with
+                   // --format both, a Word document written before its PDF failed
     Usage = 2,     // the command line, or a row or column count, was rejected
     Cancelled = 3, // the name clash was answered with cancel, or the run was interrupted
 };

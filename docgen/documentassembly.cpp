@@ -47,12 +47,9 @@ QString templatePath(const QString& programFolder)
 GenerationOutcome generateDocument(const GenerationOptions& options, const QStringList& paths,
                                    Dialogs& dialogs, GenerationProgress* progress, int threads)
 {
-    TemplateOpening opened = openTemplate(options.templatePath);
-    if (!opened.document) {
-        dialogs.error(TITLE,
-                      QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
-        return {GenerationOutcome::Status::TemplateNotFound, {}, opened.reason};
-    }
+    TemplateOpening opened = openTemplate(options.templatePath, dialogs);
+    if (!opened.document)
+        return GenerationOutcome::templateNotFound(opened.reason);
     docx::Document& document = *opened.document;
     const PageFrame frame = setUpPage(document, options);
     const PageGeometry geometry = computeGeometry(frame, options);
@@ -92,11 +89,11 @@ GenerationOutcome generateDocument(const GenerationOptions& options, const QStri
             }
         });
     if (!written)
-        return {GenerationOutcome::Status::Cancelled, {}, {}};
+        return GenerationOutcome::cancelled();
     if (times.failure) {
         const qsizetype failed = qsizetype(times.times.size());
         if (!placing(failed))
-            return {GenerationOutcome::Status::Cancelled, {}, {}};
+            return GenerationOutcome::cancelled();
         try {
             std::rethrow_exception(times.failure);
         } catch (...) {
@@ -108,13 +105,11 @@ GenerationOutcome generateDocument(const GenerationOptions& options, const QStri
 
     std::optional<DocumentName> name = chooseDocumentName(options, times.times.back(), dialogs);
     if (!name || !saveDocument(document, *name, [&] { return !progress || progress->saving(); }))
-        return {GenerationOutcome::Status::Cancelled, {}, {}};
-    dialogs.information(
-        TITLE,
-        QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(name->fileName));
+        return GenerationOutcome::cancelled();
+    tellSaved(*name, dialogs);
     const QString sizeWarning =
         olderWordWarning(QFileInfo(name->path).size(), paths.size(), olderWordLimit());
     if (!sizeWarning.isEmpty())
         dialogs.information(TITLE, sizeWarning);
-    return {GenerationOutcome::Status::Saved, name->path, {}, sizeWarning};
+    return GenerationOutcome::saved(name->path, sizeWarning);
 }

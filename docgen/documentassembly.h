@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <utility>
+
 class Dialogs;
 
 struct GenerationOutcome {
@@ -17,6 +19,16 @@ struct GenerationOutcome {
     // When the saved document is too large for older Word versions: what the user is told about
     // it, shown in a box after the success box.
     QString sizeWarning;
+
+    static GenerationOutcome saved(QString path, QString sizeWarning = {})
+    {
+        return {Status::Saved, std::move(path), {}, std::move(sizeWarning)};
+    }
+    static GenerationOutcome templateNotFound(QString reason)
+    {
+        return {Status::TemplateNotFound, {}, std::move(reason), {}};
+    }
+    static GenerationOutcome cancelled() { return {Status::Cancelled, {}, {}, {}}; }
 };
 
 // Told of each image before it is placed; answering false stops the generation, which then

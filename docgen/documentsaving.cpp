@@ -111,3 +111,10 @@ bool saveFileAs(DocumentName& name, const std::function<void(const QString& temp
         }
     }
 }
+
+void tellSaved(const DocumentName& name, Dialogs& dialogs)
+{
+    dialogs.information(
+        TITLE,
+        QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(name.fileName));
+}

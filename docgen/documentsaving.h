@@ -47,3 +47,6 @@ bool saveDocument(docx::Document& document, DocumentName& name,
 // The same for a file of any kind, whose bytes `write` puts at the temporary path it is given.
 bool saveFileAs(DocumentName& name, const std::function<void(const QString& temporary)>& write,
                 const std::function<bool()>& proceed);
+
+// The success box for a file saved under `name`.
+void tellSaved(const DocumentName& name, Dialogs& dialogs);

@@ -9,7 +9,6 @@
 #include "docgen/templatepage.h"
 #include "docgen/titles.h"
 
-#include "core/dialogs.h"
 #include "core/mosaroerror.h"
 
 #include <QFileInfo>
@@ -17,21 +16,12 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
-
-} // namespace
-
 std::optional<PagePlan> planGeneration(const GenerationOptions& options, const QStringList& paths,
                                        Dialogs& dialogs)
 {
-    TemplateOpening opened = openTemplate(options.templatePath);
-    if (!opened.document) {
-        dialogs.error(TITLE,
-                      QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
+    TemplateOpening opened = openTemplate(options.templatePath, dialogs);
+    if (!opened.document)
         return std::nullopt;
-    }
     const PageFrame frame = setUpPage(*opened.document, options);
     const PageGeometry geometry = computeGeometry(frame, options);
     checkLayout(geometry, paths);
@@ -105,7 +95,7 @@ GenerationOutcome generatePdf(const GenerationOptions& options, const QStringLis
 {
     const std::optional<PagePlan> plan = planGeneration(options, paths, dialogs);
     if (!plan)
-        return {GenerationOutcome::Status::TemplateNotFound, {}, {}};
+        return GenerationOutcome::templateNotFound({});
     // Named as the Word document is, from the last picture's time.
     const ListTimes last = readTimes({paths.constLast()}, options.time);
     if (last.failure)
@@ -114,18 +104,16 @@ GenerationOutcome generatePdf(const GenerationOptions& options, const QStringLis
         placePictures(*plan, options, paths,
                       convert_title(options.fileName, {}, 0, last.times.back()), progress, threads);
     if (!pdf)
-        return {GenerationOutcome::Status::Cancelled, {}, {}};
+        return GenerationOutcome::cancelled();
     std::optional<DocumentName> name =
         chooseDocumentName(options, last.times.back(), dialogs, QStringLiteral(".pdf"));
     if (!name)
-        return {GenerationOutcome::Status::Cancelled, {}, {}};
+        return GenerationOutcome::cancelled();
     const bool saved = saveFileAs(
         *name, [&](const QString& temporary) { pdf->save(temporary); },
         [&] { return !progress || progress->saving(); });
     if (!saved)
-        return {GenerationOutcome::Status::Cancelled, {}, {}};
-    dialogs.information(
-        TITLE,
-        QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(name->fileName));
-    return {GenerationOutcome::Status::Saved, name->path, {}};
+        return GenerationOutcome::cancelled();
+    tellSaved(*name, dialogs);
+    return GenerationOutcome::saved(name->path);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "docgen/templatepage.h"
 
+#include "core/dialogs.h"
 #include "core/log.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ PageOrientation orientationOf(docx::Orientation orientation)
 
 } // namespace
 
-TemplateOpening openTemplate(const QString& path)
+TemplateOpening openTemplate(const QString& path, Dialogs& dialogs)
 {
     try {
         return {docx::Document::open(std::filesystem::path(path.toStdU16String())), {}};
@@ -40,6 +41,8 @@ TemplateOpening openTemplate(const QString& path)
         // A damaged template gets the same box as a missing one; the log tells them apart.
         const QString reason = QString::fromUtf8(e.what());
         qCWarning(lcMosaro, "template not opened: %s", qUtf8Printable(reason));
+        dialogs.error(QStringLiteral("モサロ"),
+                      QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
         return {std::nullopt, reason};
     }
 }

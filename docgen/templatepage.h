@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class Dialogs;
+
 // The first step of a generation: the template, opened, with its page set up as asked.
 
 struct TemplateOpening {
@@ -16,8 +18,9 @@ struct TemplateOpening {
     QString reason;                         // why not: missing, no package, no main part
 };
 
-// The template document at `path`; a failure is logged with its reason.
-TemplateOpening openTemplate(const QString& path);
+// The template document at `path`. When it cannot be opened, the user is told that
+// "template.docx" is missing, whatever the cause, and the log says which it was.
+TemplateOpening openTemplate(const QString& path, Dialogs& dialogs);
 
 // Reads the template's font (its first paragraph's, else the style "Normal"'s, in whole
 // millimetres), empties the body and sets the page to the chosen paper and orientation, and

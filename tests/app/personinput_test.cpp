@@ -252,9 +252,11 @@ bool runsToTheEnd(const std::function<void()>& request)
         ended = false;
         QCoreApplication::exit(1);
     });
+    // A timer started at 0 ms can come due within the same pass of the event loop that runs the
+    // request, before an accepted end stops the loop; one that is later cannot.
     QTimer::singleShot(0, qApp, [&] {
         request();
-        refused.start(0);
+        refused.start(50);
     });
     QCoreApplication::exec();
     return ended;
@@ -291,8 +293,9 @@ TEST_P(Closing, endsTheWindowAtOnceWithTheCloseStepsRunOnce)
     const bool loopEnded = GetParam().close(*root);
     EXPECT_FALSE(root->isVisible());
     EXPECT_TRUE(root->isDestroyed());
-    if (QByteArray(GetParam().name) == "quit")
+    if (QByteArray(GetParam().name) == "quit") {
         EXPECT_TRUE(loopEnded);
+    }
     EXPECT_TRUE(tempFiles().isEmpty());
     EXPECT_TRUE(takeMessages().isEmpty());
     Settings stored;

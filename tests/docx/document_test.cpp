@@ -212,8 +212,9 @@ TEST_F(PhotoSheet, writtenAsItIsMadeHoldsTheSamePartsWithTheSameBytes)
     EXPECT_THAT(media, ElementsAre("word/media/image1.jpeg", "word/media/image2.png",
                                    "word/media/image3.gif", "word/media/image4.bmp",
                                    "word/media/image5.png"));
-    if (const std::optional<Validation> validation = validate(path("streamed.docx")))
+    if (const std::optional<Validation> validation = validate(path("streamed.docx"))) {
         EXPECT_EQ(validation->exitCode, 0) << validation->output;
+    }
 
     // A save may be asked again when the step after it failed.
     document.save(path("again.docx"));
