@@ -6,6 +6,7 @@
 #include "docgen/exif.h"
 #include "docgen/gifwriter.h"
 #include "docgen/heifimage.h"
+#include "docgen/pixelbudget.h"
 #include "docgen/webpimage.h"
 
 #include <QBuffer>
@@ -22,6 +23,23 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+
+namespace {
+
+// The memory that the preparations on all threads take at once for their sources and pixels,
+// with what each thread keeps for its next picture. A 24-megapixel photo takes 96 MB decoded and
+// 72 MB more turned: two of them on two threads, with what the threads kept, made most of a
+// document's peak of 420 MiB. Two turned 12-megapixel JPEGs, about 90 MB each with their files,
+// still fit side by side; a turned 24-megapixel photo and a turned 12-megapixel PNG do not.
+constexpr qint64 PIXEL_BUDGET_BYTES = qint64(256) * 1024 * 1024;
+
+PixelBudget& pixelBudget()
+{
+    static PixelBudget budget(PIXEL_BUDGET_BYTES);
+    return budget;
+}
+
+} // namespace
 
 struct PreparationBuffers::Store {
     // A picture's pixels kept from one image to the next, so that the next picture finds its
@@ -49,6 +67,14 @@ struct PreparationBuffers::Store {
             return data_ && picture.constBits() == data_.get();
         }
 
+        qsizetype capacity() const { return capacity_; }
+
+        void release()
+        {
+            data_.reset();
+            capacity_ = 0;
+        }
+
     private:
         std::unique_ptr<uchar[]> data_;
         qsizetype capacity_ = 0;
@@ -59,6 +85,12 @@ struct PreparationBuffers::Store {
     Pixels second;
     QByteArray encoded;
     GifScratch gif;
+    // The pixel stores' part of the budget, which other threads may have them give back while
+    // this one is between pictures.
+    PixelBudget::Share share{pixelBudget(), [this] {
+                                 first.release();
+                                 second.release();
+                             }};
 
     // Where the next picture made from `picture` goes.
     Pixels& other(const QImage& picture) { return first.holds(picture) ? second : first; }
@@ -211,6 +243,23 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
     return picture;
 }
 
+// The size and pixel format that a picture's header declares: invalid for a HEIF picture, and
+// for a header that the decoder cannot read.
+std::pair<QSize, QImage::Format> declaredPicture(const QByteArray& bytes)
+{
+    if (isHeif(bytes))
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QSize declared = reader.size();
+    if (declared.width() <= 0 || declared.height() == 0)
+        return {};
+    return {QSize(declared.width(), qAbs(declared.height())), reader.imageFormat()};
+}
+
 // Only the three plain turns count; the mirrored orientations and every other value turn nothing.
 // A HEIF picture is upright as decoded: the orientation in its EXIF data describes what its
 // container's turns have already done.
@@ -276,6 +325,7 @@ void copyMetadata(const QImage& from, QImage& to)
 // and would otherwise have to pick out of each 32-bit pixel itself.
 struct PutQuad {
     static constexpr QImage::Format format(QImage::Format source) { return source; }
+    static constexpr int bytesPerPixel = 4;
     void operator()(uchar* row, int x, quint32 pixel) const
     {
         reinterpret_cast<quint32*>(row)[x] = pixel;
@@ -284,6 +334,7 @@ struct PutQuad {
 
 struct PutRgb888 {
     static constexpr QImage::Format format(QImage::Format) { return QImage::Format_RGB888; }
+    static constexpr int bytesPerPixel = 3;
     void operator()(uchar* row, int x, quint32 pixel) const
     {
         uchar* bytes = row + 3 * x;
@@ -593,6 +644,55 @@ PreparedImage writeCopy(const QByteArray& encoded, const QString& extension, QSi
     return copy;
 }
 
+// Holds the preparation's part of the pixel budget for one picture, from before it is decoded
+// until its pictures are gone: the source's bytes, the decoded picture, and beside it the turned
+// one or the first halving, or what the pixel stores already hold if that is more. A picture whose
+// header tells no size holds only what the stores hold. Between pictures the stores stay in the
+// budget.
+class PictureWork {
+public:
+    template <typename Put>
+    static PictureWork start(PreparationBuffers::Store& store, Turn exif, double contents_width,
+                             double contents_height, bool quarter_turns)
+    {
+        const auto [size, format] = declaredPicture(store.source);
+        qint64 bytes = 0;
+        // A picture too large to decode fails before it takes anything.
+        if (size.isValid() && decodedBytes(format, size) <= DECODE_LIMIT_BYTES) {
+            const QSize upright = swapsSides(exif) ? size.transposed() : size;
+            const bool across =
+                quarter_turns && runsAcross(upright, contents_width, contents_height);
+            const qint64 decoded = decodedBytes(format, size);
+            const qint64 pixels = qint64(size.width()) * size.height();
+            const bool quarterTurn =
+                swapsSides(combined(exif, across ? Turn::Clockwise : Turn::None));
+            const qint64 beside = !quarterTurn         ? decoded / 4
+                                  : isQuadByte(format) ? pixels * Put::bytesPerPixel
+                                                       : decoded;
+            bytes = decoded + beside;
+        }
+        store.share.startWork(std::max<qint64>(bytes, storedPixels(store)) + store.source.size());
+        return PictureWork(store);
+    }
+
+    PictureWork(const PictureWork&) = delete;
+    PictureWork& operator=(const PictureWork&) = delete;
+    ~PictureWork() { store_.share.endWork(storedPixels(store_)); }
+
+private:
+    explicit PictureWork(PreparationBuffers::Store& store)
+        : store_(store)
+    {
+    }
+
+    static qint64 storedPixels(const PreparationBuffers::Store& store)
+    {
+        return store.first.capacity() + store.second.capacity();
+    }
+
+    PreparationBuffers::Store& store_;
+};
+
 // Both turns are made as one, which a half turn and a quarter turn add up to. `Put` chooses the
 // format of the pictures that the turn and the halvings make.
 template <typename Put>
@@ -602,6 +702,8 @@ PreparedImage prepare(const QString& filename, const QString& extension, Encoder
 {
     readWholeFile(filename, store.source);
     const Turn exif = exifTurn(store.source);
+    const PictureWork work =
+        PictureWork::start<Put>(store, exif, contents_width, contents_height, quarter_turns);
     QImage picture = decode(store.source, filename, {}, &store.first);
     const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
     const bool across = quarter_turns && runsAcross(upright, contents_width, contents_height);
