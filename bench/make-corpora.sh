@@ -14,8 +14,8 @@
 #   CORPUS/phone/        the corpus's IMG_0001.JPG (4000 x 3000) as photo.jpg (a hard link) and
 #                        as phones write it: photo.webp (lossy, quality 85), photo.heic (HEVC
 #                        4:2:0, quality 60, no thumbnail), thumbnail.heic (the same with a
-#                        thumbnail of at most 320 pixels a side), photo.avif (AV1 4:2:0,
-#                        quality 60)
+#                        thumbnail of at most 320 pixels a side), photo.avif (AV1, quality
+#                        60; asked for 4:2:0, libheif 1.15 stores it 4:4:4)
 #
 # Deterministic: the grain is seeded per file. Needs ImageMagick (Debian imagemagick), cwebp
 # (webp) and heif-enc (libheif-examples); about 3 minutes on 2 cores, and a few more for the

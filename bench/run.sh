@@ -4,8 +4,9 @@
 #
 # Prints the speed figures of generation and preview for the photo corpus that
 # make-corpus.sh makes (default /tmp/mosaro-corpus), and for the sets that make-corpora.sh
-# makes from it when they are there: the assorted formats (with BASELINE=OTHER_BUILD_DIR, the
-# same set with that build's mosaro_bench in the same rounds, to compare two versions), and with
+# makes from it when they are there: the previews of the phone formats (once), the assorted
+# formats (with BASELINE=OTHER_BUILD_DIR, the same set with that build's mosaro_bench in the
+# same rounds, to compare two versions), and with
 # SCALE=1 the documents of 100, 1000 and 3000 photos (once each; the 3000 take minutes). Each
 # part runs in a process of its own,
 # so that the peak memory it prints is its own, ROUNDS times (default 3); the round with the
@@ -76,6 +77,11 @@ if [[ -d $CORPUS/assorted ]]; then
             printf "assorted: this / baseline    %12.3f  (target at most 0.5)\n", now / before
         }'
     fi
+fi
+
+if [[ -d $CORPUS/phone ]]; then
+    cat "$CORPUS"/phone/* > /dev/null
+    "$BENCH" phones "$CORPUS"
 fi
 
 if [[ ${SCALE:-0} == 1 ]]; then

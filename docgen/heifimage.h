@@ -20,7 +20,9 @@ QSize heifSize(const QByteArray& bytes) noexcept;
 // the result to exactly that size. Throws std::runtime_error, the reason as its message, when the
 // file has no primary picture, when the picture would take more than `maxBytes` at four bytes a
 // pixel (checked before anything is decoded), or when it cannot be decoded. With a `scaledSize`,
-// a thumbnail stored in the file that covers it is decoded instead of the picture.
+// a thumbnail stored in the file that covers it is decoded instead of the picture, and a picture
+// at least that large is brought down to it by the mean of each box of its YCbCr samples before
+// it is converted to RGB; only a smaller one is converted whole and scaled up.
 QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes);
 
 // The EXIF block of the primary picture, from its TIFF header on; empty when there is none or the
