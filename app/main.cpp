@@ -11,7 +11,6 @@
 
 int main(int argc, char* argv[])
 {
-    platform::tuneAllocatorForLargeImages();
     QApplication app(argc, argv);
     installJapaneseQtTexts(app);
     QStringList arguments = QApplication::arguments();

@@ -2,8 +2,6 @@
 #include "options.h"
 #include "run.h"
 
-#include "platform/platform.h"
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -14,7 +12,6 @@
 // asked for.
 int main(int argc, char* argv[])
 {
-    platform::tuneAllocatorForLargeImages();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -10,10 +10,6 @@
 
 #include <stdexcept>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace platform {
 
 namespace {
@@ -103,17 +99,6 @@ std::optional<QByteArray> encodeDefaultCodePage(const QString& text)
     if (encoder.hasError())
         return std::nullopt;
     return encoded;
-}
-
-void tuneAllocatorForLargeImages()
-{
-#ifdef __GLIBC__
-    // glibc hands every block over 32 MB straight back to the system, so each decoded photo
-    // (48 MB at 12 megapixels) was fresh, page-faulting memory. Keeping freed blocks on the heap
-    // lets the next photo reuse them; peak memory stays that of the pictures in flight.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
 }
 
 } // namespace platform

@@ -39,9 +39,4 @@ QDateTime fileCreationTime(const QString& path);
 std::optional<QString> decodeDefaultCodePage(const QByteArray& bytes);
 std::optional<QByteArray> encodeDefaultCodePage(const QString& text);
 
-// Tunes the memory allocator for a program that decodes one large photo after another: fresh
-// memory for every decoded picture costs far more than the decoding itself on some systems.
-// Call once at start-up, before any thread starts.
-void tuneAllocatorForLargeImages();
-
 } // namespace platform
