@@ -8,6 +8,7 @@
 #include "docgen/heifimage.h"
 #include "docgen/pixelbudget.h"
 #include "docgen/webpimage.h"
+#include "platform/platform.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -56,7 +57,7 @@ struct PreparationBuffers::Store {
             const qsizetype bytes = bytesPerLine * size.height();
             if (bytes > capacity_) {
                 data_.reset();
-                data_ = std::make_unique_for_overwrite<uchar[]>(std::size_t(bytes));
+                data_ = platform::allocateLargeBlock(std::size_t(bytes));
                 capacity_ = bytes;
             }
             return QImage(data_.get(), size.width(), size.height(), bytesPerLine, format);
@@ -76,7 +77,7 @@ struct PreparationBuffers::Store {
         }
 
     private:
-        std::unique_ptr<uchar[]> data_;
+        platform::LargeBlock data_;
         qsizetype capacity_ = 0;
     };
 

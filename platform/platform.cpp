@@ -8,7 +8,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace platform {
 
@@ -99,6 +105,28 @@ std::optional<QByteArray> encodeDefaultCodePage(const QString& text)
     if (encoder.hasError())
         return std::nullopt;
     return encoded;
+}
+
+void FreeLargeBlock::operator()(unsigned char* block) const
+{
+    std::free(block);
+}
+
+LargeBlock allocateLargeBlock(std::size_t bytes)
+{
+#ifdef __linux__
+    // Whole huge pages, so that the block's first and last pages can be huge too.
+    constexpr std::size_t HUGE_PAGE = 2 * 1024 * 1024;
+    const std::size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    void* block = std::aligned_alloc(HUGE_PAGE, rounded);
+    if (block)
+        madvise(block, rounded, MADV_HUGEPAGE);
+#else
+    void* block = std::malloc(bytes);
+#endif
+    if (!block)
+        throw std::bad_alloc();
+    return LargeBlock(static_cast<unsigned char*>(block));
 }
 
 } // namespace platform

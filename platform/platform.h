@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 
 // Facts about the system the program runs on. Windows and the other systems answer each of them
@@ -38,5 +40,16 @@ QDateTime fileCreationTime(const QString& path);
 // (UTF-8) elsewhere. Empty when the bytes do not decode or the text does not encode.
 std::optional<QString> decodeDefaultCodePage(const QByteArray& bytes);
 std::optional<QByteArray> encodeDefaultCodePage(const QString& text);
+
+struct FreeLargeBlock {
+    void operator()(unsigned char* block) const;
+};
+using LargeBlock = std::unique_ptr<unsigned char, FreeLargeBlock>;
+
+// Memory for a large picture, filled once and read a few times. On Linux it asks for huge pages
+// where the system grants them on request: filling fresh memory 4 KiB page by page cost more
+// than decoding into it, a third of the work on pictures of 24 megapixels that could not all be
+// kept from one picture to the next. Throws std::bad_alloc when there is not enough memory.
+LargeBlock allocateLargeBlock(std::size_t bytes);
 
 } // namespace platform
