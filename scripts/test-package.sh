@@ -38,8 +38,8 @@ for tool in lintian desktop-file-validate appstreamcli; do
     command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 remarks=$scratch/remarks
-# lintian's information tags are shown but pass: those left ask for the fortified functions and
-# the stripped .comment section that Debian's own build tools would add.
+# lintian's information tags are shown but pass: the one left asks for the stripped .comment
+# section that Debian's own build tools would remove.
 lintian --fail-on error,warning --display-info "${debs[0]}" ||
     { echo "lintian reports errors or warnings in the package" >&2; exit 1; }
 app_id=io.github.brenwick.mosaro
