@@ -21,6 +21,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -162,7 +163,12 @@ qint64 decodedBytes(QImage::Format format, QSize size)
 {
     const int bits =
         format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    return qint64(size.width()) * size.height() * std::max(bits / 8, 4);
+    const qint64 bytesPerPixel = std::max(bits / 8, 4);
+    // Two int sides multiply within 62 bits, but the bytes of the largest can pass 64.
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return pixels > std::numeric_limits<qint64>::max() / bytesPerPixel
+               ? std::numeric_limits<qint64>::max()
+               : pixels * bytesPerPixel;
 }
 
 bool isQuadByte(QImage::Format format)

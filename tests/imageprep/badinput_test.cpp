@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      Outcome::EitherWay},
         BadInputCase{"pngClaimingTenGigapixels", "huge.png", hugePng, Outcome::Fails},
+        // Its pixels' bytes do not fit in 64 bits.
+        BadInputCase{"tiffClaimingTheLargestSize", "huge.tif",
+                     [] { return tiffClaiming(0x7fffffff, 0x7fffffff); }, Outcome::Fails},
         // Qt's MNG decoder reports success without giving a picture.
         BadInputCase{"hollowMngNamedTiff", "hollow.tif", hollowMng, Outcome::Fails},
         BadInputCase{"heicHeaderOnly", "cut.heic",
@@ -114,6 +117,8 @@ TEST(DecodeLimit, refusesAPictureTooLargeToDecodeAndSaysWhy)
     // libheif refuses the HEIC itself, in words of its own.
     const std::tuple<QString, QByteArray, std::string> sources[] = {
         {QStringLiteral("huge.png"), hugePng(), "100000 x 100000"},
+        {QStringLiteral("huge.tif"), tiffClaiming(0x7fffffff, 0x7fffffff),
+         "2147483647 x 2147483647"},
         {QStringLiteral("huge.heic"), photofixtures::heifClaiming(100000, 100000),
          "100000x100000"}};
     for (const auto& [name, bytes, why] : sources) {

@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <exiv2/exiv2.hpp>
 
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -185,6 +186,34 @@ QByteArray hugePng()
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
            pngChunk("IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
            pngChunk("IEND", QByteArray());
+}
+
+QByteArray tiffClaiming(quint32 width, quint32 height)
+{
+    const auto littleEndian = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xff));
+        return out;
+    };
+    enum Type : quint16 { SHORT = 3, LONG = 4 };
+    const struct {
+        quint16 tag;
+        Type type;
+        quint32 value;
+    } entries[] = {{256, LONG, width}, {257, LONG, height}, {258, SHORT, 8},
+                   {259, SHORT, 1},    {262, SHORT, 1},     {273, LONG, 0},
+                   {277, SHORT, 1},    {278, LONG, height}, {279, LONG, width}};
+    constexpr int ENTRIES = int(std::size(entries));
+    const quint32 dataOffset = 8 + 2 + ENTRIES * 12 + 4;
+    QByteArray tiff = QByteArray("II*\0", 4) + littleEndian(8, 4) + littleEndian(ENTRIES, 2);
+    for (const auto& entry : entries) {
+        const quint32 value = entry.tag == 273 ? dataOffset : entry.value;
+        tiff += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(1, 4) +
+                littleEndian(value, entry.type == SHORT ? 2 : 4) +
+                QByteArray(entry.type == SHORT ? 2 : 0, '\0');
+    }
+    return tiff + littleEndian(0, 4) + QByteArray(256, '\x80');
 }
 
 QByteArray hollowMng()

@@ -55,6 +55,8 @@ void setOrientation(const QString& path, int value);
 
 // A well-formed PNG whose header claims 100000 x 100000 pixels, followed by a few compressed bytes.
 QByteArray hugePng();
+// A one-strip 8-bit gray TIFF whose header claims `width` x `height` pixels, with one row's data.
+QByteArray tiffClaiming(quint32 width, quint32 height);
 
 // An MNG signature followed by zero bytes: Qt's MNG decoder reports reading it successfully but
 // gives no picture.
