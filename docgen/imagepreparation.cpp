@@ -176,22 +176,14 @@ bool isQuadByte(QImage::Format format)
     return format != QImage::Format_Invalid && QImage::toPixelFormat(format).bitsPerPixel() == 32;
 }
 
-// A HEIF picture, which libheif decodes already upright by its container.
-QImage decodeHeifPicture(const QByteArray& bytes, const QString& filename, QSize scaledSize)
+// The picture that one of the codec wrappers (decodeHeif, decodeScaledWebp) decodes within the
+// decode limit, its failure named after the file.
+template <typename Decoder>
+QImage decodeWith(Decoder decoder, const QByteArray& bytes, const QString& filename,
+                  QSize scaledSize)
 {
     try {
-        return decodeHeif(bytes, scaledSize, DECODE_LIMIT_BYTES);
-    } catch (const std::runtime_error& error) {
-        throw failure(QStringLiteral("Cannot decode %1: %2")
-                          .arg(native(filename), QString::fromStdString(error.what())));
-    }
-}
-
-// A still WebP picture at `scaledSize`; a null picture for any other file.
-QImage decodeScaledWebpPicture(const QByteArray& bytes, const QString& filename, QSize scaledSize)
-{
-    try {
-        return decodeScaledWebp(bytes, scaledSize, DECODE_LIMIT_BYTES);
+        return decoder(bytes, scaledSize, DECODE_LIMIT_BYTES);
     } catch (const std::runtime_error& error) {
         throw failure(QStringLiteral("Cannot decode %1: %2")
                           .arg(native(filename), QString::fromStdString(error.what())));
@@ -206,12 +198,13 @@ QImage decodeScaledWebpPicture(const QByteArray& bytes, const QString& filename,
 QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize = {},
               PixelStore* store = nullptr)
 {
+    // libheif decodes a HEIF picture already upright by its container.
     if (isHeif(bytes))
-        return decodeHeifPicture(bytes, filename, scaledSize);
-    // libwebp scales while it decodes, where Qt would make the full-size picture first; an
-    // animated WebP goes through Qt as any other file does.
+        return decodeWith(decodeHeif, bytes, filename, scaledSize);
+    // libwebp scales while it decodes, where Qt would make the full-size picture first; it gives
+    // a null picture for anything but a still WebP, which goes through Qt as any other file does.
     if (scaledSize.isValid()) {
-        QImage scaled = decodeScaledWebpPicture(bytes, filename, scaledSize);
+        QImage scaled = decodeWith(decodeScaledWebp, bytes, filename, scaledSize);
         if (!scaled.isNull())
             return scaled;
     }
