@@ -176,6 +176,15 @@ bool isQuadByte(QImage::Format format)
     return format != QImage::Format_Invalid && QImage::toPixelFormat(format).bitsPerPixel() == 32;
 }
 
+// The size of the picture that a header declares: a top-down BMP declares a negative height, and
+// its picture is just as large. Invalid for a size that the decoder could not read, (-1, -1).
+QSize extentOf(QSize declared)
+{
+    return declared.width() > 0 && declared.height() != 0
+               ? QSize(declared.width(), qAbs(declared.height()))
+               : QSize();
+}
+
 // The picture that one of the codec wrappers (decodeHeif, decodeScaledWebp) decodes within the
 // decode limit, its failure named after the file.
 template <typename Decoder>
@@ -215,11 +224,7 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
-    // A top-down BMP declares a negative height; its picture is just as large. A size that the
-    // decoder could not read is (-1, -1).
-    const QSize extent = declared.width() > 0 && declared.height() != 0
-                             ? QSize(declared.width(), qAbs(declared.height()))
-                             : QSize();
+    const QSize extent = extentOf(declared);
     // Nor has such a decoder read the format, and it may answer with a value that is no format.
     const QImage::Format format = extent.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
     if (extent.isValid() && decodedBytes(format, extent) > DECODE_LIMIT_BYTES)
@@ -254,10 +259,10 @@ std::pair<QSize, QImage::Format> declaredPicture(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(false);
-    const QSize declared = reader.size();
-    if (declared.width() <= 0 || declared.height() == 0)
+    const QSize extent = extentOf(reader.size());
+    if (!extent.isValid())
         return {};
-    return {QSize(declared.width(), qAbs(declared.height())), reader.imageFormat()};
+    return {extent, reader.imageFormat()};
 }
 
 // Only the three plain turns count; the mirrored orientations and every other value turn nothing.
