@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/dialogs.h"
-#include "docgen/documentassembly.h"
+#include "generation/documentassembly.h"
 
 #include <QObject>
 #include <QProgressDialog>

@@ -8,12 +8,12 @@
 
 #include "core/dialogs.h"
 #include "core/log.h"
-#include "docgen/documentassembly.h"
-#include "docgen/frontend.h"
-#include "docgen/imageorder.h"
-#include "docgen/imagetime.h"
-#include "docgen/pdfgeneration.h"
-#include "docgen/titles.h"
+#include "generation/documentassembly.h"
+#include "generation/frontend.h"
+#include "imagelist/imageorder.h"
+#include "photo/imagetime.h"
+#include "generation/pdfgeneration.h"
+#include "page/titles.h"
 #include "imagelist/listfile.h"
 #include "platform/platform.h"
 #include "settings/generationsettings.h"
@@ -481,7 +481,7 @@ QDateTime MosaroApplication::get_datetime(const QString& filename)
 bool MosaroApplication::generate_docx()
 {
     GenerationOptions options = generationOptions(settings, *this);
-    options.templatePath = templatePath(programFolder_);
+    options.templatePath = platform::templatePath(programFolder_);
     const QScopedValueRollback<bool> generating(generating_, true);
     const WindowInputBlock block(root_);
     WindowProgress progress(this);
@@ -545,7 +545,7 @@ void MosaroApplication::commandPreview()
     std::optional<PreviewContent> content;
     try {
         GenerationOptions options = generationOptions(settings, *this);
-        options.templatePath = templatePath(programFolder_);
+        options.templatePath = platform::templatePath(programFolder_);
         const QStringList paths = get_file_list();
         std::optional<PagePlan> plan = planGeneration(options, paths, dialogs_);
         if (!plan)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "docgen/imagepreparation.h"
-#include "docgen/thumbnailprefetch.h"
+#include "photo/imagepreparation.h"
+#include "imagelist/thumbnailprefetch.h"
 #include "imagelist/imagelist.h"
 #include "settings/settings.h"
 

@@ -3,9 +3,9 @@
 
 #include "guarded.h"
 
-#include "docgen/imagepreparation.h"
-#include "docgen/pagefont.h"
-#include "docgen/pagepainting.h"
+#include "photo/imagepreparation.h"
+#include "page/pagefont.h"
+#include "writers/pagepainting.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

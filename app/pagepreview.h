@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "docgen/documentassembly.h"
-#include "docgen/pagelayout.h"
+#include "generation/documentassembly.h"
+#include "page/pagelayout.h"
 
 #include <QFont>
 #include <QHash>

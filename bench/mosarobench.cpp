@@ -11,13 +11,13 @@
 //   mosaro_bench phones CORPUS             the preview of one photo as JPEG, WebP, HEIC and AVIF
 
 #include "core/dialogs.h"
-#include "docgen/documentassembly.h"
-#include "docgen/exif.h"
-#include "docgen/imageorder.h"
-#include "docgen/imagepreparation.h"
-#include "docgen/imagetime.h"
-#include "docgen/thumbnailprefetch.h"
-#include "docgen/titles.h"
+#include "generation/documentassembly.h"
+#include "photo/exif.h"
+#include "imagelist/imageorder.h"
+#include "photo/imagepreparation.h"
+#include "photo/imagetime.h"
+#include "imagelist/thumbnailprefetch.h"
+#include "page/titles.h"
 #include "imagelist/imagelist.h"
 
 #include <QBuffer>

@@ -5,7 +5,7 @@
 #include "run.h"
 
 #include "core/version.h"
-#include "docgen/documentassembly.h"
+#include "generation/documentassembly.h"
 
 #include <QCommandLineParser>
 #include <QDir>

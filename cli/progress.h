@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "docgen/documentassembly.h"
+#include "generation/documentassembly.h"
 
 #include <QElapsedTimer>
 

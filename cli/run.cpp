@@ -9,10 +9,10 @@
 #include "progress.h"
 
 #include "core/log.h"
-#include "docgen/documentassembly.h"
-#include "docgen/frontend.h"
-#include "docgen/imageorder.h"
-#include "docgen/pdfgeneration.h"
+#include "generation/documentassembly.h"
+#include "generation/frontend.h"
+#include "imagelist/imageorder.h"
+#include "generation/pdfgeneration.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -127,7 +127,7 @@ ExitCode run(const CliOptions& options, Console& console)
 
     GenerationOptions generation = generationOptions(settings, controls);
     generation.templatePath = options.templateFile.isEmpty()
-                                  ? templatePath(platform::programFolder())
+                                  ? platform::templatePath(platform::programFolder())
                                   : options.templateFile;
     generation.outputFolder = options.outputFolder;
     generation.onClash = options.onClash;

@@ -5,9 +5,9 @@
 #include "fuzzsupport.h"
 #include "imageinput.h"
 
-#include "docgen/heifimage.h"
-#include "docgen/imagepreparation.h"
-#include "docgen/imagetime.h"
+#include "photo/codecs/heifimage.h"
+#include "photo/imagepreparation.h"
+#include "photo/imagetime.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "core/dialogs.h"
 #include "core/generationoptions.h"
-#include "docgen/documentassembly.h"
+#include "generation/documentassembly.h"
 
 #include <QDir>
 #include <QFile>

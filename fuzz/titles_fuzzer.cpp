@@ -3,8 +3,8 @@
 // and time, through our own time formatter.
 #include "fuzzsupport.h"
 
-#include "docgen/timeformatter.h"
-#include "docgen/titles.h"
+#include "page/timeformatter.h"
+#include "page/titles.h"
 
 #include <QDate>
 #include <QDateTime>

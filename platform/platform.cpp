@@ -74,6 +74,23 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+QString templatePath(const QString& programFolder)
+{
+    const QChar separator = pathSeparator();
+    const QString name = QStringLiteral("template.docx");
+    const QString up = QStringLiteral("..") + separator;
+    const QString candidates[] = {
+        programFolder + separator + name,
+        programFolder + separator + up + name,
+        programFolder + separator + up + up + name,
+    };
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return candidates[2];
+}
+
 QDateTime fileCreationTime(const QString& path)
 {
     const QFileInfo info(path);

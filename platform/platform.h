@@ -31,6 +31,10 @@ QString joinPath(const QString& folder, const QString& name);
 // The folder of the running executable, symbolic links resolved.
 QString programFolder();
 
+// The template beside the program: "template.docx" in `programFolder`, its parent or its
+// grandparent; the last of them when none exists.
+QString templatePath(const QString& programFolder);
+
 // When the file was created, as local time: the creation time on Windows; elsewhere the birth
 // time where the file system records one, else the time of the last status change.
 // Throws when the file's times cannot be read.

@@ -4,8 +4,8 @@
 
 #include "core/mosaroerror.h"
 #include "core/text.h"
-#include "docgen/documentassembly.h"
-#include "docgen/imagefailure.h"
+#include "generation/documentassembly.h"
+#include "core/imagefailure.h"
 #include "docx/document.h"
 #include "settings/generationsettings.h"
 

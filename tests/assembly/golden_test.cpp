@@ -11,8 +11,8 @@
 
 #include "app/mainwindow.h"
 #include "app/mosaroapplication.h"
-#include "docgen/documentassembly.h"
-#include "docgen/gifwriter.h"
+#include "generation/documentassembly.h"
+#include "photo/codecs/gifwriter.h"
 #include "docx/zippackage.h"
 #include "settings/generationsettings.h"
 #include "settings/settingsstore.h"

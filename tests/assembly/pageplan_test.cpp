@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page geometry and the page plan, worked out without any template or package.
 
-#include "docgen/imagefailure.h"
-#include "docgen/pageplan.h"
+#include "core/imagefailure.h"
+#include "page/pageplan.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "savedpackage.h"
 #include "scripteddialogs.h"
 
-#include "docgen/documentassembly.h"
-#include "docgen/gifwriter.h"
-#include "docgen/imagefailure.h"
-#include "docgen/imagepreparation.h"
+#include "generation/documentassembly.h"
+#include "photo/codecs/gifwriter.h"
+#include "core/imagefailure.h"
+#include "photo/imagepreparation.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "scripteddialogs.h"
 
 #include "core/mosaroerror.h"
-#include "docgen/documentassembly.h"
+#include "generation/documentassembly.h"
 #include "settings/generationsettings.h"
 
 #include <QDir>

@@ -3,9 +3,10 @@
 #include "pdfreport.h"
 #include "scripteddialogs.h"
 
-#include "docgen/pagefont.h"
-#include "docgen/pagelayout.h"
-#include "docgen/pdfgeneration.h"
+#include "page/pagefont.h"
+#include "page/pagelayout.h"
+#include "generation/pdfgeneration.h"
+#include "platform/platform.h"
 #include "settings/generationsettings.h"
 #include "settings/settings.h"
 
@@ -82,7 +83,7 @@ protected:
         settings.image_title_default = QStringLiteral("%F");
         GenerationOptions options = generationOptions(settings);
         options.quarterTurns = false;
-        options.templatePath = templatePath(QStringLiteral(MOSARO_STAGE_DIR));
+        options.templatePath = platform::templatePath(QStringLiteral(MOSARO_STAGE_DIR));
         ScriptedDialogs dialogs;
         const std::optional<PagePlan> plan = planGeneration(options, images, dialogs);
         EXPECT_TRUE(plan);

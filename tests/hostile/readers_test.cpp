@@ -2,8 +2,8 @@
 #include "hostilefixture.h"
 #include "scripteddialogs.h"
 
-#include "docgen/documentassembly.h"
-#include "docgen/gifwriter.h"
+#include "generation/documentassembly.h"
+#include "photo/codecs/gifwriter.h"
 #include "settings/generationsettings.h"
 
 #include <QDir>

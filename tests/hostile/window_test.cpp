@@ -6,7 +6,7 @@
 #include "photofixtures.h"
 #include "savedpackage.h"
 
-#include "docgen/gifwriter.h"
+#include "photo/codecs/gifwriter.h"
 #include "imagelist/listfile.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/boundedencoders.h"
-#include "docgen/imagepreparation.h"
+#include "photo/codecs/boundedencoders.h"
+#include "photo/imagepreparation.h"
 #include "imagefixtures.h"
 
 #include <QColorSpace>

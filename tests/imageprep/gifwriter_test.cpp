@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/gifwriter.h"
+#include "photo/codecs/gifwriter.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/imagepreparation.h"
+#include "photo/imagepreparation.h"
 #include "imagefixtures.h"
 
 #include <QDir>

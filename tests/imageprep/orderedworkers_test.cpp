@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/orderedworkers.h"
+#include "core/orderedworkers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/pixelbudget.h"
+#include "photo/pixelbudget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/imagepreparation.h"
-#include "docgen/thumbnailprefetch.h"
+#include "photo/imagepreparation.h"
+#include "imagelist/thumbnailprefetch.h"
 #include "imagefixtures.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 // The PDF of a page plan, read back by a PDF reader: every picture where the layout of the plan
 // puts it, the texts searchable, the page as large as the plan's frame.
 
-#include "docgen/imagepreparation.h"
-#include "docgen/pagefont.h"
-#include "docgen/pagelayout.h"
-#include "docgen/pdfoutput.h"
+#include "photo/imagepreparation.h"
+#include "page/pagefont.h"
+#include "page/pagelayout.h"
+#include "writers/pdfoutput.h"
 
 #include "imagefixtures.h"
 #include "pdfreport.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/exif.h"
+#include "photo/exif.h"
 #include "exiffixture.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/imageorder.h"
+#include "imagelist/imageorder.h"
 #include "exiffixture.h"
 #include "photofixtures.h"
 

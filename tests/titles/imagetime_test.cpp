@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/imagetime.h"
-#include "docgen/titles.h"
+#include "photo/imagetime.h"
+#include "page/titles.h"
 #include "exiffixture.h"
 #include "photofixtures.h"
 #include "platform/platform.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/timeformatter.h"
+#include "page/timeformatter.h"
 
 #include <ctime>
 #include <gtest/gtest.h>

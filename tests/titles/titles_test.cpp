@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "docgen/timeformatter.h"
-#include "docgen/titles.h"
+#include "page/timeformatter.h"
+#include "page/titles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "page/pagelayout.h"
+
+#include <algorithm>
+
+namespace {
+
+double mmOf(Emu emu)
+{
+    return double(emu) / double(EMU_PER_MM);
+}
+
+} // namespace
+
+LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight,
+                       const PictureSizes& pixels)
+{
+    const PageFrame& frame = plan.frame;
+    const PlannedPage& planned = plan.pages.at(page);
+    LaidOutPage out;
+    out.size = QSizeF(frame.width, frame.height);
+
+    const double textWidth = frame.width - frame.margins.left - frame.margins.right;
+    double top = frame.margins.top;
+    if (planned.title) {
+        out.title = LaidOutText{QRectF(frame.margins.left, top, textWidth, lineHeight),
+                                *planned.title, plan.titleAlignment.value_or(TextAlignment::Left)};
+        top += lineHeight;
+    }
+
+    const double columnWidth = mmOf(plan.columnWidth);
+    const double tableLeft =
+        frame.margins.left + (textWidth - columnWidth * double(plan.columns)) / 2;
+    for (const PlannedRow& row : planned.rows) {
+        struct Cell {
+            const PlannedCell* planned;
+            QSizeF picture;
+            bool sized;
+        };
+        std::vector<Cell> cells;
+        double rowHeight = mmOf(plan.rowHeight);
+        for (const PlannedCell& cell : row.cells) {
+            const std::optional<QSize> size = pixels ? pixels(cell.image) : std::nullopt;
+            const EmuSize box = size && !size->isEmpty() ? pictureBox(cell.room, *size) : cell.room;
+            const QSizeF picture(mmOf(box.width), mmOf(box.height));
+            cells.push_back({&cell, picture, size && !size->isEmpty()});
+            rowHeight = std::max(rowHeight, picture.height() + (cell.caption ? 2 * lineHeight : 0));
+        }
+        for (std::int64_t column = 0; column < plan.columns; ++column)
+            out.cells.emplace_back(tableLeft + double(column) * columnWidth, top, columnWidth,
+                                   rowHeight);
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            const Cell& cell = cells[column];
+            const double left = tableLeft + double(column) * columnWidth;
+            // The caption is its text's line and the empty line its line break ends in.
+            const double content =
+                cell.picture.height() + (cell.planned->caption ? 2 * lineHeight : 0);
+            const double pictureTop = top + (rowHeight - content) / 2;
+            out.pictures.push_back({cell.planned->image,
+                                    QRectF(left + (columnWidth - cell.picture.width()) / 2,
+                                           pictureTop, cell.picture.width(), cell.picture.height()),
+                                    cell.sized});
+            if (cell.planned->caption)
+                out.captions.push_back(
+                    {QRectF(left, pictureTop + cell.picture.height(), columnWidth, lineHeight),
+                     *cell.planned->caption, TextAlignment::Center});
+        }
+        top += rowHeight;
+    }
+    return out;
+}

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "page/pageplan.h"
+
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Where each thing of a planned page lies on the paper, in millimetres from the page's top left
+// corner, as a word processor lays the Word document out: the title's line at the top margin,
+// the table centred under it with rows of the plan's height (a row grows when what it holds
+// needs more), each cell's picture and caption centred in it, one under the other. The PDF and
+// the page preview both draw from this, so they show what the document shows.
+
+struct LaidOutText {
+    QRectF box;
+    QString text;
+    TextAlignment alignment = TextAlignment::Center;
+};
+
+struct LaidOutPicture {
+    qsizetype image = 0;
+    QRectF box; // the picture's box, when its pixel size is known; else its room in the cell
+    bool sized = false; // whether `box` is the picture's own
+};
+
+struct LaidOutPage {
+    QSizeF size;
+    std::optional<LaidOutText> title;
+    std::vector<QRectF> cells; // the table's grid, row by row, the empty cells included
+    std::vector<LaidOutPicture> pictures;
+    std::vector<LaidOutText> captions;
+};
+
+// The pixel size of a listed picture as the document shows it (upright, turned as its cell
+// wants), or nothing while it is not known.
+using PictureSizes = std::function<std::optional<QSize>(qsizetype image)>;
+
+// Lays out page `page` of `plan`; each line of text is `lineHeight` millimetres high, the line
+// spacing of the font the text is drawn in.
+LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight,
+                       const PictureSizes& pixels);

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "page/templatepage.h"
+
+#include "core/dialogs.h"
+#include "core/log.h"
+
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+std::int64_t wholePart(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) >= 9.2e18)
+        throw std::runtime_error("a page measure is out of range");
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
+PageOrientation orientationOf(docx::Orientation orientation)
+{
+    switch (orientation) {
+    case docx::Orientation::Portrait:
+        return PageOrientation::Portrait;
+    case docx::Orientation::Landscape:
+        return PageOrientation::Landscape;
+    case docx::Orientation::Unset:
+        break;
+    }
+    return PageOrientation::Template;
+}
+
+} // namespace
+
+TemplateOpening openTemplate(const QString& path, Dialogs& dialogs)
+{
+    try {
+        return {docx::Document::open(std::filesystem::path(path.toStdU16String())), {}};
+    } catch (const std::exception& e) {
+        // A damaged template gets the same box as a missing one; the log tells them apart.
+        const QString reason = QString::fromUtf8(e.what());
+        qCWarning(lcMosaro, "template not opened: %s", qUtf8Printable(reason));
+        dialogs.error(QStringLiteral("モサロ"),
+                      QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
+        return {std::nullopt, reason};
+    }
+}
+
+PageFrame setUpPage(docx::Document& document, const GenerationOptions& options)
+{
+    PageFrame frame;
+    docx::Body body = document.body();
+    const docx::Style style = body.firstParagraph().style();
+    std::optional<double> fontSize = style.fontSize();
+    if (!fontSize)
+        fontSize = document.styleByName("Normal").fontSize();
+    if (!fontSize)
+        throw std::runtime_error("the template's first paragraph has no font size");
+    frame.font = {style.fontName(), double(wholePart(*fontSize))};
+
+    body.clear();
+    docx::Section section = document.lastSection();
+    if (options.paper) {
+        section.setPageWidth(options.paper->width);
+        section.setPageHeight(options.paper->height);
+    }
+    // Read back, so that the frame holds what the document stores: whole twentieths of a point.
+    double width = section.pageWidth();
+    double height = section.pageHeight();
+    if (options.orientation == PageOrientation::Landscape) {
+        section.setOrientation(docx::Orientation::Landscape);
+        if (width < height)
+            std::swap(width, height);
+    } else if (options.orientation == PageOrientation::Portrait) {
+        section.setOrientation(docx::Orientation::Portrait);
+        if (height < width)
+            std::swap(width, height);
+    }
+    section.setPageWidth(width);
+    section.setPageHeight(height);
+
+    frame.width = section.pageWidth();
+    frame.height = section.pageHeight();
+    frame.orientation = orientationOf(section.orientation());
+    frame.margins = {section.topMargin(), section.bottomMargin(), section.leftMargin(),
+                     section.rightMargin()};
+    return frame;
+}

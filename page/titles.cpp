@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "page/titles.h"
+
+#include "core/paths.h"
+#include "page/timeformatter.h"
+
+namespace {
+
+const QString FORBIDDEN_CHARACTERS = QStringLiteral("\\/:*?\"<>|");
+const QString CAPTION_ELLIPSIS = QStringLiteral("[...]");
+
+QString replaceForbiddenRuns(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool inRun = false;
+    for (const QChar c : text) {
+        const bool forbidden = FORBIDDEN_CHARACTERS.contains(c);
+        if (!forbidden)
+            result += c;
+        else if (!inRun)
+            result += QLatin1Char('_');
+        inRun = forbidden;
+    }
+    return result;
+}
+
+// The number of UTF-16 units of the code point at `index`; a lone surrogate counts as one.
+qsizetype codePointLength(const QString& text, qsizetype index)
+{
+    const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() &&
+                      text[index + 1].isLowSurrogate();
+    return pair ? 2 : 1;
+}
+
+qint64 codePointCount(const QString& text)
+{
+    qint64 count = 0;
+    for (qsizetype i = 0; i < text.size(); i += codePointLength(text, i))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+QString convert_title(const QString& title, const QString& filename, qint64 image_index,
+                      const QDateTime& the_time, qint64 char_limit)
+{
+    // Doubled so that the time formatting gives every "%" of the file name back as it was.
+    QString nameText = paths::stem(filename);
+    nameText.replace(QLatin1Char('%'), QStringLiteral("%%"));
+
+    QString text = title;
+    text.replace(QStringLiteral("%F"), nameText);
+    text.replace(QStringLiteral("%N"), QString::number(image_index + 1));
+    text.replace(QStringLiteral("%n"), QString::number(image_index));
+    text = replaceForbiddenRuns(formatTime(text, the_time));
+
+    if (char_limit > 0)
+        return truncate(text, char_limit - 4, CAPTION_ELLIPSIS);
+    return text;
+}
+
+QString truncate(const QString& string, qint64 length, const QString& ellipsis)
+{
+    // The ellipsis is counted by its characters, not by their widths, and the test comes before
+    // each character: a text narrower than `length` can still be cut.
+    const qint64 ellipsisCount = codePointCount(ellipsis);
+    qint64 width = 0;
+    for (qsizetype i = 0; i < string.size();) {
+        if (width + ellipsisCount >= length)
+            return string.left(i) + ellipsis;
+        const qsizetype units = codePointLength(string, i);
+        width += (units == 1 && string[i].unicode() <= 127) ? 1 : 2;
+        i += units;
+    }
+    return string;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "writers/pagepainting.h"
+
+QRectF deviceBox(const QRectF& box, double unitsPerMm)
+{
+    return {box.x() * unitsPerMm, box.y() * unitsPerMm, box.width() * unitsPerMm,
+            box.height() * unitsPerMm};
+}
+
+int textFlags(const LaidOutText& text)
+{
+    int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+    switch (text.alignment) {
+    case TextAlignment::Left:
+        return flags | Qt::AlignLeft;
+    case TextAlignment::Center:
+        return flags | Qt::AlignHCenter;
+    case TextAlignment::Right:
+        return flags | Qt::AlignRight;
+    }
+    return flags;
+}

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "writers/pdfoutput.h"
+
+#include "page/pagefont.h"
+#include "writers/pagepainting.h"
+#include "pdf/error.h"
+
+namespace {
+
+qsizetype lastImageOf(const PlannedPage& page)
+{
+    return page.rows.back().cells.back().image;
+}
+
+} // namespace
+
+PlanPdf::PlanPdf(const PagePlan& plan, const QString& title)
+    : plan_(plan)
+    , font_(pageTextFont(plan.frame.font))
+    , lineHeight_(lineHeightMm(font_))
+    , writer_(QSizeF(plan.frame.width, plan.frame.height), title)
+{
+    writer_.painter().setFont(font_);
+}
+
+void PlanPdf::place(qsizetype image, const PreparedImage& copy)
+{
+    waiting_.insert_or_assign(image, Kept{writer_.keepPicture(copy.path()), copy.pixelSize()});
+    if (nextPage_ < plan_.pages.size() && image == lastImageOf(plan_.pages[nextPage_]))
+        drawPage(nextPage_++);
+}
+
+void PlanPdf::drawPage(std::size_t page)
+{
+    if (page > 0)
+        writer_.newPage();
+    const LaidOutPage laidOut = layOutPage(plan_, page, lineHeight_, [&](qsizetype image) {
+        const auto copy = waiting_.find(image);
+        return copy == waiting_.end() ? std::nullopt : std::optional(copy->second.pixels);
+    });
+    const double unitsPerMm = writer_.resolution() / 25.4;
+    if (laidOut.title)
+        writer_.drawText(deviceBox(laidOut.title->box, unitsPerMm), textFlags(*laidOut.title),
+                         laidOut.title->text);
+    for (const LaidOutPicture& picture : laidOut.pictures)
+        writer_.drawKept(waiting_.at(picture.image).number, deviceBox(picture.box, unitsPerMm));
+    for (const LaidOutText& caption : laidOut.captions)
+        writer_.drawText(deviceBox(caption.box, unitsPerMm), textFlags(caption), caption.text);
+    waiting_.clear();
+}
+
+void PlanPdf::save(const QString& path)
+{
+    if (nextPage_ != plan_.pages.size())
+        throw pdf::Error("the PDF is saved before every planned picture was placed");
+    writer_.save(path);
+}
