@@ -42,18 +42,6 @@ int compareNumbers(QStringView left, QStringView right)
     return a.compare(b);
 }
 
-std::optional<QDateTime> shootingTime(const QString& path)
-{
-    try {
-        const QDateTime time = imageTime(TimeSource::Taken, path);
-        if (time.isValid())
-            return time;
-    } catch (...) {
-        // A file whose time cannot be read is sorted last, not a reason to stop.
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int compareNaturally(const QString& left, const QString& right)
@@ -85,10 +73,12 @@ int compareNaturally(const QString& left, const QString& right)
 
 QStringList sortedByShootingTime(const QStringList& paths)
 {
+    // A file whose time cannot be read is sorted last, not a reason to stop.
+    std::vector<std::optional<QDateTime>> times = readEachTime(paths, TimeSource::Taken);
     std::vector<std::pair<std::optional<QDateTime>, QString>> timed;
     timed.reserve(std::size_t(paths.size()));
-    for (const QString& path : paths)
-        timed.emplace_back(shootingTime(path), path);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        timed.emplace_back(std::move(times[std::size_t(i)]), paths.at(i));
     std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
         if (!a.first || !b.first)
             return a.first.has_value() && !b.first.has_value();

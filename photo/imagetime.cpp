@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/imagetime.h"
 
-#include "photo/exif.h"
+#include "core/orderedworkers.h"
+#include "photo/shootingtimecache.h"
 #include "platform/platform.h"
 
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -61,7 +65,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
 // EXIF writes "YYYY:MM:DD HH:MM:SS"; its first two colons become the dashes of an ISO date.
 std::optional<QDateTime> dateTimeOriginal(const QString& path)
 {
-    std::optional<QString> text = ExifData::read(path).text(ExifData::DateTimeOriginal);
+    std::optional<QString> text = ShootingTimeCache::shared().dateTimeOriginal(path);
     if (!text)
         return std::nullopt;
     for (int replaced = 0; replaced < 2; ++replaced) {
@@ -81,6 +85,44 @@ QDateTime lastModified(const QString& path)
         throw std::runtime_error(
             QStringLiteral("cannot read the modification time of %1").arg(path).toStdString());
     return modified.toLocalTime();
+}
+
+struct TimeOutcome {
+    QDateTime time;
+    std::exception_ptr failure;
+};
+
+// Reading a file's times is mostly waiting for the disk, so a few more threads than cores keep
+// it busy; the current time is no file's and is taken in list order on the caller's thread.
+int readingThreads(qsizetype count, TimeSource source)
+{
+    if (source == TimeSource::Now || count < 2)
+        return 1;
+    return int(std::min<qsizetype>(count, 2 * std::max(QThread::idealThreadCount(), 1)));
+}
+
+TimeOutcome readTime(TimeSource source, const QString& path)
+{
+    TimeOutcome outcome;
+    try {
+        outcome.time = imageTime(source, path);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+// Reads the times of `paths` on worker threads, a bounded number ahead of the one taken, and
+// hands each to `take` in list order for as long as it answers true.
+template <typename Take> void readInOrder(const QStringList& paths, TimeSource source, Take take)
+{
+    OrderedWorkers<TimeOutcome> workers(
+        paths.size(), readingThreads(paths.size(), source),
+        [&](qsizetype index, std::monostate&) { return readTime(source, paths.at(index)); });
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        if (!take(workers.take()))
+            return;
+    }
 }
 
 } // namespace
@@ -106,13 +148,27 @@ ListTimes readTimes(const QStringList& paths, TimeSource source)
 {
     ListTimes result;
     result.times.reserve(std::size_t(paths.size()));
-    for (const QString& path : paths) {
-        try {
-            result.times.push_back(imageTime(source, path));
-        } catch (...) {
-            result.failure = std::current_exception();
-            break;
+    readInOrder(paths, source, [&](TimeOutcome outcome) {
+        if (outcome.failure) {
+            result.failure = outcome.failure;
+            return false;
         }
-    }
+        result.times.push_back(std::move(outcome.time));
+        return true;
+    });
     return result;
+}
+
+std::vector<std::optional<QDateTime>> readEachTime(const QStringList& paths, TimeSource source)
+{
+    std::vector<std::optional<QDateTime>> times;
+    times.reserve(std::size_t(paths.size()));
+    readInOrder(paths, source, [&](TimeOutcome outcome) {
+        if (outcome.failure || !outcome.time.isValid())
+            times.emplace_back();
+        else
+            times.emplace_back(std::move(outcome.time));
+        return true;
+    });
+    return times;
 }
