@@ -101,6 +101,10 @@ int readingThreads(qsizetype count, TimeSource source)
     return int(std::min<qsizetype>(count, 2 * std::max(QThread::idealThreadCount(), 1)));
 }
 
+// Times known already take a look at the file each; handed from thread to thread one by one,
+// they would wait on one another more than they work.
+constexpr qsizetype times_per_task = 64;
+
 TimeOutcome readTime(TimeSource source, const QString& path)
 {
     TimeOutcome outcome;
@@ -116,13 +120,19 @@ TimeOutcome readTime(TimeSource source, const QString& path)
 // hands each to `take` in list order for as long as it answers true.
 template <typename Take> void readInOrder(const QStringList& paths, TimeSource source, Take take)
 {
-    OrderedWorkers<TimeOutcome> workers(
-        paths.size(), readingThreads(paths.size(), source),
-        [&](qsizetype index, std::monostate&) { return readTime(source, paths.at(index)); });
-    for (qsizetype index = 0; index < paths.size(); ++index) {
-        if (!take(workers.take()))
-            return;
-    }
+    const qsizetype tasks = (paths.size() + times_per_task - 1) / times_per_task;
+    OrderedWorkers<std::vector<TimeOutcome>> workers(
+        tasks, readingThreads(tasks, source), [&](qsizetype task, std::monostate&) {
+            std::vector<TimeOutcome> outcomes;
+            const qsizetype end = std::min(paths.size(), (task + 1) * times_per_task);
+            for (qsizetype index = task * times_per_task; index < end; ++index)
+                outcomes.push_back(readTime(source, paths.at(index)));
+            return outcomes;
+        });
+    for (qsizetype task = 0; task < tasks; ++task)
+        for (TimeOutcome& outcome : workers.take())
+            if (!take(std::move(outcome)))
+                return;
 }
 
 } // namespace

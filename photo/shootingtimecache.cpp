@@ -4,8 +4,6 @@
 #include "photo/exif.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -28,26 +26,10 @@ ShootingTimeCache& ShootingTimeCache::shared()
     return cache;
 }
 
-// The modification time to the nanosecond where the file system keeps it, so that a file
-// written again within the same millisecond is still told apart.
-std::optional<ShootingTimeCache::Stamp> ShootingTimeCache::stampOf(const QString& path)
-{
-    const std::filesystem::path file(path.toStdU16String());
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error)
-        return std::nullopt;
-    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file, error);
-    if (error)
-        return std::nullopt;
-    return Stamp{size,
-                 std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch())};
-}
-
 std::optional<QString> ShootingTimeCache::dateTimeOriginal(const QString& path)
 {
     // Stamped before it is read: a file that changes while it is read is read again next time.
-    const std::optional<Stamp> stamp = stampOf(path);
+    const std::optional<platform::FileStamp> stamp = platform::fileStamp(path);
     if (!stamp)
         return read_(path);
     {

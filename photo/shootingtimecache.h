@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/platform.h"
+
 #include <QHash>
 #include <QString>
 
-#include <chrono>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -34,17 +34,11 @@ public:
     static ShootingTimeCache& shared();
 
 private:
-    struct Stamp {
-        std::uintmax_t size = 0;
-        std::chrono::nanoseconds modified{0};
-        friend bool operator==(const Stamp&, const Stamp&) = default;
-    };
     struct Entry {
-        Stamp stamp;
+        platform::FileStamp stamp;
         std::optional<QString> text;
     };
 
-    static std::optional<Stamp> stampOf(const QString& path);
     void keep(const QString& path, Entry entry);
 
     const Reader read_;
