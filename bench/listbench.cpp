@@ -4,11 +4,15 @@
 // starts with no time known to the program. The list is shown as the window shows it, in a list
 // view of its model and selection, and a figure runs until the view has painted the result.
 //
-//   mosaro_listbench sort FOLDER     the list of FOLDER's photos added at once, then sorted by
-//                                    撮影日時 the first time and again, and by file name
-//   mosaro_listbench moves FOLDER    ↑ and ↓ with 1000 of the list selected, 選択を削除 of half
-//   mosaro_listbench preview FOLDER  ページのプレビュー of the list: the window open, the first
-//                                    time and again, and the next page once it is decoded
+//   mosaro_listbench sort FOLDER [uniform]   the list of FOLDER's photos added at once, then
+//                                            sorted by 撮影日時 the first time and again, and by
+//                                            file name
+//   mosaro_listbench moves FOLDER [uniform]  ↑ and ↓ with a tenth of the list selected, apart
+//                                            and as a block, and 選択を削除 of half of it
+//   mosaro_listbench preview FOLDER          ページのプレビュー of the list: the window open, the
+//                                            first time and again, and the next page once decoded
+//
+// "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
 #include "app/pagepreview.h"
 #include "core/dialogs.h"
@@ -114,11 +118,14 @@ private:
     int painted_ = 0;
 };
 
-// The window's list: the image list in a list view of ten lines, as MosaroApplication sets it up.
+// The window's list: the image list in a list view of ten lines, as MosaroApplication sets it up,
+// or with every line taken as high and wide as the first, which spares the view laying out the
+// text of every entry to find its size.
 class ShownList {
 public:
-    ShownList()
+    explicit ShownList(bool uniformItemSizes)
     {
+        view.setUniformItemSizes(uniformItemSizes);
         view.setModel(list.model());
         view.setSelectionModel(list.selectionModel());
         view.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -170,11 +177,11 @@ QStringList shuffled(const QStringList& paths)
     return mixed;
 }
 
-int sort(const QString& folder)
+int sort(const QString& folder, bool uniformItemSizes)
 {
     const QStringList photos = shuffled(photosIn(folder));
     std::printf("photos: %lld\n", static_cast<long long>(photos.size()));
-    ShownList shown;
+    ShownList shown(uniformItemSizes);
     figure("added at once (ms)", shown.timed([&](ImageList& list) { list.insertAll(photos); }),
            "ms");
     const QTemporaryDir dir;
@@ -195,12 +202,12 @@ int sort(const QString& folder)
     return 0;
 }
 
-int moves(const QString& folder)
+int moves(const QString& folder, bool uniformItemSizes)
 {
     const QStringList photos = photosIn(folder);
     const int count = int(photos.size());
     std::printf("photos: %d\n", count);
-    ShownList shown;
+    ShownList shown(uniformItemSizes);
     shown.list.insertAll(photos);
     QCoreApplication::processEvents();
 
@@ -336,16 +343,18 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
-        if (args.size() == 3 && args[1] == u"sort")
-            return sort(args[2]);
-        if (args.size() == 3 && args[1] == u"moves")
-            return moves(args[2]);
+        const bool uniform = args.size() == 4 && args[3] == u"uniform";
+        if ((args.size() == 3 || uniform) && args[1] == u"sort")
+            return sort(args[2], uniform);
+        if ((args.size() == 3 || uniform) && args[1] == u"moves")
+            return moves(args[2], uniform);
         if (args.size() == 3 && args[1] == u"preview")
             return preview(args[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mosaro_listbench: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: mosaro_listbench sort|moves|preview FOLDER\n");
+    std::fprintf(stderr, "usage: mosaro_listbench sort|moves FOLDER [uniform]\n"
+                         "       mosaro_listbench preview FOLDER\n");
     return 2;
 }
