@@ -296,17 +296,11 @@ int preview(const QString& folder)
     waitUntil([&] { return preview.picturesReady(0); });
     figure("window open again, times known (ms)", openPreview(preview, options, photos), "ms");
 
-    // Each page ahead, once its pictures are decoded, and the time its pictures took after it
-    // was first shown.
+    // Each page ahead, once its pictures are decoded.
     std::vector<double> turns;
-    std::vector<double> decodes;
     PaintCounter paints(preview.view);
     for (int turn = 0; turn < 10; ++turn) {
         const int next = preview.pageIndex() + 1;
-        QElapsedTimer decoding;
-        decoding.start();
-        waitUntil([&] { return preview.picturesReady(preview.pageIndex()); });
-        decodes.push_back(millisecondsSince(decoding));
         waitUntil([&] { return preview.picturesReady(next); });
         const int before = paints.painted();
         QElapsedTimer timer;
@@ -318,10 +312,8 @@ int preview(const QString& folder)
             throw std::runtime_error("the page did not turn");
     }
     std::sort(turns.begin(), turns.end());
-    std::sort(decodes.begin(), decodes.end());
     figure("next page once decoded, median (ms)", turns[turns.size() / 2], "ms");
     figure("next page once decoded, slowest (ms)", turns.back(), "ms");
-    figure("a page's pictures after it shows, median (ms)", decodes[decodes.size() / 2], "ms");
 
     // Paging ahead without waiting: the pictures of the pages passed are dropped, and the page
     // reached shows its own as soon as the workers are free of the ones they hold.
