@@ -2,6 +2,7 @@
 #include "imagelist.h"
 
 #include "core/dialogs.h"
+#include "core/log.h"
 #include "core/paths.h"
 #include "listfile.h"
 
@@ -193,7 +194,8 @@ void ImageList::loadListFile(const QString& filename)
             notifyChanged();
         for (const QString& line : lines)
             insert(line);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcMosaro, "list file %s not loaded: %s", qUtf8Printable(filename), e.what());
         dialogs_.error(QStringLiteral("モサロ"),
                        QStringLiteral("ファイル「") + filename +
                            QStringLiteral("」の読み込みに失敗しました。"));
