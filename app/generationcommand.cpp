@@ -16,6 +16,12 @@
 
 #include <utility>
 
+namespace {
+
+const QString TITLE = QStringLiteral("モサロ");
+
+} // namespace
+
 GenerationCommand::GenerationCommand(SettingsAdapter& settings, const ImageList& list,
                                      Dialogs& dialogs, QString programFolder, QWidget& frame,
                                      GenerationState& state)
@@ -48,7 +54,7 @@ void GenerationCommand::commandOK()
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         qCWarning(lcMosaro, "generation failed: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(QStringLiteral("モサロ"), failureMessage(failure));
+        dialogs_.error(TITLE, failureMessage(failure));
         return;
     }
     settings_.save_settings();

@@ -16,6 +16,8 @@
 
 namespace {
 
+const QString TITLE = QStringLiteral("モサロ");
+
 const QString GREETING = QStringLiteral(
     "「モサロ」（ミロスタ）は、複数の画像を並べて、ワード文書ファイルにするソフトです。\n\n"
     "基本操作は、画像ファイルをリストに追加して「ワード生成」ボタンを押すだけです。"
@@ -56,7 +58,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     runGuarded([&] { listCommands_.dnd_notify(arguments); });
     if (firstRun) {
         root.show();
-        dialogs_.information(QStringLiteral("モサロ"), GREETING);
+        dialogs_.information(TITLE, GREETING);
     }
 }
 
@@ -97,7 +99,7 @@ void MosaroApplication::commandResetSettings()
 {
     settingsAdapter_.reset();
     previewRefresh_.listbox_on_sel_change();
-    dialogs_.information(QStringLiteral("モサロ"), QStringLiteral("設定を初期化しました。"));
+    dialogs_.information(TITLE, QStringLiteral("設定を初期化しました。"));
 }
 
 void MosaroApplication::on_closing()

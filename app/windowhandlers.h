@@ -5,7 +5,8 @@
 #include <QUrl>
 
 // What the main window hands to the program inside it: the events that belong to the whole
-// window rather than to the control they reach. The window runs each one guarded.
+// window rather than to the control they reach. The window runs the handlers of its events
+// guarded.
 class WindowHandlers {
 public:
     // Whether a generation runs: the window then refuses to close.
