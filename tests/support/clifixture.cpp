@@ -104,6 +104,14 @@ QStringList CliTest::tempFiles() const
     return QDir(homePath(TMP)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
+WindowAndCliTest::WindowAndCliTest()
+    : homeVariable_("HOME", QFile::encodeName(home.path()))
+    , configVariable_("XDG_CONFIG_HOME", QFile::encodeName(homePath(CONFIG)))
+    , tempVariable_("TMPDIR", QFile::encodeName(homePath(TMP)))
+{
+    QDir(home.path()).mkdir(QStringLiteral("Desktop"));
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile file(path);

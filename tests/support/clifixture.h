@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scopedenvironment.h"
+
 #include <QColor>
 #include <QProcess>
 #include <QSize>
@@ -45,6 +47,19 @@ protected:
     QStringList tempFiles() const;
 
     QTemporaryDir home;
+};
+
+// The window over the same private home as mosaro-cli, as a person uses both: for the test's life
+// this process's HOME, XDG_CONFIG_HOME and TMPDIR are the home's, and the home has a desktop, so
+// that the window and the command line read and write the same settings file and folders.
+class WindowAndCliTest : public CliTest {
+protected:
+    WindowAndCliTest();
+
+private:
+    const ScopedEnvironment homeVariable_;
+    const ScopedEnvironment configVariable_;
+    const ScopedEnvironment tempVariable_;
 };
 
 // The whole of a file's bytes; empty when it cannot be read.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
 #include "app/guarded.h"
@@ -50,6 +51,7 @@ protected:
     MosaroApplication* frame = nullptr;
 
 private:
-    QByteArray savedHome_;
-    QByteArray savedTmp_;
+    // The desktop folder and the temporary folder follow HOME and TMPDIR.
+    const ScopedEnvironment homeVariable_;
+    const ScopedEnvironment tempVariable_;
 };

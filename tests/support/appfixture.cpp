@@ -5,22 +5,18 @@
 #include <QStandardPaths>
 
 AppTest::AppTest()
-    : savedHome_(qgetenv("HOME"))
-    , savedTmp_(qgetenv("TMPDIR"))
+    : homeVariable_("HOME", QFile::encodeName(home.path()))
+    , tempVariable_("TMPDIR", QFile::encodeName(tempFolder()))
 {
-    // The desktop folder and the temporary folder follow HOME and TMPDIR.
-    qputenv("HOME", QFile::encodeName(home.path()));
     QDir(home.path()).mkdir(QStringLiteral("Desktop"));
     QDir(home.path()).mkdir(QStringLiteral("tmp"));
-    qputenv("TMPDIR", QFile::encodeName(home.filePath(QStringLiteral("tmp"))));
     store.emplace(settingsFile());
 }
 
 AppTest::~AppTest()
 {
+    // The window goes while the home is still this process's.
     root.reset();
-    qputenv("HOME", savedHome_);
-    qputenv("TMPDIR", savedTmp_);
 }
 
 MosaroApplication& AppTest::start(const QStringList& arguments)
