@@ -33,15 +33,6 @@ MosaroApplication& AppTest::restart(const QStringList& arguments)
     return start(arguments);
 }
 
-QString AppTest::makeImage(const QString& name, QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    const QString path = home.filePath(name);
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return path;
-}
-
 QString AppTest::desktopPath(const QString& name) const
 {
     return home.filePath(QStringLiteral("Desktop/") + name);

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 
 namespace {
 
@@ -64,24 +63,6 @@ CliResult CliTest::finish(QProcess& process) const
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
-}
-
-QString CliTest::makeImage(const QString& name, QSize size, QColor color) const
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    const QString path = homePath(name);
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return path;
-}
-
-QString CliTest::makeFile(const QString& name, const QByteArray& bytes) const
-{
-    const QString path = homePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-    return path;
 }
 
 QString CliTest::outPath(const QString& name) const

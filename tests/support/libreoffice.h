@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "qtprinters.h"
+
 #include <QString>
 #include <QStringList>
 
