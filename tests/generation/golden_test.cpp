@@ -2,7 +2,7 @@
 // Documents whose bytes are pinned: each case generates a document from pictures the test makes,
 // and the SHA-256 of its parts must be the one recorded when the case was added; the window and
 // mosaro-cli write the same bytes. The pictures' resolution, which the copies keep, is the
-// screen's once a QApplication exists, so these digests hold for this test's own main. A change
+// screen's once a QApplication exists, so these digests hold for the tests' one main. A change
 // that moves a single byte of a document fails here; when the move is intended (a different picture
 // encoder, a new part), record the new digest that the failure prints, and say why in the commit.
 
