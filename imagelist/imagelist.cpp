@@ -2,6 +2,7 @@
 #include "imagelist.h"
 
 #include "core/dialogs.h"
+#include "core/log.h"
 #include "core/paths.h"
 #include "imagelist/listaddition.h"
 #include "listfile.h"
@@ -142,11 +143,13 @@ void ImageList::apply(const ListAddition& addition)
     std::optional<int> endedLoad;
     try {
         notifyChanged();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Outside a list file the failure ends the adding; inside one it ends that load, with
         // the file's box, and what named that file goes on.
         if (refresh.within.empty())
             throw;
+        qCWarning(lcMosaro, "list file %s not loaded: %s",
+                  qUtf8Printable(refresh.innermostListFile), e.what());
         failedToLoad(refresh.innermostListFile);
         endedLoad = refresh.within.back();
     }
@@ -299,7 +302,8 @@ void ImageList::loadListFile(const QString& filename)
             notifyChanged();
         for (const QString& line : lines)
             insert(line);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(lcMosaro, "list file %s not loaded: %s", qUtf8Printable(filename), e.what());
         failedToLoad(filename);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/listaddition.h"
 
+#include "core/log.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/listfile.h"
 
@@ -45,11 +46,14 @@ private:
                              std::any_of(loading_.cbegin(), loading_.cend(),
                                          [&](const Load& load) { return load.file == file; });
         std::optional<QStringList> lines;
-        if (!refused) {
+        if (refused) {
+            qCWarning(lcMosaro, "list file %s not loaded: it is already loading or nested too deep",
+                      qUtf8Printable(name));
+        } else {
             try {
                 lines = readListFile(name);
-            } catch (const std::exception&) {
-                // Told in the file's box, like a refused one.
+            } catch (const std::exception& e) {
+                qCWarning(lcMosaro, "list file %s not loaded: %s", qUtf8Printable(name), e.what());
             }
         }
         if (!lines) {

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appfixture.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+AppTest::AppTest()
+    : homeVariable_("HOME", QFile::encodeName(home.path()))
+    , tempVariable_("TMPDIR", QFile::encodeName(tempFolder()))
+{
+    QDir(home.path()).mkdir(QStringLiteral("Desktop"));
+    QDir(home.path()).mkdir(QStringLiteral("tmp"));
+    store.emplace(settingsFile());
+}
+
+AppTest::~AppTest()
+{
+    // The window goes while the home is still this process's.
+    root.reset();
+}
+
+MosaroApplication& AppTest::start(const QStringList& arguments)
+{
+    root = std::make_unique<MainWindow>();
+    frame = new MosaroApplication(*root, {dialogs, *store, programFolder}, arguments);
+    root->routeEvents(frame);
+    return *frame;
+}
+
+MosaroApplication& AppTest::restart(const QStringList& arguments)
+{
+    root.reset();
+    return start(arguments);
+}
+
+QString AppTest::desktopPath(const QString& name) const
+{
+    return home.filePath(QStringLiteral("Desktop/") + name);
+}
+
+QStringList AppTest::tempFiles() const
+{
+    return QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+QStringList AppTest::takeMessages()
+{
+    QStringList messages;
+    for (const ScriptedDialogs::Shown& box : dialogs.shown)
+        messages.append(box.message);
+    dialogs.shown.clear();
+    return messages;
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "privatehome.h"
+#include "scopedenvironment.h"
+#include "scripteddialogs.h"
+
+#include "app/guarded.h"
+#include "app/mainwindow.h"
+#include "app/mosaroapplication.h"
+#include "settings/settingsstore.h"
+
+#include <memory>
+#include <optional>
+
+// A real window over a private home: its own settings file, desktop and temporary folder.
+class AppTest : public PrivateHomeTest {
+protected:
+    AppTest();
+    ~AppTest() override;
+
+    // Builds the window as the program does at start, with `arguments` on its command line.
+    MosaroApplication& start(const QStringList& arguments = {});
+    // Closes the window and builds it anew over the same home, as the next run of the program.
+    MosaroApplication& restart(const QStringList& arguments = {});
+
+    QString desktopPath(const QString& name) const;
+    QString settingsFile() const { return home.filePath(QStringLiteral("settings.ini")); }
+    QString tempFolder() const { return home.filePath(QStringLiteral("tmp")); }
+    // The files left in the temporary folder.
+    QStringList tempFiles() const;
+    // Messages of the boxes shown so far, and forgets them.
+    QStringList takeMessages();
+
+    // Where the window looks for its template; the build's staging folder holds the real one.
+    QString programFolder = QStringLiteral(MOSARO_STAGE_DIR);
+
+    ScriptedDialogs dialogs;
+    std::optional<SettingsStore> store;
+    std::unique_ptr<MainWindow> root;
+    MosaroApplication* frame = nullptr;
+
+private:
+    // The desktop folder and the temporary folder follow HOME and TMPDIR.
+    const ScopedEnvironment homeVariable_;
+    const ScopedEnvironment tempVariable_;
+};
