@@ -55,7 +55,8 @@ public:
     // selection and current entry that `insert` for each path ends in, with the same boxes in the
     // same order; but the model changes once, and the change handler is called once, for the
     // list as it ends, where the last of insert's calls of it would come among the boxes. A
-    // failure of it goes where a failure of that last call goes.
+    // failure of it goes where a failure of that last call goes. The list-file handlers are not
+    // told: no line is refreshed on its own.
     void insertAll(const QStringList& paths);
     // Carries out what planAddition (listaddition.h) worked out, maybe on another thread.
     void apply(const ListAddition& addition);
