@@ -4,6 +4,7 @@
 #include "guarded.h"
 #include "mosaroapplication.h"
 
+#include "core/failurereport.h"
 #include "core/version.h"
 #include "platform/platform.h"
 
@@ -15,8 +16,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QVBoxLayout>
-
-#include <stdexcept>
 
 MainWindow::MainWindow()
 {
@@ -131,12 +130,13 @@ void MainWindow::on_ctrl_v()
             return;
         const auto image = qvariant_cast<QImage>(content->imageData());
         if (image.isNull())
-            throw std::runtime_error("the clipboard's image is empty");
+            throw MosaroError::technical(QStringLiteral("the clipboard's image is empty"));
         const QString path = writeNewPastedImage(image);
         pastedFiles_.push_back(path);
         frame_->insert(path);
     } catch (...) {
         // A paste that fails does nothing further.
+        logFailure("paste not added");
     }
 }
 
@@ -152,10 +152,11 @@ QString MainWindow::writeNewPastedImage(const QImage& image)
                 return path;
             file.close();
             QFile::remove(path);
-            throw std::runtime_error("cannot save the pasted image as " + path.toStdString());
+            throw MosaroError::technical(
+                QStringLiteral("cannot save the pasted image as %1").arg(path), path);
         }
         if (!QFile::exists(path))
-            throw std::runtime_error("cannot create " + path.toStdString());
+            throw MosaroError::technical(QStringLiteral("cannot create %1").arg(path), path);
     }
 }
 
@@ -163,9 +164,9 @@ void MainWindow::on_closing()
 {
     // Only the files this run wrote go; whatever else carries the same names stays.
     for (const QString& path : pastedFiles_) {
-        if (!QFile::remove(path)) {
-            // A pasted image that cannot be deleted stays.
-        }
+        QFile file(path);
+        if (!file.remove()) // a pasted image that cannot be deleted stays
+            logFailure("pasted image kept", MosaroError::technical(file.errorString(), path));
     }
     pastedFiles_.clear();
     iImage = -1;

@@ -7,9 +7,9 @@
 #include "pagepreview.h"
 
 #include "core/dialogs.h"
+#include "core/failurereport.h"
 #include "core/log.h"
 #include "generation/documentassembly.h"
-#include "generation/frontend.h"
 #include "imagelist/imageorder.h"
 #include "photo/imagetime.h"
 #include "generation/pdfgeneration.h"
@@ -501,9 +501,7 @@ void MosaroApplication::commandOK()
     try {
         generate_docx();
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        qCWarning(lcMosaro, "generation failed: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(TITLE, failureMessage(failure));
+        reportFailure("generation failed", std::current_exception(), dialogs_);
         return;
     }
     save_settings();
@@ -552,9 +550,7 @@ void MosaroApplication::commandPreview()
             return;
         content = PreviewContent{std::move(*plan), std::move(options), paths};
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        qCWarning(lcMosaro, "preview not planned: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(TITLE, failureMessage(failure));
+        reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;
     }
     if (!preview_)
@@ -587,9 +583,7 @@ void MosaroApplication::savePreviewPdf(const PreviewContent& content)
         if (!writePlanPdf(content.plan, content.options, content.paths, path, &progress))
             return;
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        qCWarning(lcMosaro, "PDF not written: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(TITLE, failureMessage(failure));
+        reportFailure("PDF not written", std::current_exception(), dialogs_);
         return;
     }
     dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。").arg(path));

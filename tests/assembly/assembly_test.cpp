@@ -79,7 +79,7 @@ protected:
         try {
             generate();
         } catch (const ImageFailure& failure) {
-            return failure.path();
+            return failure.file();
         }
         ADD_FAILURE() << "no image failed";
         return {};

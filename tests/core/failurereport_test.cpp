@@ -1,0 +1,238 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scripteddialogs.h"
+
+#include "app/guarded.h"
+#include "core/failurereport.h"
+#include "docx/document.h"
+#include "generation/documentassembly.h"
+#include "imagelist/imagelist.h"
+#include "imagelist/imageorder.h"
+#include "imagelist/listfile.h"
+#include "page/templatepage.h"
+#include "pdf/error.h"
+#include "pdf/imagexobject.h"
+#include "photo/imagepreparation.h"
+#include "platform/filesave.h"
+#include "settings/generationsettings.h"
+#include "writers/documentsaving.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QStringList* capturedLog = nullptr;
+
+void captureProgramLog(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (capturedLog && context.category && qstrcmp(context.category, "mosaro") == 0)
+        capturedLog->append(message);
+}
+
+// The program's log captured, the way QT_LOGGING_RULES="mosaro=true" shows it; scratch files in a
+// folder of their own.
+class FailureReport : public testing::Test {
+protected:
+    FailureReport()
+    {
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        QLoggingCategory::setFilterRules(QStringLiteral("mosaro=true"));
+        capturedLog = &log;
+        previousHandler = qInstallMessageHandler(captureProgramLog);
+    }
+
+    ~FailureReport() override
+    {
+        qInstallMessageHandler(previousHandler);
+        capturedLog = nullptr;
+        QLoggingCategory::setFilterRules({});
+    }
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    // The log's lines that begin with `start`: a failure may leave lines of the fallbacks it
+    // passed on its way (an unreadable file's EXIF data among them).
+    QStringList logLines(const QString& start) const
+    {
+        QStringList lines;
+        for (const QString& line : log) {
+            if (line.startsWith(start))
+                lines.append(line);
+        }
+        return lines;
+    }
+
+    void makeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile out(file(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    QStringList log;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+// One failure of each layer, about one file, as the layer throws it.
+struct LayerCase {
+    const char* layer;
+    const char* fileName; // in the scratch folder
+    // Fails as the layer does, about `path`.
+    std::function<void(const QString& path, Dialogs& dialogs)> fail;
+    QString message; // the box's text; "%1" stands for the file's path
+    QString reason;  // a part of the reason
+};
+
+GenerationOptions generationOptions(const QString& outputFolder)
+{
+    GenerationOptions options;
+    options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+    options.outputFolder = outputFolder;
+    options.time = TimeSource::Now;
+    options.paper = paperNamed(QStringLiteral("A4"));
+    options.orientation = PageOrientation::Portrait;
+    return options;
+}
+
+const QString GENERAL = QStringLiteral("何らかの処理に失敗しました。");
+
+const LayerCase LAYER_CASES[] = {
+    {"photo", "broken.jpg",
+     [](const QString& path, Dialogs&) { process_image(path, 100, 100, false); }, GENERAL,
+     QStringLiteral("Cannot decode")},
+    {"generation", "broken.jpg",
+     [](const QString& path, Dialogs& dialogs) {
+         generateDocument(generationOptions(QFileInfo(path).absolutePath()), {path}, dialogs);
+     },
+     QStringLiteral("ファイル「%1」の処理に失敗しました。"), QStringLiteral("Cannot decode")},
+    {"page", "template.docx",
+     [](const QString& path, Dialogs&) { throw *openTemplate(path).failure; },
+     QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"),
+     QStringLiteral("template.docx")},
+    {"imagelist", "photos.txt", [](const QString& path, Dialogs&) { readListFile(path); }, GENERAL,
+     QStringLiteral("cannot open list file")},
+    {"platform", "gone/out.docx",
+     [](const QString& path, Dialogs&) {
+         platform::saveFile(std::filesystem::path(path.toStdU16String()),
+                            platform::ExistingFile::Keep, [](const std::filesystem::path&) {});
+     },
+     GENERAL, QStringLiteral("No such file or directory")},
+    {"writers", "gone/写真.docx",
+     [](const QString& path, Dialogs&) {
+         DocumentName name;
+         name.path = path;
+         saveFileAs(name, [](const QString&) {}, {});
+     },
+     QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。"),
+     QStringLiteral("No such file or directory")},
+};
+
+class EachLayersFailure : public FailureReport, public testing::WithParamInterface<LayerCase> {};
+
+TEST_P(EachLayersFailure, reachesTheReportWithMessageReasonAndFile)
+{
+    const LayerCase& c = GetParam();
+    makeFile(QStringLiteral("broken.jpg"), "not a picture");
+    const QString path = file(QString::fromUtf8(c.fileName));
+    try {
+        c.fail(path, dialogs);
+        FAIL() << "nothing failed";
+    } catch (...) {
+        const MosaroError failure = asMosaroError(std::current_exception());
+        EXPECT_EQ(failure.file(), path);
+        reportFailure("step failed", failure, dialogs);
+    }
+
+    const QString message = c.message.contains(u"%1") ? c.message.arg(path) : c.message;
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, ScriptedDialogs::Kind::Error);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("モサロ"));
+    EXPECT_EQ(dialogs.shown[0].message, message);
+    const QStringList lines = logLines(QStringLiteral("step failed: "));
+    ASSERT_EQ(lines.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(c.reason)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(path)) << lines[0].toStdString();
+    EXPECT_FALSE(message.contains(c.reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, EachLayersFailure, testing::ValuesIn(LAYER_CASES),
+                         [](const testing::TestParamInfo<LayerCase>& info) {
+                             return std::string(info.param.layer);
+                         });
+
+TEST_F(FailureReport, theDocumentAndPdfLibrariesNameTheFileApartFromTheReason)
+{
+    const QString missing = file(QStringLiteral("missing.docx"));
+    try {
+        docx::Document::open(std::filesystem::path(missing.toStdU16String()));
+        FAIL() << "a missing package opened";
+    } catch (const docx::Error& e) {
+        EXPECT_EQ(QString::fromStdU16String(e.file().u16string()), missing);
+        EXPECT_TRUE(QString::fromStdString(e.reason()).contains(missing)) << e.reason();
+    }
+    const QString picture = file(QStringLiteral("missing.jpg"));
+    try {
+        pdf::imageXObject(picture);
+        FAIL() << "a missing picture was read";
+    } catch (const pdf::Error& e) {
+        EXPECT_EQ(e.file(), picture);
+        EXPECT_TRUE(QString::fromStdString(e.reason()).contains(picture)) << e.reason();
+    }
+}
+
+// A failure that the program absorbs on purpose: what the user sees, if anything, and the line
+// it leaves in the log.
+struct AbsorbedCase {
+    const char* name;
+    std::function<void(const QString& path, Dialogs& dialogs)> absorb;
+    QString box;     // empty when no box is shown; "%1" stands for the file's path
+    QString logLine; // its beginning; "%1" stands for the file's path
+};
+
+const AbsorbedCase ABSORBED_CASES[] = {
+    {"handlerGuard",
+     [](const QString& path, Dialogs&) {
+         runGuarded([&] { throw MosaroError::technical(QStringLiteral("gone: %1").arg(path)); });
+     },
+     {},
+     QStringLiteral("handler stopped: gone: %1")},
+    {"sortByShootingTime",
+     [](const QString& path, Dialogs&) { sortedByShootingTime({path}); },
+     {},
+     QStringLiteral("shooting time not read: cannot read the times of %1")},
+    {"listFileDropped",
+     [](const QString& path, Dialogs& dialogs) { ImageList(dialogs).insert(path + ".txt"); },
+     QStringLiteral("ファイル「%1.txt」の読み込みに失敗しました。"),
+     QStringLiteral("list file not loaded: cannot open list file %1.txt")},
+};
+
+class AbsorbedFailure : public FailureReport, public testing::WithParamInterface<AbsorbedCase> {};
+
+TEST_P(AbsorbedFailure, leavesALogLineWithItsReason)
+{
+    const AbsorbedCase& c = GetParam();
+    const QString path = file(QStringLiteral("gone"));
+    c.absorb(path, dialogs);
+    if (c.box.isEmpty()) {
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+    } else {
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown[0].message, c.box.arg(path));
+    }
+    EXPECT_EQ(logLines(c.logLine.arg(path)).size(), 1) << log.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AbsorbedFailure, testing::ValuesIn(ABSORBED_CASES),
+                         [](const testing::TestParamInfo<AbsorbedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
