@@ -113,18 +113,19 @@ const LayerCase LAYER_CASES[] = {
          generateDocument(generationOptions(QFileInfo(path).absolutePath()), {path}, dialogs);
      },
      QStringLiteral("ファイル「%1」の処理に失敗しました。"), QStringLiteral("Cannot decode")},
-    {"page", "template.docx",
+    {"page", "broken.jpg", // a damaged template is told of as a missing one
      [](const QString& path, Dialogs&) { throw *openTemplate(path).failure; },
      QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"),
-     QStringLiteral("template.docx")},
+     QStringLiteral("Not a zip archive")},
     {"imagelist", "photos.txt", [](const QString& path, Dialogs&) { readListFile(path); }, GENERAL,
      QStringLiteral("cannot open list file")},
-    {"platform", "gone/out.docx",
+    {"platform", "folder.docx",
      [](const QString& path, Dialogs&) {
+         QDir().mkpath(path);
          platform::saveFile(std::filesystem::path(path.toStdU16String()),
-                            platform::ExistingFile::Keep, [](const std::filesystem::path&) {});
+                            platform::ExistingFile::Replace, [](const std::filesystem::path&) {});
      },
-     GENERAL, QStringLiteral("No such file or directory")},
+     GENERAL, QStringLiteral("is not a regular file")},
     {"writers", "gone/写真.docx",
      [](const QString& path, Dialogs&) {
          DocumentName name;
@@ -134,6 +135,11 @@ const LayerCase LAYER_CASES[] = {
      QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。"),
      QStringLiteral("No such file or directory")},
 };
+
+void PrintTo(const LayerCase& c, std::ostream* out)
+{
+    *out << c.layer;
+}
 
 class EachLayersFailure : public FailureReport, public testing::WithParamInterface<LayerCase> {};
 
@@ -213,6 +219,11 @@ const AbsorbedCase ABSORBED_CASES[] = {
      QStringLiteral("ファイル「%1.txt」の読み込みに失敗しました。"),
      QStringLiteral("list file not loaded: cannot open list file %1.txt")},
 };
+
+void PrintTo(const AbsorbedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AbsorbedFailure : public FailureReport, public testing::WithParamInterface<AbsorbedCase> {};
 
