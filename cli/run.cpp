@@ -119,7 +119,8 @@ ExitCode run(const CliOptions& options, Console& console)
     OptionControls controls(settings, options.settings);
     try {
         apply(settings, controls, dialogs);
-    } catch (const FieldRejected&) {
+    } catch (const FieldRejected& rejected) {
+        logFailure("settings rejected", rejected); // its box is on standard error already
         return ExitCode::Usage;
     }
 

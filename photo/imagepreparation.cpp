@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/imagepreparation.h"
 
-#include "core/mosaroerror.h"
+#include "core/failurereport.h"
 #include "core/paths.h"
 #include "photo/codecs/boundedencoders.h"
 #include "photo/exif.h"
@@ -754,11 +754,23 @@ PreparedImage::PreparedImage(PreparedImage&& other) noexcept
 {
 }
 
+namespace {
+
+// Where a copy goes without a caller to tell (a destructor, a move), a copy that stays is logged.
+void removeQuietly(const QString& path) noexcept
+{
+    QFile file(path);
+    if (!file.remove())
+        logFailure("prepared copy left", failure(path, file.errorString()));
+}
+
+} // namespace
+
 PreparedImage& PreparedImage::operator=(PreparedImage&& other) noexcept
 {
     if (this != &other) {
         if (!path_.isEmpty())
-            QFile::remove(path_);
+            removeQuietly(path_);
         path_ = std::exchange(other.path_, QString());
         pixelSize_ = other.pixelSize_;
     }
@@ -768,7 +780,7 @@ PreparedImage& PreparedImage::operator=(PreparedImage&& other) noexcept
 PreparedImage::~PreparedImage()
 {
     if (!path_.isEmpty())
-        QFile::remove(path_);
+        removeQuietly(path_);
 }
 
 void PreparedImage::remove()

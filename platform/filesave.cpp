@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filesave.h"
 
+#include "core/failurereport.h"
+
 #include <optional>
 #include <random>
 #include <string>
@@ -166,10 +168,11 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
     {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
+        if (path_.empty())
+            return;
+        std::error_code error;
+        if (!std::filesystem::remove(path_, error) && error)
+            logFailure("temporary file left", failure(path_, error.message()));
     }
 
     const std::filesystem::path& path() const { return path_; }
