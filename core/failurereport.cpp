@@ -19,11 +19,15 @@ MosaroError asMosaroError(const std::exception_ptr& failure)
     return MosaroError::technical({});
 }
 
+namespace {
+
 QString userMessage(const MosaroError& failure)
 {
     return failure.message().isEmpty() ? QStringLiteral("何らかの処理に失敗しました。")
                                        : failure.message();
 }
+
+} // namespace
 
 void reportFailure(const char* context, const MosaroError& failure, Dialogs& dialogs)
 {
