@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "photo/imagepreparation.h"
-#include "imagelist/thumbnailprefetch.h"
+#include "droppoll.h"
+#include "generationcommand.h"
+#include "generationstate.h"
+#include "listcommands.h"
+#include "mosaroform.h"
+#include "pastecommand.h"
+#include "previewcommand.h"
+#include "previewrefresh.h"
+#include "settingsadapter.h"
+#include "windowhandlers.h"
+
 #include "imagelist/imagelist.h"
 #include "settings/settings.h"
 
-#include <QDateTime>
 #include <QFrame>
 #include <QStringList>
-#include <QUrl>
 
 class Dialogs;
 class MainWindow;
-class PagePreview;
-struct PreviewContent;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QListView;
-class QPushButton;
 class SettingsStore;
 
 // Where the application finds what lies outside it. The window takes the platform's; tests
@@ -31,110 +31,64 @@ struct Environment {
     QString programFolder;
 };
 
-// The application frame inside the main window: the settings, the controls and the image list
-// for the whole run, and the commands behind its buttons.
-class MosaroApplication : public QFrame, private SettingControls {
+// The application frame inside the main window: the settings and the image list for the whole
+// run, the form's controls, and the parts that do each job behind them, wired to the controls,
+// keys and window events that start them.
+class MosaroApplication : public QFrame, public MosaroForm, public WindowHandlers {
     Q_OBJECT
 
 public:
     // Builds the frame in `root`, adds `arguments` to the list and greets a first-time user.
     MosaroApplication(MainWindow& root, Environment environment, const QStringList& arguments);
 
-    void reset_settings();
-    void dnd_notify(const QStringList& filenames);
-    void drop_check();
-    void dnd_setup();
-    // Keeps the files among `urls` for the next poll of dropped paths; folders and other
-    // addresses are left out.
-    void dnd_drop(const QList<QUrl>& urls);
-    void listbox_on_sel_change();
-    void combobox_on_sel_change();
-    void update_count();
-    void insert(const QString& filename);
-    void commandSaveList();
-    void commandDeleteItems();
-    void commandMoveUp();
-    void commandMoveDown();
-    void commandSortByShootingTime();
-    void commandSortByFileName();
-    QStringList get_file_list() const;
-    PreparedImage process_image(const QString& filename, double contents_width,
-                                double contents_height);
-    QDateTime get_datetime(const QString& filename);
-    bool generate_docx();
-    void apply();
-    void commandOK();
+    // The settings as the controls show them.
+    QString text(SettingId id) const { return settingsAdapter_.text(id); }
+    void setText(SettingId id, const QString& text) { settingsAdapter_.setText(id, text); }
+    bool save_settings() { return settingsAdapter_.save_settings(); }
+
+    // The list and what the form shows of it.
+    QStringList get_file_list() const { return imageList.get_file_list(); }
+    void insert(const QString& filename) { listCommands_.insert(filename); }
+    void dnd_notify(const QStringList& filenames) { listCommands_.dnd_notify(filenames); }
+    void listbox_on_sel_change() { previewRefresh_.listbox_on_sel_change(); }
+    void combobox_on_sel_change() { previewRefresh_.listbox_on_sel_change(); }
+    void drop_check() { dropPoll_.drop_check(); }
+    const DropPoll& dropPoll() const { return dropPoll_; }
+    const PastedImages& pastedImages() const { return paste_.pastedImages(); }
+
+    // The commands of the buttons.
+    void commandSaveList() { listCommands_.commandSaveList(); }
+    void commandDeleteItems() { listCommands_.commandDeleteItems(); }
+    void commandMoveUp() { listCommands_.commandMoveUp(); }
+    void commandMoveDown() { listCommands_.commandMoveDown(); }
+    void commandOK() { generation_.commandOK(); }
     void commandExit();
     void commandResetSettings();
-    // Shows the pages that ワード生成 would write now in ページのプレビュー.
-    void commandPreview();
-    void savePreviewPdf(const PreviewContent& content);
-    bool load_settings();
-    bool save_settings();
-    // Whether a generation is running: the window then takes no input and does not close.
-    bool isGenerating() const { return generating_; }
 
-    // Paths dropped on the window and not yet taken into the list.
-    QStringList dropped;
-    // The poll period of dropped paths, in milliseconds.
-    int dnd_interval = 0;
-    bool first_run = false;
+    // WindowHandlers: the events of the whole window.
+    bool isGenerating() const override { return generationState_.running(); }
+    void on_ctrl_v() override { paste_.on_ctrl_v(); }
+    void dnd_drop(const QList<QUrl>& urls) override { dropPoll_.dnd_drop(urls); }
+    // Deletes the pasted images, then runs the exit command.
+    void on_closing() override;
 
     Settings settings;
     ImageList imageList;
-
-    // The controls, named as the rest of the program knows them.
-    QLabel* label_18 = nullptr; // thumbnail
-    QLabel* label_21 = nullptr; // count line
-    QLabel* label_22 = nullptr; // title line
-    QComboBox* combobox_01 = nullptr;
-    QComboBox* combobox_02 = nullptr;
-    QComboBox* combobox_03 = nullptr;
-    QComboBox* combobox_06 = nullptr;
-    QComboBox* combobox_14 = nullptr;
-    QComboBox* combobox_15 = nullptr;
-    QComboBox* combobox_16 = nullptr;
-    QCheckBox* checkbox_01 = nullptr;
-    QListView* listbox_01 = nullptr;
-    QPushButton* button_01 = nullptr;
-    QPushButton* button_02 = nullptr;
-    QPushButton* button_03 = nullptr;
-    QPushButton* button_04 = nullptr;
-    QPushButton* button_05 = nullptr;
-    QPushButton* button_06 = nullptr;
-    QPushButton* button_07 = nullptr;
-
-    // SettingControls: the texts the setting controls show.
-    QString text(SettingId id) const override;
-    void setText(SettingId id, const QString& text) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Selection changes that the program makes, rather than the user, refresh the preview only
-    // where the command itself says so.
-    struct ListChange {
-        explicit ListChange(MosaroApplication& app)
-            : app(app)
-        {
-            ++app.listChanging_;
-        }
-        ~ListChange() { --app.listChanging_; }
-        MosaroApplication& app;
-    };
-
-    void create_widgets();
-    QComboBox* comboBox(SettingId id) const;
-    void moveSelection(bool (ImageList::*move)());
-    void sortList(QStringList (*order)(const QStringList&));
+    void connectControls();
 
     MainWindow& root_;
     Dialogs& dialogs_;
-    SettingsStore& store_;
-    QString programFolder_;
-    int listChanging_ = 0;
-    bool generating_ = false;
-    ThumbnailPrefetch thumbnails_;
-    PagePreview* preview_ = nullptr; // a window of its own, made when first asked for
+    GenerationState generationState_;
+    SettingsAdapter settingsAdapter_;
+    PreviewRefresh previewRefresh_;
+    ListCommands listCommands_;
+    PasteCommand paste_;
+    DropPoll dropPoll_;
+    GenerationCommand generation_;
+    PreviewCommand preview_;
 };

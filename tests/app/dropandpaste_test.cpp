@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
+#include "logcapture.h"
+#include "permissions.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -40,7 +42,7 @@ protected:
         QImage image(8, 6, QImage::Format_RGB32);
         image.fill(color);
         QGuiApplication::clipboard()->setImage(image);
-        root->on_ctrl_v();
+        frame->on_ctrl_v();
     }
 
     QString pasted(int number) const
@@ -58,19 +60,19 @@ TEST_F(DropAndPasteTest, droppedFilesJoinTheListAtTheNextPollAndFoldersAreIgnore
 
     drop({a, homePath(QStringLiteral("folder.png")), b, homePath(QStringLiteral("gone.png"))});
     EXPECT_TRUE(app.get_file_list().isEmpty()) << "taken only by the poll";
-    EXPECT_EQ(app.dropped, QStringList({a, b}));
+    EXPECT_EQ(app.dropPoll().waiting(), QStringList({a, b}));
 
     app.drop_check();
     EXPECT_EQ(app.get_file_list(), QStringList({a, b}));
     EXPECT_EQ(app.imageList.selectedRows(), QList<int>{1});
-    EXPECT_TRUE(app.dropped.isEmpty());
+    EXPECT_TRUE(app.dropPoll().waiting().isEmpty());
 }
 
 TEST_F(DropAndPasteTest, theFirstPollRunsOnceTheEventLoopIsIdleAndThenEvery600Milliseconds)
 {
     const QString a = makeImage(QStringLiteral("a.png"));
     MosaroApplication& app = start();
-    EXPECT_EQ(app.dnd_interval, 600);
+    EXPECT_EQ(DropPoll::interval, 600);
     drop({a});
     QCoreApplication::processEvents();
     EXPECT_EQ(app.get_file_list(), QStringList({a}));
@@ -96,7 +98,7 @@ TEST_F(DropAndPasteTest, pastedImagesAreNumberedFromOne)
     MosaroApplication& app = start();
     pasteImage(Qt::red);
     pasteImage(Qt::green);
-    EXPECT_EQ(root->iImage, 2);
+    EXPECT_EQ(frame->pastedImages().lastNumber(), 2);
     EXPECT_EQ(app.get_file_list(), QStringList({pasted(1), pasted(2)}));
     EXPECT_EQ(app.imageList.selectedRows(), QList<int>{1});
     EXPECT_EQ(QImage(pasted(2)).pixelColor(0, 0), QColor(Qt::green));
@@ -106,8 +108,8 @@ TEST_F(DropAndPasteTest, textOnTheClipboardPastesNothing)
 {
     MosaroApplication& app = start();
     QGuiApplication::clipboard()->setText(QStringLiteral("hello"));
-    root->on_ctrl_v();
-    EXPECT_EQ(root->iImage, 0);
+    frame->on_ctrl_v();
+    EXPECT_EQ(frame->pastedImages().lastNumber(), 0);
     EXPECT_TRUE(app.get_file_list().isEmpty());
 }
 
@@ -117,10 +119,28 @@ TEST_F(DropAndPasteTest, copiedFileNamesUseUpANumberButAddNothing)
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(makeImage(QStringLiteral("a.png")))});
     QGuiApplication::clipboard()->setMimeData(data);
-    root->on_ctrl_v();
-    EXPECT_EQ(root->iImage, 1);
+    frame->on_ctrl_v();
+    EXPECT_EQ(frame->pastedImages().lastNumber(), 1);
     EXPECT_TRUE(app.get_file_list().isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(DropAndPasteTest, aPasteThatCannotBeWrittenAddsNothingShowsNoBoxAndLogsWhy)
+{
+    MosaroApplication& app = start();
+    const WithoutPermissionOverride asUser;
+    if (!asUser.permissionsApply())
+        GTEST_SKIP() << "file permissions cannot be made to apply to this thread";
+    ASSERT_TRUE(QFile::setPermissions(tempFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    const LogCapture log;
+    pasteImage(Qt::red);
+    QFile::setPermissions(tempFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_TRUE(app.get_file_list().isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty());
+    ASSERT_EQ(log.warnings().size(), 1);
+    EXPECT_TRUE(log.warnings().front().contains(pasted(1))) << log.warnings().front().toStdString();
 }
 
 TEST_F(DropAndPasteTest, closingDeletesThePastedImagesThenExits)
@@ -136,7 +156,7 @@ TEST_F(DropAndPasteTest, closingDeletesThePastedImagesThenExits)
     root->close();
     // Image-0.png was not pasted by this run: it stays.
     EXPECT_EQ(tempFiles(), QStringList{QStringLiteral("Image-0.png")});
-    EXPECT_EQ(root->iImage, -1);
+    EXPECT_EQ(frame->pastedImages().lastNumber(), -1);
     EXPECT_TRUE(root->isDestroyed());
     EXPECT_TRUE(QFile::exists(settingsFile()));
 }

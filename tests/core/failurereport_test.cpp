@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "logcapture.h"
 #include "scripteddialogs.h"
 
 #include "app/guarded.h"
 #include "core/failurereport.h"
 #include "docx/document.h"
 #include "generation/documentassembly.h"
-#include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/listfile.h"
 #include "page/templatepage.h"
@@ -14,11 +14,12 @@
 #include "photo/imagepreparation.h"
 #include "platform/filesave.h"
 #include "settings/generationsettings.h"
+#include "settings/settings.h"
+#include "settings/settingsstore.h"
 #include "writers/documentsaving.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,32 +28,10 @@
 
 namespace {
 
-QStringList* capturedLog = nullptr;
-
-void captureProgramLog(QtMsgType, const QMessageLogContext& context, const QString& message)
-{
-    if (capturedLog && context.category && qstrcmp(context.category, "mosaro") == 0)
-        capturedLog->append(message);
-}
-
-// The program's log captured, the way QT_LOGGING_RULES="mosaro=true" shows it; scratch files in a
-// folder of their own.
+// The program's log captured while a test runs; scratch files in a folder of their own.
 class FailureReport : public testing::Test {
 protected:
-    FailureReport()
-    {
-        qputenv("TMPDIR", QFile::encodeName(dir.path()));
-        QLoggingCategory::setFilterRules(QStringLiteral("mosaro=true"));
-        capturedLog = &log;
-        previousHandler = qInstallMessageHandler(captureProgramLog);
-    }
-
-    ~FailureReport() override
-    {
-        qInstallMessageHandler(previousHandler);
-        capturedLog = nullptr;
-        QLoggingCategory::setFilterRules({});
-    }
+    FailureReport() { qputenv("TMPDIR", QFile::encodeName(dir.path())); }
 
     QString file(const QString& name) const { return dir.filePath(name); }
 
@@ -61,7 +40,7 @@ protected:
     QStringList logLines(const QString& start) const
     {
         QStringList lines;
-        for (const QString& line : log) {
+        for (const QString& line : log.warnings()) {
             if (line.startsWith(start))
                 lines.append(line);
         }
@@ -77,8 +56,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    QStringList log;
-    QtMessageHandler previousHandler = nullptr;
+    const LogCapture log;
 };
 
 // One failure of each layer, about one file, as the layer throws it.
@@ -163,7 +141,7 @@ TEST_P(EachLayersFailure, reachesTheReportWithMessageReasonAndFile)
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("モサロ"));
     EXPECT_EQ(dialogs.shown[0].message, message);
     const QStringList lines = logLines(QStringLiteral("step failed: "));
-    ASSERT_EQ(lines.size(), 1) << log.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 1) << log.warnings().join(u'\n').toStdString();
     EXPECT_TRUE(lines[0].contains(c.reason)) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(path)) << lines[0].toStdString();
     EXPECT_FALSE(message.contains(c.reason));
@@ -194,30 +172,30 @@ TEST_F(FailureReport, theDocumentAndPdfLibrariesNameTheFileApartFromTheReason)
     }
 }
 
-// A failure that the program absorbs on purpose: what the user sees, if anything, and the line
-// it leaves in the log.
+// A failure that the program absorbs on purpose, about the file `path`, and the beginning of the
+// line it leaves in the log ("%1" stands for the file's path).
 struct AbsorbedCase {
     const char* name;
-    std::function<void(const QString& path, Dialogs& dialogs)> absorb;
-    QString box;     // empty when no box is shown; "%1" stands for the file's path
-    QString logLine; // its beginning; "%1" stands for the file's path
+    std::function<void(const QString& path)> absorb;
+    QString logLine;
 };
 
 const AbsorbedCase ABSORBED_CASES[] = {
     {"handlerGuard",
-     [](const QString& path, Dialogs&) {
+     [](const QString& path) {
          runGuarded([&] { throw MosaroError::technical(QStringLiteral("gone: %1").arg(path)); });
      },
-     {},
      QStringLiteral("handler stopped: gone: %1")},
-    {"sortByShootingTime",
-     [](const QString& path, Dialogs&) { sortedByShootingTime({path}); },
-     {},
+    {"sortByShootingTime", [](const QString& path) { sortedByShootingTime({path}); },
      QStringLiteral("shooting time not read: cannot read the times of %1")},
-    {"listFileDropped",
-     [](const QString& path, Dialogs& dialogs) { ImageList(dialogs).insert(path + ".txt"); },
-     QStringLiteral("ファイル「%1.txt」の読み込みに失敗しました。"),
-     QStringLiteral("list file not loaded: cannot open list file %1.txt")},
+    {"settingsNotStored",
+     [](const QString& path) {
+         QFile blocker(path);
+         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+         Settings settings;
+         EXPECT_FALSE(SettingsStore(path + QStringLiteral("/Mosaro.ini")).save_settings(settings));
+     },
+     QStringLiteral("settings not stored: %1/Mosaro.ini")},
 };
 
 void PrintTo(const AbsorbedCase& c, std::ostream* out)
@@ -231,14 +209,8 @@ TEST_P(AbsorbedFailure, leavesALogLineWithItsReason)
 {
     const AbsorbedCase& c = GetParam();
     const QString path = file(QStringLiteral("gone"));
-    c.absorb(path, dialogs);
-    if (c.box.isEmpty()) {
-        EXPECT_TRUE(dialogs.shown.isEmpty());
-    } else {
-        ASSERT_EQ(dialogs.shown.size(), 1);
-        EXPECT_EQ(dialogs.shown[0].message, c.box.arg(path));
-    }
-    EXPECT_EQ(logLines(c.logLine.arg(path)).size(), 1) << log.join(u'\n').toStdString();
+    c.absorb(path);
+    EXPECT_EQ(logLines(c.logLine.arg(path)).size(), 1) << log.warnings().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AbsorbedFailure, testing::ValuesIn(ABSORBED_CASES),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelist.h"
 #include "imagelist/listfile.h"
+#include "logcapture.h"
 #include "scripteddialogs.h"
 
 #include <QFile>
@@ -236,6 +237,18 @@ TEST_F(ImageListTest, aListFileNamingItselfAmidOtherLinesTerminatesWithOneBox)
     EXPECT_EQ(entries.first(), "x.jpg");
     EXPECT_EQ(entries.count("y.jpg"), entries.size() - 1);
     EXPECT_EQ(list.selectedRows(), QList<int>{int(entries.size() - 1)});
+}
+
+TEST_F(ImageListTest, aListFileThatCannotBeReadShowsItsBoxAndLogsWhy)
+{
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    const LogCapture log;
+    list.insert(missing);
+
+    EXPECT_EQ(boxedNames(), QStringList{missing});
+    ASSERT_EQ(log.warnings().size(), 1);
+    EXPECT_TRUE(log.warnings().front().contains(QStringLiteral("cannot open list file")))
+        << log.warnings().front().toStdString();
 }
 
 TEST_F(ImageListTest, aFailingRefreshAfterAnAcceptedInsertGoesToTheCaller)

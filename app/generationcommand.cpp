@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "generationcommand.h"
+
+#include "generationprogress.h"
+#include "generationstate.h"
+#include "settingsadapter.h"
+
+#include "core/dialogs.h"
+#include "core/failurereport.h"
+#include "generation/documentassembly.h"
+#include "imagelist/imagelist.h"
+#include "platform/platform.h"
+
+#include <QWidget>
+
+#include <utility>
+
+GenerationCommand::GenerationCommand(SettingsAdapter& settings, const ImageList& list,
+                                     Dialogs& dialogs, QString programFolder, QWidget& frame,
+                                     GenerationState& state)
+    : settings_(settings)
+    , list_(list)
+    , dialogs_(dialogs)
+    , programFolder_(std::move(programFolder))
+    , frame_(frame)
+    , state_(state)
+{
+}
+
+bool GenerationCommand::generate_docx()
+{
+    GenerationOptions options = settings_.generationOptions();
+    options.templatePath = platform::templatePath(programFolder_);
+    const GenerationState::Running running(state_);
+    const WindowInputBlock block(*frame_.window());
+    WindowProgress progress(&frame_);
+    BoxesOverProgress boxes(dialogs_, progress);
+    return generateDocument(options, list_.get_file_list(), boxes, &progress).status ==
+           GenerationOutcome::Status::Saved;
+}
+
+void GenerationCommand::commandOK()
+{
+    settings_.apply();
+    try {
+        generate_docx();
+    } catch (...) {
+        reportFailure("generation failed", std::current_exception(), dialogs_);
+        return;
+    }
+    settings_.save_settings();
+}

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "listcommands.h"
+
+#include "previewrefresh.h"
+
+#include "core/dialogs.h"
+#include "core/failurereport.h"
+#include "imagelist/imagelist.h"
+#include "imagelist/imageorder.h"
+#include "imagelist/listfile.h"
+
+namespace {
+
+const QString TITLE = QStringLiteral("モサロ");
+
+} // namespace
+
+ListCommands::ListCommands(ImageList& list, PreviewRefresh& refresh, Dialogs& dialogs)
+    : list_(list)
+    , refresh_(refresh)
+    , dialogs_(dialogs)
+{
+}
+
+void ListCommands::insert(const QString& filename)
+{
+    const PreviewRefresh::Hold hold(refresh_);
+    list_.insert(filename);
+}
+
+void ListCommands::dnd_notify(const QStringList& filenames)
+{
+    const PreviewRefresh::Hold hold(refresh_);
+    list_.dnd_notify(filenames);
+}
+
+void ListCommands::commandSaveList()
+{
+    const QString path =
+        dialogs_.saveFileName(QStringLiteral("テキストファイルの保存先"), QStringLiteral("."),
+                              {{QStringLiteral("テキストファイル"), QStringLiteral("*.txt")},
+                               {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}},
+                              QStringLiteral(".txt"));
+    if (path.isEmpty())
+        return; // the dialog was cancelled
+    try {
+        writeListFile(path, list_.get_file_list());
+    } catch (const std::exception&) {
+        reportFailure("list file not saved",
+                      MosaroError(QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(path),
+                                  asMosaroError(std::current_exception()).reason(), path),
+                      dialogs_);
+        return;
+    }
+    dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。\n\n"
+                                               "ファイルドロップで復元できます。")
+                                    .arg(path));
+}
+
+void ListCommands::commandDeleteItems()
+{
+    {
+        const PreviewRefresh::Hold hold(refresh_);
+        list_.deleteSelected();
+    }
+    refresh_.update_count();
+}
+
+void ListCommands::commandMoveUp()
+{
+    moveSelection(&ImageList::moveUp);
+}
+
+void ListCommands::commandMoveDown()
+{
+    moveSelection(&ImageList::moveDown);
+}
+
+void ListCommands::moveSelection(bool (ImageList::*move)())
+{
+    bool moved = false;
+    {
+        const PreviewRefresh::Hold hold(refresh_);
+        moved = (list_.*move)();
+    }
+    // A move that is refused (the top or bottom entry selected) refreshes nothing.
+    if (moved)
+        refresh_.listbox_on_sel_change();
+}
+
+void ListCommands::commandSortByShootingTime()
+{
+    sortList(&sortedByShootingTime);
+}
+
+void ListCommands::commandSortByFileName()
+{
+    sortList(&sortedByFileName);
+}
+
+void ListCommands::sortList(QStringList (*order)(const QStringList&))
+{
+    const QStringList sorted = order(list_.get_file_list());
+    {
+        const PreviewRefresh::Hold hold(refresh_);
+        list_.reorder(sorted);
+    }
+    refresh_.update_count();
+}

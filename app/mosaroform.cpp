@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mosaroform.h"
+
+#include "settings/settings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+int characterWidth(const QWidget* widget, int characters)
+{
+    return widget->fontMetrics().averageCharWidth() * characters;
+}
+
+// A choice-only box still shows any text the program sets (a stored value that is not among the
+// choices), so every box is editable; the choice-only ones refuse typing and open their list on a
+// click instead.
+class ChoiceOnlyClick : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            static_cast<QComboBox*>(watched->parent())->showPopup();
+            return true;
+        }
+        return false;
+    }
+};
+
+QComboBox* makeComboBox(QWidget* parent, const QStringList& choices, bool choiceOnly)
+{
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    // Leaving the field with a typed text that equals an entry makes Qt report a pick
+    // (`activated`); only a pick from the drop-down is one, so that link goes.
+    QObject::disconnect(box->lineEdit(), SIGNAL(editingFinished()), box, nullptr);
+    box->addItems(choices);
+    box->setMaxVisibleItems(10);
+    box->setMinimumContentsLength(25);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (choiceOnly) {
+        box->lineEdit()->setReadOnly(true);
+        box->lineEdit()->installEventFilter(new ChoiceOnlyClick(box->lineEdit()));
+    }
+    return box;
+}
+
+QLabel* makeSettingLabel(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setContentsMargins(0, 2, 0, 2);
+    return label;
+}
+
+} // namespace
+
+void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractItemModel* list,
+                           QItemSelectionModel* selection)
+{
+    auto* group2 = new QWidget(&frame);
+    auto* grid = new QGridLayout(group2);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(0);
+
+    struct Row {
+        int row;
+        int column;
+        const char* label;
+        QComboBox** box;
+        const QStringList& choices;
+        bool choiceOnly;
+    };
+    const Row rows[] = {
+        {0, 0, "ページサイズ:", &combobox_06, settings.page_size_list, true},
+        {1, 0, "用紙の向き:", &combobox_01, settings.muki_list, true},
+        {2, 0, "ページのタテ割り:", &combobox_02, settings.gyousuu_list, false},
+        {3, 0, "ページのヨコ割り:", &combobox_03, settings.retsusuu_list, false},
+        {0, 2, "日時の種類:", &combobox_14, settings.datetime_type_list, true},
+        {1, 2, "画像タイトル:", &combobox_15, settings.image_title_list, false},
+        {2, 2, "出力ファイル名:", &combobox_16, settings.file_title_list, false},
+    };
+    for (const Row& row : rows) {
+        grid->addWidget(makeSettingLabel(group2, QString::fromUtf8(row.label)), row.row, row.column,
+                        Qt::AlignRight | Qt::AlignVCenter);
+        QComboBox* box = makeComboBox(group2, row.choices, row.choiceOnly);
+        box->setContentsMargins(0, 2, 0, 2);
+        grid->addWidget(box, row.row, row.column + 1, Qt::AlignHCenter | Qt::AlignVCenter);
+        *row.box = box;
+    }
+
+    checkbox_01 = new QCheckBox(QStringLiteral("余白が小さくなるように画像を回転"), group2);
+    grid->addWidget(checkbox_01, 3, 2, 1, 2, Qt::AlignCenter);
+
+    auto* group4 = new QWidget(group2);
+    group4->setMinimumHeight(50);
+    auto* preview = new QHBoxLayout(group4);
+    preview->setContentsMargins(16, 0, 16, 0);
+    preview->setSpacing(32);
+    label_18 = new QLabel(group4);
+    label_18->setFixedWidth(50);
+    label_22 = new QLabel(group4);
+    label_21 = new QLabel(group4);
+    for (QLabel* label : {label_18, label_22, label_21})
+        preview->addWidget(label);
+    grid->addWidget(group4, 4, 0, 1, 4, Qt::AlignHCenter);
+
+    auto* group1 = new QWidget(group2);
+    auto* listLayout = new QVBoxLayout(group1);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(new QLabel(
+        QStringLiteral(
+            "並べる画像ファイルのリスト: "
+            "(ここに順番にファイルをドロップするか、画像データをCtrl+Vで貼り付けて下さい)"),
+        group1));
+    listbox_01 = new QListView(group1);
+    listbox_01->setModel(list);
+    listbox_01->setSelectionModel(selection);
+    listbox_01->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listbox_01->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listbox_01->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listbox_01->setLineWidth(2);
+    const int listFrame = 2 * listbox_01->frameWidth();
+    listbox_01->setFixedSize(characterWidth(listbox_01, 92) + listFrame +
+                                 listbox_01->verticalScrollBar()->sizeHint().width(),
+                             listbox_01->fontMetrics().lineSpacing() * 10 + listFrame);
+    listLayout->addWidget(listbox_01);
+    // The list's own context menu sorts it.
+    listbox_01->setContextMenuPolicy(Qt::ActionsContextMenu);
+    sortByShootingTimeAction = new QAction(QStringLiteral("撮影日時順に並べ替え"), listbox_01);
+    sortByFileNameAction = new QAction(QStringLiteral("ファイル名順に並べ替え"), listbox_01);
+    listbox_01->addActions({sortByShootingTimeAction, sortByFileNameAction});
+    grid->addWidget(group1, 5, 0, 1, 4, Qt::AlignHCenter);
+
+    auto* group3 = new QWidget(group2);
+    auto* buttons = new QHBoxLayout(group3);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    buttons->setSpacing(4);
+    struct Button {
+        QPushButton** member;
+        const char* text;
+        int characters; // 0: as wide as its text needs
+    };
+    const Button buttonRows[] = {
+        {&button_01, "リストの保存...", 15},
+        {&button_07, "設定のリセット", 0},
+        {&button_02, "↑", 8},
+        {&button_03, "↓", 8},
+        {&button_04, "選択を削除", 15},
+        {&button_05, "ワード生成", 0},
+        {&button_06, "終了", 0},
+    };
+    for (const Button& b : buttonRows) {
+        auto* button = new QPushButton(QString::fromUtf8(b.text), group3);
+        if (b.characters > 0)
+            button->setMinimumWidth(characterWidth(button, b.characters));
+        buttons->addWidget(button);
+        *b.member = button;
+    }
+    grid->addWidget(group3, 6, 0, 1, 4, Qt::AlignHCenter);
+
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, 1);
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(group2);
+}

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QAbstractItemModel;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QItemSelectionModel;
+class QLabel;
+class QListView;
+class QPushButton;
+class Settings;
+
+// The controls of the application frame, made and laid out by setupForm and named as the rest of
+// the program knows them. The form holds no logic: the texts its boxes show, what its buttons do
+// and what the labels say are the application's to set.
+class MosaroForm {
+public:
+    // Makes the controls in `frame`: the setting boxes with `settings`' choice lists, the list
+    // view over `list` and `selection`.
+    void setupForm(QFrame& frame, const Settings& settings, QAbstractItemModel* list,
+                   QItemSelectionModel* selection);
+
+    QLabel* label_18 = nullptr; // thumbnail
+    QLabel* label_21 = nullptr; // count line
+    QLabel* label_22 = nullptr; // title line
+    QComboBox* combobox_01 = nullptr;
+    QComboBox* combobox_02 = nullptr;
+    QComboBox* combobox_03 = nullptr;
+    QComboBox* combobox_06 = nullptr;
+    QComboBox* combobox_14 = nullptr;
+    QComboBox* combobox_15 = nullptr;
+    QComboBox* combobox_16 = nullptr;
+    QCheckBox* checkbox_01 = nullptr;
+    QListView* listbox_01 = nullptr;
+    QPushButton* button_01 = nullptr;
+    QPushButton* button_02 = nullptr;
+    QPushButton* button_03 = nullptr;
+    QPushButton* button_04 = nullptr;
+    QPushButton* button_05 = nullptr;
+    QPushButton* button_06 = nullptr;
+    QPushButton* button_07 = nullptr;
+    // The entries of the list's own context menu.
+    QAction* sortByShootingTimeAction = nullptr;
+    QAction* sortByFileNameAction = nullptr;
+};

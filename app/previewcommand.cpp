@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "previewcommand.h"
+
+#include "generationprogress.h"
+#include "generationstate.h"
+#include "pagepreview.h"
+#include "settingsadapter.h"
+
+#include "core/dialogs.h"
+#include "core/failurereport.h"
+#include "generation/pdfgeneration.h"
+#include "imagelist/imagelist.h"
+#include "page/titles.h"
+#include "photo/imagetime.h"
+#include "platform/platform.h"
+
+#include <utility>
+
+namespace {
+
+const QString TITLE = QStringLiteral("モサロ");
+
+} // namespace
+
+PreviewCommand::PreviewCommand(SettingsAdapter& settings, const ImageList& list, Dialogs& dialogs,
+                               QString programFolder, QWidget& window, GenerationState& state)
+    : settings_(settings)
+    , list_(list)
+    , dialogs_(dialogs)
+    , programFolder_(std::move(programFolder))
+    , window_(window)
+    , state_(state)
+{
+}
+
+void PreviewCommand::commandPreview()
+{
+    // The fields are checked as ワード生成 checks them; nothing is stored.
+    settings_.apply();
+    std::optional<PreviewContent> content;
+    try {
+        GenerationOptions options = settings_.generationOptions();
+        options.templatePath = platform::templatePath(programFolder_);
+        const QStringList paths = list_.get_file_list();
+        std::optional<PagePlan> plan = planGeneration(options, paths, dialogs_);
+        if (!plan)
+            return;
+        content = PreviewContent{std::move(*plan), std::move(options), paths};
+    } catch (...) {
+        reportFailure("preview not planned", std::current_exception(), dialogs_);
+        return;
+    }
+    if (!preview_)
+        preview_ = new PagePreview(&window_,
+                                   [this](const PreviewContent& shown) { savePreviewPdf(shown); });
+    preview_->showContent(std::move(*content));
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+void PreviewCommand::savePreviewPdf(const PreviewContent& content)
+{
+    // Named as ワード生成 names the document, from the last picture's time.
+    const ListTimes last = readTimes({content.paths.constLast()}, content.options.time);
+    const QDateTime time = last.failure ? QDateTime::currentDateTime() : last.times.back();
+    const QString name = convert_title(content.options.fileName, {}, 0, time);
+    const QString path = dialogs_.saveFileName(
+        QStringLiteral("PDFとして保存"),
+        platform::joinPath(platform::desktopFolder(), name + QStringLiteral(".pdf")),
+        {{QStringLiteral("PDFファイル"), QStringLiteral("*.pdf")}}, QStringLiteral(".pdf"));
+    if (path.isEmpty())
+        return;
+    try {
+        const GenerationState::Running running(state_);
+        const WindowInputBlock blockWindow(window_);
+        const WindowInputBlock blockPreview(*preview_);
+        WindowProgress progress(preview_);
+        if (!writePlanPdf(content.plan, content.options, content.paths, path, &progress))
+            return;
+    } catch (...) {
+        reportFailure("PDF not written", std::current_exception(), dialogs_);
+        return;
+    }
+    dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。").arg(path));
+}
