@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "logcapture.h"
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
 #include "app/guarded.h"
@@ -28,11 +29,10 @@
 
 namespace {
 
-// The program's log captured while a test runs; scratch files in a folder of their own.
+// The program's log captured while a test runs; scratch files, prepared copies included, in a
+// folder of their own.
 class FailureReport : public testing::Test {
 protected:
-    FailureReport() { qputenv("TMPDIR", QFile::encodeName(dir.path())); }
-
     QString file(const QString& name) const { return dir.filePath(name); }
 
     // The log's lines that begin with `start`: a failure may leave lines of the fallbacks it
@@ -55,6 +55,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    const ScopedEnvironment temporaryFolder{"TMPDIR", QFile::encodeName(dir.path())};
     ScriptedDialogs dialogs;
     const LogCapture log;
 };
