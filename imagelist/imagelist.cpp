@@ -2,7 +2,7 @@
 #include "imagelist.h"
 
 #include "core/dialogs.h"
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "core/paths.h"
 #include "imagelist/listaddition.h"
 #include "listfile.h"
@@ -13,7 +13,6 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -136,28 +135,26 @@ void ImageList::apply(const ListAddition& addition)
     const qsizetype refreshAt =
         addition.refresh ? addition.refresh->afterFailures : qsizetype(failures.size());
     for (qsizetype i = 0; i < refreshAt; ++i)
-        failedToLoad(failures[std::size_t(i)].name);
+        failedToLoad(failures[std::size_t(i)].name, failures[std::size_t(i)].reason);
     if (!addition.refresh)
         return;
     const ListAddition::Refresh& refresh = *addition.refresh;
     std::optional<int> endedLoad;
     try {
         notifyChanged();
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         // Outside a list file the failure ends the adding; inside one it ends that load, with
         // the file's box, and what named that file goes on.
         if (refresh.within.empty())
             throw;
-        qCWarning(lcMosaro, "list file %s not loaded: %s",
-                  qUtf8Printable(refresh.innermostListFile), e.what());
-        failedToLoad(refresh.innermostListFile);
+        failedToLoad(refresh.innermostListFile, asMosaroError(std::current_exception()).reason());
         endedLoad = refresh.within.back();
     }
     for (qsizetype i = refreshAt; i < qsizetype(failures.size()); ++i) {
         const ListAddition::FailedListFile& failure = failures[std::size_t(i)];
         if (!endedLoad || std::find(failure.within.cbegin(), failure.within.cend(), *endedLoad) ==
                               failure.within.cend())
-            failedToLoad(failure.name);
+            failedToLoad(failure.name, failure.reason);
     }
 }
 
@@ -291,10 +288,9 @@ void ImageList::loadListFile(const QString& filename)
     const LoadingGuard guard(loadingListFiles_, file);
     try {
         if (refused)
-            throw std::runtime_error(
-                QStringLiteral("list file %1 is already loading or nested too deep")
-                    .arg(filename)
-                    .toStdString());
+            throw MosaroError::technical(
+                QStringLiteral("list file %1 is already loading or nested too deep").arg(filename),
+                filename);
         const QStringList lines = readListFile(filename);
         const Announcement announcement(listFileLoading_, listFileLoaded_, lines);
         model_.replace({});
@@ -302,16 +298,18 @@ void ImageList::loadListFile(const QString& filename)
             notifyChanged();
         for (const QString& line : lines)
             insert(line);
-    } catch (const std::exception& e) {
-        qCWarning(lcMosaro, "list file %s not loaded: %s", qUtf8Printable(filename), e.what());
-        failedToLoad(filename);
+    } catch (const std::exception&) {
+        failedToLoad(filename, asMosaroError(std::current_exception()).reason());
     }
 }
 
-void ImageList::failedToLoad(const QString& filename)
+void ImageList::failedToLoad(const QString& filename, const QString& reason)
 {
-    dialogs_.error(QStringLiteral("モサロ"), QStringLiteral("ファイル「") + filename +
-                                                 QStringLiteral("」の読み込みに失敗しました。"));
+    reportFailure("list file not loaded",
+                  MosaroError(QStringLiteral("ファイル「") + filename +
+                                  QStringLiteral("」の読み込みに失敗しました。"),
+                              reason, filename),
+                  dialogs_);
 }
 
 // Runs of adjacent rows go in as one range each.

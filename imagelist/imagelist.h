@@ -84,7 +84,8 @@ private:
     // Selects exactly these ascending rows; the first becomes the current one.
     void select(const QList<int>& rows);
     void notifyChanged();
-    void failedToLoad(const QString& filename);
+    // The box of a list file that could not be loaded, and its log line with `reason`.
+    void failedToLoad(const QString& filename, const QString& reason);
 
     Dialogs& dialogs_;
     std::function<void()> changed_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imageorder.h"
 
+#include "core/failurereport.h"
 #include "core/paths.h"
 #include "photo/imagetime.h"
 
@@ -73,12 +74,19 @@ int compareNaturally(const QString& left, const QString& right)
 
 QStringList sortedByShootingTime(const QStringList& paths)
 {
-    // A file whose time cannot be read is sorted last, not a reason to stop.
-    std::vector<std::optional<QDateTime>> times = readEachTime(paths, TimeSource::Taken);
+    std::vector<TimeReading> times = readEachTime(paths, TimeSource::Taken);
     std::vector<std::pair<std::optional<QDateTime>, QString>> timed;
     timed.reserve(std::size_t(paths.size()));
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        timed.emplace_back(std::move(times[std::size_t(i)]), paths.at(i));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        TimeReading& reading = times[std::size_t(i)];
+        std::optional<QDateTime> time;
+        if (reading.failure)
+            // A file whose time cannot be read is sorted last, not a reason to stop.
+            logFailure("shooting time not read", reading.failure);
+        else if (reading.time.isValid())
+            time = std::move(reading.time);
+        timed.emplace_back(std::move(time), paths.at(i));
+    }
     std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
         if (!a.first || !b.first)
             return a.first.has_value() && !b.first.has_value();

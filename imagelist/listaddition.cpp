@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/listaddition.h"
 
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/listfile.h"
 
@@ -46,18 +46,18 @@ private:
                              std::any_of(loading_.cbegin(), loading_.cend(),
                                          [&](const Load& load) { return load.file == file; });
         std::optional<QStringList> lines;
+        QString reason;
         if (refused) {
-            qCWarning(lcMosaro, "list file %s not loaded: it is already loading or nested too deep",
-                      qUtf8Printable(name));
+            reason = QStringLiteral("list file %1 is already loading or nested too deep").arg(name);
         } else {
             try {
                 lines = readListFile(name);
-            } catch (const std::exception& e) {
-                qCWarning(lcMosaro, "list file %s not loaded: %s", qUtf8Printable(name), e.what());
+            } catch (const std::exception&) {
+                reason = asMosaroError(std::current_exception()).reason();
             }
         }
         if (!lines) {
-            addition_.failures.push_back({name, within()});
+            addition_.failures.push_back({name, reason, within()});
             return;
         }
         loading_.push_back({file, name, nextLoad_++});

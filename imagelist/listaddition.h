@@ -27,6 +27,7 @@ struct ListAddition {
     // A list file that could not be read: its box names it as it was given.
     struct FailedListFile {
         QString name;
+        QString reason;          // for the log
         std::vector<int> within; // the list-file loads it was named in, outermost first
     };
     // The last refresh that insert would make: where it falls among the boxes, and in which

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/exif.h"
 
+#include "core/failurereport.h"
 #include "photo/codecs/heifimage.h"
 
 #include <QFile>
@@ -98,6 +99,7 @@ ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept
         }
     } catch (...) {
         // Damaged or foreign data counts as none: the callers then fall back to their defaults.
+        logFailure("EXIF data not read");
         return ExifData();
     }
     return result;
@@ -120,6 +122,8 @@ ExifData ExifData::read(const QString& path) noexcept
         return fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
                                                  static_cast<qsizetype>(file.size())));
     } catch (...) {
+        logFailure("EXIF data not read",
+                   MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
         return ExifData();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/imagetime.h"
 
+#include "core/mosaroerror.h"
 #include "core/orderedworkers.h"
 #include "photo/shootingtimecache.h"
 #include "platform/platform.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -82,15 +82,10 @@ QDateTime lastModified(const QString& path)
     const QFileInfo info(path);
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
     if (!modified.isValid())
-        throw std::runtime_error(
-            QStringLiteral("cannot read the modification time of %1").arg(path).toStdString());
+        throw MosaroError::technical(
+            QStringLiteral("cannot read the modification time of %1").arg(path), path);
     return modified.toLocalTime();
 }
-
-struct TimeOutcome {
-    QDateTime time;
-    std::exception_ptr failure;
-};
 
 // Reading a file's times is mostly waiting for the disk, so a few more threads than cores keep
 // it busy; the current time is no file's and is taken in list order on the caller's thread.
@@ -105,9 +100,9 @@ int readingThreads(qsizetype count, TimeSource source)
 // they would wait on one another more than they work.
 constexpr qsizetype times_per_task = 64;
 
-TimeOutcome readTime(TimeSource source, const QString& path)
+TimeReading readTime(TimeSource source, const QString& path)
 {
-    TimeOutcome outcome;
+    TimeReading outcome;
     try {
         outcome.time = imageTime(source, path);
     } catch (...) {
@@ -121,16 +116,16 @@ TimeOutcome readTime(TimeSource source, const QString& path)
 template <typename Take> void readInOrder(const QStringList& paths, TimeSource source, Take take)
 {
     const qsizetype tasks = (paths.size() + times_per_task - 1) / times_per_task;
-    OrderedWorkers<std::vector<TimeOutcome>> workers(
+    OrderedWorkers<std::vector<TimeReading>> workers(
         tasks, readingThreads(tasks, source), [&](qsizetype task, std::monostate&) {
-            std::vector<TimeOutcome> outcomes;
+            std::vector<TimeReading> outcomes;
             const qsizetype end = std::min(paths.size(), (task + 1) * times_per_task);
             for (qsizetype index = task * times_per_task; index < end; ++index)
                 outcomes.push_back(readTime(source, paths.at(index)));
             return outcomes;
         });
     for (qsizetype task = 0; task < tasks; ++task)
-        for (TimeOutcome& outcome : workers.take())
+        for (TimeReading& outcome : workers.take())
             if (!take(std::move(outcome)))
                 return;
 }
@@ -158,7 +153,7 @@ ListTimes readTimes(const QStringList& paths, TimeSource source)
 {
     ListTimes result;
     result.times.reserve(std::size_t(paths.size()));
-    readInOrder(paths, source, [&](TimeOutcome outcome) {
+    readInOrder(paths, source, [&](TimeReading outcome) {
         if (outcome.failure) {
             result.failure = outcome.failure;
             return false;
@@ -169,15 +164,12 @@ ListTimes readTimes(const QStringList& paths, TimeSource source)
     return result;
 }
 
-std::vector<std::optional<QDateTime>> readEachTime(const QStringList& paths, TimeSource source)
+std::vector<TimeReading> readEachTime(const QStringList& paths, TimeSource source)
 {
-    std::vector<std::optional<QDateTime>> times;
+    std::vector<TimeReading> times;
     times.reserve(std::size_t(paths.size()));
-    readInOrder(paths, source, [&](TimeOutcome outcome) {
-        if (outcome.failure || !outcome.time.isValid())
-            times.emplace_back();
-        else
-            times.emplace_back(std::move(outcome.time));
+    readInOrder(paths, source, [&](TimeReading outcome) {
+        times.push_back(std::move(outcome));
         return true;
     });
     return times;

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <exception>
-#include <optional>
 #include <vector>
 
 // The local time of the image at `path` that `source` chooses: the EXIF DateTimeOriginal
@@ -26,5 +25,11 @@ struct ListTimes {
 // Both read the files on a few worker threads and give the times in list order.
 ListTimes readTimes(const QStringList& paths, TimeSource source);
 
-// The time of each listed image; empty where it cannot be read.
-std::vector<std::optional<QDateTime>> readEachTime(const QStringList& paths, TimeSource source);
+// The time of an image, or why it cannot be read.
+struct TimeReading {
+    QDateTime time;
+    std::exception_ptr failure;
+};
+
+// The time of each listed image.
+std::vector<TimeReading> readEachTime(const QStringList& paths, TimeSource source);

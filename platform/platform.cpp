@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform.h"
 
+#include "core/mosaroerror.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,6 @@
 
 #include <cstdlib>
 #include <new>
-#include <stdexcept>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,9 +27,9 @@ namespace platform {
 
 namespace {
 
-std::runtime_error failure(const QString& what)
+MosaroError failure(const QString& reason, const QString& file = {})
 {
-    return std::runtime_error(what.toStdString());
+    return MosaroError::technical(reason, file);
 }
 
 } // namespace
@@ -101,14 +102,14 @@ QDateTime fileCreationTime(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw failure(QStringLiteral("cannot read the times of %1").arg(path));
+        throw failure(QStringLiteral("cannot read the times of %1").arg(path), path);
     QDateTime created = info.birthTime();
 #ifndef Q_OS_WIN
     if (!created.isValid())
         created = info.metadataChangeTime();
 #endif
     if (!created.isValid())
-        throw failure(QStringLiteral("cannot read the creation time of %1").arg(path));
+        throw failure(QStringLiteral("cannot read the creation time of %1").arg(path), path);
     return created.toLocalTime();
 }
 

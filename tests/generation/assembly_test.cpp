@@ -79,7 +79,7 @@ protected:
         try {
             generate();
         } catch (const ImageFailure& failure) {
-            return failure.path();
+            return failure.file();
         }
         ADD_FAILURE() << "no image failed";
         return {};
@@ -267,9 +267,9 @@ TEST_F(Assembly, rejectsRowsThatAreNoWholeNumberBeforeAnEmptyList)
         try {
             generate();
             ADD_FAILURE() << "accepted " << rows.toStdString();
-        } catch (const MosaroError&) {
-            ADD_FAILURE() << "the empty list was reported first for " << rows.toStdString();
-        } catch (const std::exception&) {
+        } catch (const MosaroError& e) {
+            EXPECT_NE(e.message(), QStringLiteral("画像ファイルリストが空です。"))
+                << "the empty list was reported first for " << rows.toStdString();
         }
     }
 }

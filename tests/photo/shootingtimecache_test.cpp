@@ -178,15 +178,16 @@ TEST_F(KeptTimes, readingEachTimeOfAListGivesWhatEachImageGives)
     paths.insert(20, pathOf("missing.jpg"));
 
     for (const TimeSource source : {TimeSource::Taken, TimeSource::Created, TimeSource::Modified}) {
-        const std::vector<std::optional<QDateTime>> times = readEachTime(paths, source);
+        const std::vector<TimeReading> times = readEachTime(paths, source);
         ASSERT_EQ(times.size(), std::size_t(paths.size()));
         for (qsizetype i = 0; i < paths.size(); ++i) {
-            std::optional<QDateTime> expected;
+            const TimeReading& read = times[std::size_t(i)];
             try {
-                expected = imageTime(source, paths[i]);
+                EXPECT_EQ(read.time, imageTime(source, paths[i])) << paths[i].toStdString();
+                EXPECT_FALSE(read.failure) << paths[i].toStdString();
             } catch (const std::exception&) {
+                EXPECT_TRUE(read.failure) << paths[i].toStdString();
             }
-            EXPECT_EQ(times[std::size_t(i)], expected) << paths[i].toStdString();
         }
         const ListTimes upToMissing = readTimes(paths, source);
         EXPECT_EQ(upToMissing.times.size(), 20u);
