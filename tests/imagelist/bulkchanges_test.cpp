@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelist.h"
 #include "imagelist/listaddition.h"
+#include "logcapture.h"
 #include "scripteddialogs.h"
 
 #include <QFile>
@@ -143,8 +144,8 @@ struct AdditionCase {
 
 class AddingInBulk : public BulkChanges, public testing::WithParamInterface<AdditionCase> {};
 
-// Adding in bulk ends exactly where adding path by path ends, with the same boxes in the same
-// order, and refreshes once, with the list as the last refresh path by path saw it.
+// Adding in bulk ends exactly where adding path by path ends, with the same boxes and log lines in
+// the same order, and refreshes once, with the list as the last refresh path by path saw it.
 TEST_P(AddingInBulk, endsAsAddingPathByPathDoesWithOneRefresh)
 {
     const AdditionCase& c = GetParam();
@@ -161,11 +162,18 @@ TEST_P(AddingInBulk, endsAsAddingPathByPathDoesWithOneRefresh)
         observed->refreshedWith.reset();
     }
 
-    byPath.run([&](ImageList& list) { list.dnd_notify(inDir(c.added)); });
+    QStringList loggedByPath;
+    {
+        const LogCapture log;
+        byPath.run([&](ImageList& list) { list.dnd_notify(inDir(c.added)); });
+        loggedByPath = log.warnings();
+    }
     const ModelChanges changes(inBulk.list.model());
+    const LogCapture log;
     inBulk.run([&](ImageList& list) { list.insertAll(inDir(c.added)); });
 
     EXPECT_EQ(inBulk.state(), byPath.state());
+    EXPECT_EQ(log.warnings(), loggedByPath);
     EXPECT_EQ(inBulk.refreshes, byPath.refreshes > 0 ? 1 : 0);
     EXPECT_LE(changes.count(), 1);
 }
