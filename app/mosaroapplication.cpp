@@ -8,11 +8,10 @@
 
 #include "core/dialogs.h"
 #include "core/log.h"
-#include "generation/documentassembly.h"
 #include "generation/frontend.h"
+#include "generation/generation.h"
 #include "imagelist/imageorder.h"
 #include "photo/imagetime.h"
-#include "generation/pdfgeneration.h"
 #include "page/titles.h"
 #include "imagelist/listfile.h"
 #include "platform/platform.h"
@@ -486,7 +485,7 @@ bool MosaroApplication::generate_docx()
     const WindowInputBlock block(root_);
     WindowProgress progress(this);
     BoxesOverProgress boxes(dialogs_, progress);
-    return generateDocument(options, get_file_list(), boxes, &progress).status ==
+    return runGeneration({options, get_file_list()}, boxes, &progress).status ==
            GenerationOutcome::Status::Saved;
 }
 
@@ -547,10 +546,11 @@ void MosaroApplication::commandPreview()
         GenerationOptions options = generationOptions(settings, *this);
         options.templatePath = platform::templatePath(programFolder_);
         const QStringList paths = get_file_list();
-        std::optional<PagePlan> plan = planGeneration(options, paths, dialogs_);
+        std::optional<GenerationPlan> plan = planGeneration(options, paths, dialogs_);
         if (!plan)
             return;
-        content = PreviewContent{std::move(*plan), std::move(options), paths};
+        content = PreviewContent{std::move(plan->pages), std::move(options), paths,
+                                 std::move(plan->baseName)};
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         qCWarning(lcMosaro, "preview not planned: %s", qUtf8Printable(failureReason(failure)));
@@ -569,13 +569,10 @@ void MosaroApplication::commandPreview()
 
 void MosaroApplication::savePreviewPdf(const PreviewContent& content)
 {
-    // Named as ワード生成 names the document, from the last picture's time.
-    const ListTimes last = readTimes({content.paths.constLast()}, content.options.time);
-    const QDateTime time = last.failure ? QDateTime::currentDateTime() : last.times.back();
-    const QString name = convert_title(content.options.fileName, {}, 0, time);
+    // Named as ワード生成 names the document.
     const QString path = dialogs_.saveFileName(
         QStringLiteral("PDFとして保存"),
-        platform::joinPath(platform::desktopFolder(), name + QStringLiteral(".pdf")),
+        platform::joinPath(platform::desktopFolder(), content.baseName + QStringLiteral(".pdf")),
         {{QStringLiteral("PDFファイル"), QStringLiteral("*.pdf")}}, QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
@@ -584,15 +581,16 @@ void MosaroApplication::savePreviewPdf(const PreviewContent& content)
         const WindowInputBlock blockWindow(root_);
         const WindowInputBlock blockPreview(*preview_);
         WindowProgress progress(preview_);
-        if (!writePlanPdf(content.plan, content.options, content.paths, path, &progress))
-            return;
+        BoxesOverProgress boxes(dialogs_, progress);
+        GenerationRequest request(content.options, content.paths, Outputs::Pdf);
+        request.plan = GenerationPlan{content.plan, content.baseName};
+        request.pdfPath = path;
+        runGeneration(request, boxes, &progress);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         qCWarning(lcMosaro, "PDF not written: %s", qUtf8Printable(failureReason(failure)));
         dialogs_.error(TITLE, failureMessage(failure));
-        return;
     }
-    dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。").arg(path));
 }
 
 bool MosaroApplication::load_settings()

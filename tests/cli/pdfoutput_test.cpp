@@ -3,9 +3,9 @@
 #include "pdfreport.h"
 #include "scripteddialogs.h"
 
+#include "generation/generation.h"
 #include "page/pagefont.h"
 #include "page/pagelayout.h"
-#include "generation/pdfgeneration.h"
 #include "platform/platform.h"
 #include "settings/generationsettings.h"
 #include "settings/settings.h"
@@ -85,14 +85,14 @@ protected:
         options.quarterTurns = false;
         options.templatePath = platform::templatePath(QStringLiteral(MOSARO_STAGE_DIR));
         ScriptedDialogs dialogs;
-        const std::optional<PagePlan> plan = planGeneration(options, images, dialogs);
+        const std::optional<GenerationPlan> plan = planGeneration(options, images, dialogs);
         EXPECT_TRUE(plan);
         std::vector<LaidOutPage> pages;
         if (!plan)
             return pages;
-        const double lineHeight = lineHeightMm(pageTextFont(plan->frame.font));
-        for (std::size_t page = 0; page < plan->pages.size(); ++page)
-            pages.push_back(layOutPage(*plan, page, lineHeight, [&](qsizetype image) {
+        const double lineHeight = lineHeightMm(pageTextFont(plan->pages.frame.font));
+        for (std::size_t page = 0; page < plan->pages.pages.size(); ++page)
+            pages.push_back(layOutPage(plan->pages, page, lineHeight, [&](qsizetype image) {
                 return std::optional(sizes.at(std::size_t(image)));
             }));
         return pages;

@@ -2,7 +2,7 @@
 #include "hostilefixture.h"
 #include "scripteddialogs.h"
 
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 #include "photo/codecs/gifwriter.h"
 #include "settings/generationsettings.h"
 
@@ -206,7 +206,7 @@ private:
         options.outputFolder = folder_.filePath(QStringLiteral("out"));
         ScriptedDialogs dialogs;
         const QString document =
-            generateDocument(options, pictures_.value(c.pictures), dialogs).path;
+            runGeneration({options, pictures_.value(c.pictures)}, dialogs).path;
         problems_.insert(text(c.name), hostile::docxProblems(document));
         return document;
     }
