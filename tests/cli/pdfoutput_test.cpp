@@ -218,4 +218,52 @@ TEST_F(PdfOutput, takesTheClashRulesOfTheDocumentsName)
     }
 }
 
+// With both, the document is saved first and stays, its path printed, when its PDF is then
+// cancelled at a name clash or cannot be saved.
+TEST_F(PdfOutput, keepsTheDocumentSavedBeforeItsPdfWasCancelledOrFailed)
+{
+    const QString image = makeImage(QStringLiteral("one.jpg"));
+    const QString pdf = outPath(QStringLiteral("写真一覧.pdf"));
+    const struct {
+        const char* name;
+        const char* onClash;
+        bool folderInTheWay; // a folder has the PDF's name, and cannot be replaced
+        int exitCode;
+    } cases[] = {
+        {"the clash cancelled", "cancel", false, 3},
+        {"the old file not replaceable", "overwrite", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : outFiles())
+            QFile::remove(outPath(file));
+        if (c.folderInTheWay) {
+            ASSERT_TRUE(QDir().mkpath(pdf));
+        } else {
+            QFile old(pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const CliResult result =
+            run({QStringLiteral("--format"), QStringLiteral("both"), QStringLiteral("--on-clash"),
+                 QString::fromUtf8(c.onClash), image});
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        const QString docx = outPath(QStringLiteral("写真一覧.docx"));
+        EXPECT_EQ(result.out, docx + u'\n');
+        EXPECT_TRUE(readAll(docx).startsWith("PK"));
+        EXPECT_EQ(QFileInfo(pdf).isDir(), c.folderInTheWay);
+        if (!c.folderInTheWay) {
+            EXPECT_EQ(readAll(pdf), QByteArray("old"));
+        }
+        EXPECT_EQ(
+            outFiles(),
+            QStringList({QStringLiteral("写真一覧.docx")}) +
+                (c.folderInTheWay ? QStringList() : QStringList({QStringLiteral("写真一覧.pdf")})));
+        const QStringList left =
+            tempFiles().filter(QRegularExpression(QStringLiteral("^(?!runtime-)")));
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        QDir(pdf).removeRecursively();
+    }
+}
+
 } // namespace
