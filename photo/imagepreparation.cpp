@@ -747,16 +747,18 @@ PreparedImage prepare(const QString& filename, const QString& extension, Encoder
 {
     readWholeFile(filename, store.source);
     const Turn exif = exifTurn(store.source);
-    EncodedPicture encoded(store.source, filename);
+    std::optional<EncodedPicture> encoded(std::in_place, store.source, filename);
     // The turn is decided once: from the size the header declares, else, when it declares none,
     // from the decoded picture.
-    const QSize declared = encoded.extent();
+    const QSize declared = encoded->extent();
     std::optional<Turn> turn;
     if (declared.isValid())
         turn = turnFor(exif, declared, room);
     const PictureWork work =
-        PictureWork::start<Put>(store, declared, encoded.format(), turn.value_or(Turn::None));
-    QImage picture = encoded.decode({}, &store.first);
+        PictureWork::start<Put>(store, declared, encoded->format(), turn.value_or(Turn::None));
+    QImage picture = encoded->decode({}, &store.first);
+    // The decoder and what it holds go before the picture is turned and encoded.
+    encoded.reset();
     if (!turn)
         turn = turnFor(exif, picture.size(), room);
     picture = turned<Put>(std::move(picture), *turn, store);
