@@ -7,7 +7,7 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
 
@@ -35,7 +35,7 @@ bool GenerationCommand::generate_docx()
     const WindowInputBlock block(*frame_.window());
     WindowProgress progress(&frame_);
     BoxesOverProgress boxes(dialogs_, progress);
-    return generateDocument(options, list_.get_file_list(), boxes, &progress).status ==
+    return runGeneration({options, list_.get_file_list()}, boxes, &progress).status ==
            GenerationOutcome::Status::Saved;
 }
 

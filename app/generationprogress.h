@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/dialogs.h"
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 
 #include <QObject>
 #include <QProgressDialog>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 #include "page/pagelayout.h"
 #include "photo/imagepreparation.h"
 
@@ -27,6 +27,7 @@ struct PreviewContent {
     PagePlan plan;
     GenerationOptions options;
     QStringList paths;
+    QString baseName; // the files' name without extension (see GenerationPlan)
 };
 
 class PageView;

@@ -8,10 +8,8 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
-#include "generation/pdfgeneration.h"
+#include "generation/generation.h"
 #include "imagelist/imagelist.h"
-#include "page/titles.h"
-#include "photo/imagetime.h"
 #include "platform/platform.h"
 
 #include <utility>
@@ -42,10 +40,11 @@ void PreviewCommand::commandPreview()
         GenerationOptions options = settings_.generationOptions();
         options.templatePath = platform::templatePath(programFolder_);
         const QStringList paths = list_.get_file_list();
-        std::optional<PagePlan> plan = planGeneration(options, paths, dialogs_);
+        std::optional<GenerationPlan> plan = planGeneration(options, paths, dialogs_);
         if (!plan)
             return;
-        content = PreviewContent{std::move(*plan), std::move(options), paths};
+        content = PreviewContent{std::move(plan->pages), std::move(options), paths,
+                                 std::move(plan->baseName)};
     } catch (...) {
         reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;
@@ -61,13 +60,10 @@ void PreviewCommand::commandPreview()
 
 void PreviewCommand::savePreviewPdf(const PreviewContent& content)
 {
-    // Named as ワード生成 names the document, from the last picture's time.
-    const ListTimes last = readTimes({content.paths.constLast()}, content.options.time);
-    const QDateTime time = last.failure ? QDateTime::currentDateTime() : last.times.back();
-    const QString name = convert_title(content.options.fileName, {}, 0, time);
+    // Named as ワード生成 names the document.
     const QString path = dialogs_.saveFileName(
         QStringLiteral("PDFとして保存"),
-        platform::joinPath(platform::desktopFolder(), name + QStringLiteral(".pdf")),
+        platform::joinPath(platform::desktopFolder(), content.baseName + QStringLiteral(".pdf")),
         {{QStringLiteral("PDFファイル"), QStringLiteral("*.pdf")}}, QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
@@ -76,11 +72,12 @@ void PreviewCommand::savePreviewPdf(const PreviewContent& content)
         const WindowInputBlock blockWindow(window_);
         const WindowInputBlock blockPreview(*preview_);
         WindowProgress progress(preview_);
-        if (!writePlanPdf(content.plan, content.options, content.paths, path, &progress))
-            return;
+        BoxesOverProgress boxes(dialogs_, progress);
+        GenerationRequest request(content.options, content.paths, Outputs::Pdf);
+        request.plan = GenerationPlan{content.plan, content.baseName};
+        request.pdfPath = path;
+        runGeneration(request, boxes, &progress);
     } catch (...) {
         reportFailure("PDF not written", std::current_exception(), dialogs_);
-        return;
     }
-    dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。").arg(path));
 }

@@ -16,7 +16,7 @@
 
 #include "app/pagepreview.h"
 #include "core/dialogs.h"
-#include "generation/pdfgeneration.h"
+#include "generation/generation.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/listfile.h"
@@ -254,10 +254,10 @@ double openPreview(PagePreview& preview, const GenerationOptions& options,
     SilentDialogs dialogs;
     QElapsedTimer timer;
     timer.start();
-    std::optional<PagePlan> plan = planGeneration(options, photos, dialogs);
+    std::optional<GenerationPlan> plan = planGeneration(options, photos, dialogs);
     if (!plan)
         throw std::runtime_error("no plan");
-    preview.showContent({std::move(*plan), options, photos});
+    preview.showContent({std::move(plan->pages), options, photos, std::move(plan->baseName)});
     preview.show();
     preview.raise();
     paints.waitForPaintAfter(0);

@@ -6,19 +6,21 @@
 //   mosaro_bench generate FOLDER THREADS [KEEP]
 //                                          the document of the photos in FOLDER, 2 x 2, captions,
 //                                          turns; kept in the folder KEEP when one is given
+//   mosaro_bench both FOLDER THREADS [KEEP]
+//                                          the same document and its PDF, from one pass
 //   mosaro_bench floor CORPUS              the codec work that document cannot do without
 //   mosaro_bench preview CORPUS            the preview of each photo, and a list of 200 loaded
 //   mosaro_bench phones CORPUS             the preview of one photo as JPEG, WebP, HEIC and AVIF
 
 #include "core/dialogs.h"
-#include "generation/documentassembly.h"
-#include "photo/exif.h"
+#include "generation/generation.h"
+#include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
-#include "photo/imagepreparation.h"
-#include "photo/imagetime.h"
 #include "imagelist/thumbnailprefetch.h"
 #include "page/titles.h"
-#include "imagelist/imagelist.h"
+#include "photo/exif.h"
+#include "photo/imagepreparation.h"
+#include "photo/imagetime.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -41,6 +44,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -126,7 +130,7 @@ private:
     const QElapsedTimer& wall_;
 };
 
-int generate(const QString& folder, int threads, const QString& keep)
+int generate(const QString& folder, int threads, const QString& keep, Outputs outputs)
 {
     QTemporaryDir output;
     GenerationOptions options;
@@ -150,15 +154,16 @@ int generate(const QString& folder, int threads, const QString& keep)
     LastImageClock lastImage(wall);
     wall.start();
     const GenerationOutcome outcome =
-        generateDocument(options, paths, dialogs, &lastImage, threads);
+        runGeneration({options, paths, outputs}, dialogs, &lastImage, threads);
     const qint64 wallNs = wall.nsecsElapsed();
     const double seconds = double(wallNs) / 1e9;
     const Usage after = usage();
     if (outcome.status != GenerationOutcome::Status::Saved)
         throw std::runtime_error("the document was not saved");
 
-    std::printf("generation of %lld photos with %d preparation thread(s)\n",
-                static_cast<long long>(paths.size()), threads);
+    std::printf("generation of %lld photos with %d preparation thread(s)%s\n",
+                static_cast<long long>(paths.size()), threads,
+                outputs == Outputs::WordAndPdf ? ", the document and its PDF" : "");
     figure("wall", seconds, "s");
     figure("wall after the last image", double(wallNs - lastImage.lastImageNs) / 1e9, "s");
     figure("cpu", after.cpuSeconds - before.cpuSeconds, "s");
@@ -174,8 +179,13 @@ int generate(const QString& folder, int threads, const QString& keep)
     if (!document.open(QIODevice::ReadOnly) || !sha256.addData(&document))
         throw std::runtime_error("cannot read the document back");
     std::printf("%-28s %s\n", "document sha256", sha256.result().toHex().constData());
-    if (!keep.isEmpty())
+    if (!outcome.pdfPath.isEmpty())
+        figure("pdf", double(QFileInfo(outcome.pdfPath).size()) / (1024 * 1024), "MiB");
+    if (!keep.isEmpty()) {
         std::printf("document kept as %s\n", qPrintable(outcome.path));
+        if (!outcome.pdfPath.isEmpty())
+            std::printf("pdf kept as %s\n", qPrintable(outcome.pdfPath));
+    }
     return 0;
 }
 
@@ -411,13 +421,19 @@ int phones(const QString& corpus)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    // As in mosaro-cli: the Word document needs Qt's core alone, the PDF's fonts its GUI layer.
+    const bool pdf = argc > 1 && std::string_view(argv[1]) == "both";
+    const std::unique_ptr<QCoreApplication> application =
+        pdf ? std::make_unique<QGuiApplication>(argc, argv)
+            : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
     const QString corpus = arguments.value(2);
     try {
-        if (mode == u"generate" && (arguments.size() == 4 || arguments.size() == 5))
-            return generate(corpus, arguments.at(3).toInt(), arguments.value(4));
+        if ((mode == u"generate" || mode == u"both") &&
+            (arguments.size() == 4 || arguments.size() == 5))
+            return generate(corpus, arguments.at(3).toInt(), arguments.value(4),
+                            pdf ? Outputs::WordAndPdf : Outputs::Word);
         if (mode == u"floor" && arguments.size() == 3)
             return floor(corpus);
         if (mode == u"preview" && arguments.size() == 3)
@@ -428,7 +444,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "mosaro_bench: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: mosaro_bench generate FOLDER THREADS [KEEP] | floor CORPUS | "
-                         "preview CORPUS | phones CORPUS\n");
+    std::fprintf(stderr, "usage: mosaro_bench generate FOLDER THREADS [KEEP] | both FOLDER THREADS "
+                         "[KEEP] | floor CORPUS | preview CORPUS | phones CORPUS\n");
     return 2;
 }

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # run.sh BUILD_DIR [CORPUS]
 #
-# Prints the speed figures of generation and preview for the photo corpus that
-# make-corpus.sh makes (default /tmp/mosaro-corpus), and for the sets that make-corpora.sh
-# makes from it when they are there: the previews of the phone formats (once), the assorted
+# Prints the speed figures of generation (the document alone, and with its PDF from the same
+# pass, in turn) and preview for the photo corpus that make-corpus.sh makes (default
+# /tmp/mosaro-corpus), and for the sets that make-corpora.sh makes from it when they are there: the previews of the phone formats (once), the assorted
 # formats (with BASELINE=OTHER_BUILD_DIR, the same set with that build's mosaro_bench in the
 # same rounds, to compare two versions), and with
 # SCALE=1 the documents of 100, 1000 and 3000 photos (once each; the 3000 take minutes). Each
@@ -37,17 +37,22 @@ value() {
     awk -v key="$1" '{ name = substr($0, 1, 28); sub(/ +$/, "", name) } name == key { print $(NF - 1) }' <<<"$2"
 }
 
+# keep NAME KEY OUTPUT: the variable NAME takes OUTPUT, a round's output, when it holds none yet or
+# one whose KEY is larger.
+keep() {
+    local -n held=$1
+    if [[ -z $held ]] || awk -v a="$(value "$2" "$3")" -v b="$(value "$2" "$held")" 'BEGIN { exit !(a < b) }'; then
+        held=$3
+    fi
+}
+
 # best KEY ARGS...: the output of the round of `mosaro_bench ARGS` whose KEY is smallest; BENCH
 # names the program.
 best() {
-    local key=$1 out kept='' keptValue=''
+    local key=$1 kept=''
     shift
     for ((round = 0; round < ROUNDS; round++)); do
-        out=$("${BENCH}" "$@")
-        if [[ -z $kept ]] || awk -v a="$(value "$key" "$out")" -v b="$keptValue" 'BEGIN { exit !(a < b) }'; then
-            kept=$out
-            keptValue=$(value "$key" "$out")
-        fi
+        keep kept "$key" "$("${BENCH}" "$@")"
     done
     printf '%s\n' "$kept"
 }
@@ -56,14 +61,25 @@ floor=$(best 'floor wall' floor "$CORPUS")
 echo "$floor"
 one=$(best wall generate "$CORPUS/jpeg" 1)
 echo "$one"
-many=$(best wall generate "$CORPUS/jpeg" "$THREADS")
+# The document alone and the document with its PDF, round by round in turn, so that both meet the
+# same load.
+many='' both=''
+for ((round = 0; round < ROUNDS; round++)); do
+    keep many wall "$("$BENCH" generate "$CORPUS/jpeg" "$THREADS")"
+    keep both wall "$("$BENCH" both "$CORPUS/jpeg" "$THREADS")"
+done
 echo "$many"
+echo "$both"
 best 'preview thumbnail (mean)' preview "$CORPUS"
 
 awk -v floor="$(value 'floor wall' "$floor")" -v one="$(value wall "$one")" \
     -v many="$(value wall "$many")" -v threads="$THREADS" 'BEGIN {
     printf "generation / floor          %12.3f  (%d threads; target at most 0.7)\n", many / floor, threads
     printf "one thread / floor          %12.3f\n", one / floor
+}'
+awk -v docx="$(value wall "$many")" -v both="$(value wall "$both")" -v peak="$(value 'peak memory' "$both")" 'BEGIN {
+    printf "both / document alone       %12.3f  (target at most 1.15)\n", both / docx
+    printf "both: peak memory           %12.3f MiB  (target at most 300)\n", peak
 }'
 
 if [[ -d $CORPUS/assorted ]]; then

@@ -5,7 +5,7 @@
 #include "run.h"
 
 #include "core/version.h"
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 
 #include <QCommandLineParser>
 #include <QDir>

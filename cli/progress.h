@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 
 #include <QElapsedTimer>
 

@@ -10,10 +10,9 @@
 
 #include "core/failurereport.h"
 #include "core/log.h"
-#include "generation/documentassembly.h"
-#include "imagelist/imageorder.h"
-#include "generation/pdfgeneration.h"
+#include "generation/generation.h"
 #include "imagelist/imagelist.h"
+#include "imagelist/imageorder.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "settings/generationsettings.h"
@@ -69,39 +68,51 @@ void printReason(Console& console, const QString& reason)
         console.message(reason);
 }
 
-// The generation under the window's one handler: a failure is reported as its error box would
-// report it, with its reason on the next line, and gives nothing.
-using Writer = GenerationOutcome (*)(const GenerationOptions&, const QStringList&, Dialogs&,
-                                     GenerationProgress*, int);
-
-// What --format asks for, in the order the paths are printed.
-std::vector<Writer> writersFor(OutputFormat format)
+Outputs outputsFor(OutputFormat format)
 {
-    const Writer docx = [](const GenerationOptions& options, const QStringList& paths,
-                           Dialogs& dialogs, GenerationProgress* progress, int threads) {
-        return generateDocument(options, paths, dialogs, progress, threads);
-    };
-    const Writer pdf = [](const GenerationOptions& options, const QStringList& paths,
-                          Dialogs& dialogs, GenerationProgress* progress, int threads) {
-        return generatePdf(options, paths, dialogs, progress, threads);
-    };
     switch (format) {
     case OutputFormat::Docx:
-        return {docx};
+        return Outputs::Word;
     case OutputFormat::Pdf:
-        return {pdf};
+        return Outputs::Pdf;
     case OutputFormat::Both:
         break;
     }
-    return {docx, pdf};
+    return Outputs::WordAndPdf;
 }
 
-std::optional<GenerationOutcome> generate(Writer write, const GenerationOptions& options,
-                                          const QStringList& paths, Dialogs& dialogs,
+// The progress on the console's status line, and each file's path on standard output as soon as
+// it is saved, the Word document's first.
+class RunProgress : public ConsoleProgress {
+public:
+    RunProgress(Console& console, const Interruption& interruption)
+        : ConsoleProgress(console, interruption)
+        , console_(console)
+    {
+    }
+
+    void saved(const QString& path, const QString& sizeWarning) override
+    {
+        console_.clearStatus();
+        printOut(path + u'\n');
+        if (!sizeWarning.isEmpty())
+            console_.message(QStringLiteral("mosaro-cli: warning: %1").arg(sizeWarning));
+        someSaved = true;
+    }
+
+    bool someSaved = false;
+
+private:
+    Console& console_;
+};
+
+// The generation under the window's one handler: a failure is reported as its error box would
+// report it, with its reason on the next line, and gives nothing.
+std::optional<GenerationOutcome> generate(const GenerationRequest& request, Dialogs& dialogs,
                                           GenerationProgress& progress, Console& console)
 {
     try {
-        return write(options, paths, dialogs, &progress, QThread::idealThreadCount());
+        return runGeneration(request, dialogs, &progress, QThread::idealThreadCount());
     } catch (...) {
         const MosaroError failure = asMosaroError(std::current_exception());
         reportFailure("generation failed", failure, dialogs);
@@ -124,28 +135,18 @@ ExitCode run(const CliOptions& options, Console& console)
         return ExitCode::Usage;
     }
 
-    GenerationOptions generation = generationOptions(settings, controls);
-    generation.templatePath = options.templateFile.isEmpty()
-                                  ? platform::templatePath(platform::programFolder())
-                                  : options.templateFile;
-    generation.outputFolder = options.outputFolder;
-    generation.onClash = options.onClash;
-    const QStringList paths = sorted(imagePaths(options.paths, dialogs, console), options.sort);
+    GenerationRequest request(generationOptions(settings, controls), {},
+                              outputsFor(options.format));
+    request.options.templatePath = options.templateFile.isEmpty()
+                                       ? platform::templatePath(platform::programFolder())
+                                       : options.templateFile;
+    request.options.outputFolder = options.outputFolder;
+    request.options.onClash = options.onClash;
+    request.paths = sorted(imagePaths(options.paths, dialogs, console), options.sort);
     const Interruption interruption;
-    ConsoleProgress progress(console, interruption);
-    std::optional<GenerationOutcome> outcome;
-    bool someWritten = false;
-    for (const Writer write : writersFor(options.format)) {
-        outcome = generate(write, generation, paths, dialogs, progress, console);
-        console.clearStatus();
-        if (!outcome || outcome->status != GenerationOutcome::Status::Saved)
-            break;
-        // Each file's path as soon as it is written, the Word document's first.
-        printOut(outcome->path + u'\n');
-        if (!outcome->sizeWarning.isEmpty())
-            console.message(QStringLiteral("mosaro-cli: warning: %1").arg(outcome->sizeWarning));
-        someWritten = true;
-    }
+    RunProgress progress(console, interruption);
+    const std::optional<GenerationOutcome> outcome = generate(request, dialogs, progress, console);
+    console.clearStatus();
     if (!outcome)
         return ExitCode::Failed;
 
@@ -162,8 +163,9 @@ ExitCode run(const CliOptions& options, Console& console)
     case GenerationOutcome::Status::Cancelled:
         if (interruption.requested())
             console.message(
-                someWritten ? QStringLiteral("mosaro-cli: interrupted; the PDF was not written.")
-                            : QStringLiteral("mosaro-cli: interrupted; nothing was written."));
+                progress.someSaved
+                    ? QStringLiteral("mosaro-cli: interrupted; the PDF was not written.")
+                    : QStringLiteral("mosaro-cli: interrupted; nothing was written."));
         return ExitCode::Cancelled;
     }
     return ExitCode::Failed;

@@ -3,7 +3,7 @@
 
 #include "core/dialogs.h"
 #include "core/generationoptions.h"
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +54,7 @@ void TemplateGeneration::run() const
 
     SilentDialogs dialogs;
     try {
-        generateDocument(options, {picturePath_, picturePath_}, dialogs);
+        runGeneration({options, {picturePath_, picturePath_}}, dialogs);
     } catch (const std::exception&) {
         // The window shows the failure in one box.
     }

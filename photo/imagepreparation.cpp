@@ -4,11 +4,11 @@
 #include "core/failurereport.h"
 #include "core/paths.h"
 #include "photo/codecs/boundedencoders.h"
-#include "photo/exif.h"
 #include "photo/codecs/gifwriter.h"
 #include "photo/codecs/heifimage.h"
-#include "photo/pixelbudget.h"
 #include "photo/codecs/webpimage.h"
+#include "photo/exif.h"
+#include "photo/pixelbudget.h"
 #include "platform/platform.h"
 
 #include <QBuffer>
@@ -204,73 +204,101 @@ QImage decodeWith(Decoder decoder, const QByteArray& bytes, const QString& filen
     }
 }
 
-// Decodes the picture in `bytes` in the format that their content shows, whatever the file's
-// name says, and without Qt's own EXIF turn. A valid `scaledSize` lets the decoder scale down
-// while it reads (JPEG does so in the DCT), and stretches the result to exactly that size. A
-// 32-bit picture is decoded into `store` when one is given, as Qt's decoders fill a picture
-// that has the size and format they need.
-QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize = {},
-              PixelStore* store = nullptr)
-{
-    // libheif decodes a HEIF picture already upright by its container.
-    if (isHeif(bytes))
-        return decodeWith(decodeHeif, bytes, filename, scaledSize);
-    // libwebp scales while it decodes, where Qt would make the full-size picture first; it gives
-    // a null picture for anything but a still WebP, which goes through Qt as any other file does.
-    if (scaledSize.isValid()) {
-        QImage scaled = decodeWith(decodeScaledWebp, bytes, filename, scaledSize);
-        if (!scaled.isNull())
-            return scaled;
+// A picture's bytes opened for decoding in the format that their content shows, whatever the
+// file's name says, and without Qt's own EXIF turn. The header is read once, when first needed:
+// what it declares sizes the memory a preparation holds and decides the turn before the
+// picture is decoded, and the decoder that read it then decodes the picture. `bytes` and
+// `filename` must outlive it.
+class EncodedPicture {
+public:
+    EncodedPicture(const QByteArray& bytes, const QString& filename)
+        : bytes_(bytes)
+        , filename_(filename)
+        , heif_(isHeif(bytes))
+    {
+        setDecodeLimit();
+        buffer_.setData(bytes);
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setAutoTransform(false);
     }
-    setDecodeLimit();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize declared = reader.size();
-    const QSize extent = extentOf(declared);
-    // Nor has such a decoder read the format, and it may answer with a value that is no format.
-    const QImage::Format format = extent.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
-    if (extent.isValid() && decodedBytes(format, extent) > DECODE_LIMIT_BYTES)
-        throw failure(filename,
-                      QStringLiteral("Cannot decode %1: %2 x %3 pixels take more than %4 MiB")
-                          .arg(native(filename))
-                          .arg(extent.width())
-                          .arg(extent.height())
-                          .arg(DECODE_LIMIT_MIB));
-    QImage picture;
-    // Qt scales a 1-bit picture to black and white whatever its two colours are: such a picture
-    // is decoded whole (it is small) and left to the caller to scale.
-    const bool oneBit = format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
-    if (scaledSize.isValid() && !oneBit)
-        reader.setScaledSize(scaledSize);
-    else if (store && declared.isValid() && isQuadByte(format))
-        picture = store->picture(declared, format);
-    // Some decoders report success for a file that holds no picture they could read.
-    if (!reader.read(&picture) || picture.isNull())
-        throw failure(
-            filename,
-            QStringLiteral("Cannot decode %1: %2").arg(native(filename), reader.errorString()));
-    return picture;
-}
 
-// The size and pixel format that a picture's header declares: invalid for a HEIF picture, and
-// for a header that the decoder cannot read.
-std::pair<QSize, QImage::Format> declaredPicture(const QByteArray& bytes)
-{
-    if (isHeif(bytes))
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize extent = extentOf(reader.size());
-    if (!extent.isValid())
-        return {};
-    return {extent, reader.imageFormat()};
-}
+    // The size of the picture that the header declares: invalid for a HEIF picture, which
+    // libheif decodes, and for a header that the decoder cannot read.
+    QSize extent()
+    {
+        readHeader();
+        return extent_;
+    }
+
+    // The pixel format that the header declares, when it declares a size.
+    QImage::Format format()
+    {
+        readHeader();
+        return format_;
+    }
+
+    // A valid `scaledSize` lets the decoder scale down while it reads (JPEG does so in the DCT),
+    // and stretches the result to exactly that size. A 32-bit picture is decoded into `store`
+    // when one is given, as Qt's decoders fill a picture that has the size and format they
+    // need. Once only.
+    QImage decode(QSize scaledSize = {}, PixelStore* store = nullptr)
+    {
+        // libheif decodes a HEIF picture already upright by its container.
+        if (heif_)
+            return decodeWith(decodeHeif, bytes_, filename_, scaledSize);
+        // libwebp scales while it decodes, where Qt would make the full-size picture first; it
+        // gives a null picture for anything but a still WebP, which goes through Qt as any other
+        // file does.
+        if (scaledSize.isValid()) {
+            QImage scaled = decodeWith(decodeScaledWebp, bytes_, filename_, scaledSize);
+            if (!scaled.isNull())
+                return scaled;
+        }
+        readHeader();
+        if (extent_.isValid() && decodedBytes(format_, extent_) > DECODE_LIMIT_BYTES)
+            throw failure(filename_,
+                          QStringLiteral("Cannot decode %1: %2 x %3 pixels take more than %4 MiB")
+                              .arg(native(filename_))
+                              .arg(extent_.width())
+                              .arg(extent_.height())
+                              .arg(DECODE_LIMIT_MIB));
+        QImage picture;
+        // Qt scales a 1-bit picture to black and white whatever its two colours are: such a
+        // picture is decoded whole (it is small) and left to the caller to scale.
+        const bool oneBit = format_ == QImage::Format_Mono || format_ == QImage::Format_MonoLSB;
+        if (scaledSize.isValid() && !oneBit)
+            reader_.setScaledSize(scaledSize);
+        else if (store && declared_.isValid() && isQuadByte(format_))
+            picture = store->picture(declared_, format_);
+        // Some decoders report success for a file that holds no picture they could read.
+        if (!reader_.read(&picture) || picture.isNull())
+            throw failure(filename_, QStringLiteral("Cannot decode %1: %2")
+                                         .arg(native(filename_), reader_.errorString()));
+        return picture;
+    }
+
+private:
+    void readHeader()
+    {
+        if (std::exchange(headerRead_, true) || heif_)
+            return;
+        declared_ = reader_.size();
+        extent_ = extentOf(declared_);
+        // Nor has such a decoder read the format, and it may answer with a value that is no
+        // format.
+        format_ = extent_.isValid() ? reader_.imageFormat() : QImage::Format_Invalid;
+    }
+
+    const QByteArray& bytes_;
+    const QString& filename_;
+    const bool heif_;
+    QBuffer buffer_;
+    QImageReader reader_{&buffer_};
+    bool headerRead_ = false;
+    QSize declared_; // as the decoder reads it: a top-down BMP's height is negative
+    QSize extent_;
+    QImage::Format format_ = QImage::Format_Invalid;
+};
 
 // Only the three plain turns count; the mirrored orientations and every other value turn nothing.
 // A HEIF picture is upright as decoded: the orientation in its EXIF data describes what its
@@ -318,6 +346,30 @@ Turn combined(Turn first, Turn second)
 bool swapsSides(Turn turn)
 {
     return turn == Turn::Clockwise || turn == Turn::CounterClockwise;
+}
+
+// Whether a landscape picture is to fill a portrait box, or a portrait picture a landscape box.
+bool runsAcross(QSize picture, double boxWidth, double boxHeight)
+{
+    return (picture.width() > picture.height() && boxWidth < boxHeight) ||
+           (picture.width() < picture.height() && boxWidth > boxHeight);
+}
+
+// The room a picture is prepared for: only which side is longer matters.
+struct Room {
+    double width = 0;
+    double height = 0;
+    bool quarterTurns = false; // a picture may turn a quarter to fill the room better
+};
+
+// The one decision of a picture's turn, from its size as stored: upright by its EXIF orientation,
+// then a quarter turn clockwise when quarter turns are on and the upright picture's shape runs
+// across the room's.
+Turn turnFor(Turn exif, QSize stored, const Room& room)
+{
+    const QSize upright = swapsSides(exif) ? stored.transposed() : stored;
+    const bool across = room.quarterTurns && runsAcross(upright, room.width, room.height);
+    return combined(exif, across ? Turn::Clockwise : Turn::None);
 }
 
 // What Qt carries over from a picture to one made from it.
@@ -488,13 +540,6 @@ template <typename Put> QImage halved(const QImage& picture, PreparationBuffers:
     return target;
 }
 
-// Whether a landscape picture is to fill a portrait box, or a portrait picture a landscape box.
-bool runsAcross(QSize picture, double boxWidth, double boxHeight)
-{
-    return (picture.width() > picture.height() && boxWidth < boxHeight) ||
-           (picture.width() < picture.height() && boxWidth > boxHeight);
-}
-
 // The extension of the copy: formats that Word does not show are copied as JPEGs.
 QString copyExtension(const QString& extension)
 {
@@ -631,7 +676,7 @@ QImage uprightPicture(const QString& filename, QSize scaledSize = {})
     constexpr qsizetype KEPT_BYTES = 32 * 1024 * 1024;
     thread_local QByteArray bytes;
     readWholeFile(filename, bytes);
-    QImage picture = turned(decode(bytes, filename, scaledSize), exifTurn(bytes));
+    QImage picture = turned(EncodedPicture(bytes, filename).decode(scaledSize), exifTurn(bytes));
     if (bytes.capacity() > KEPT_BYTES)
         bytes = QByteArray();
     return picture;
@@ -667,22 +712,17 @@ PreparedImage writeCopy(const QByteArray& encoded, const QString& extension, QSi
 // budget.
 class PictureWork {
 public:
+    // `size` and `format` as the picture's header declares them, `turn` as decided from them.
     template <typename Put>
-    static PictureWork start(PreparationBuffers::Store& store, Turn exif, double contents_width,
-                             double contents_height, bool quarter_turns)
+    static PictureWork start(PreparationBuffers::Store& store, QSize size, QImage::Format format,
+                             Turn turn)
     {
-        const auto [size, format] = declaredPicture(store.source);
         qint64 bytes = 0;
         // A picture too large to decode fails before it takes anything.
         if (size.isValid() && decodedBytes(format, size) <= DECODE_LIMIT_BYTES) {
-            const QSize upright = swapsSides(exif) ? size.transposed() : size;
-            const bool across =
-                quarter_turns && runsAcross(upright, contents_width, contents_height);
             const qint64 decoded = decodedBytes(format, size);
             const qint64 pixels = qint64(size.width()) * size.height();
-            const bool quarterTurn =
-                swapsSides(combined(exif, across ? Turn::Clockwise : Turn::None));
-            const qint64 beside = !quarterTurn         ? decoded / 4
+            const qint64 beside = !swapsSides(turn)    ? decoded / 4
                                   : isQuadByte(format) ? pixels * Put::bytesPerPixel
                                                        : decoded;
             bytes = decoded + beside;
@@ -713,18 +753,25 @@ private:
 // format of the pictures that the turn and the halvings make.
 template <typename Put>
 PreparedImage prepare(const QString& filename, const QString& extension, Encoder encoder,
-                      double contents_width, double contents_height, bool quarter_turns,
-                      PreparationBuffers::Store& store)
+                      const Room& room, PreparationBuffers::Store& store)
 {
     readWholeFile(filename, store.source);
     const Turn exif = exifTurn(store.source);
+    std::optional<EncodedPicture> encoded(std::in_place, store.source, filename);
+    // The turn is decided once: from the size the header declares, else, when it declares none,
+    // from the decoded picture.
+    const QSize declared = encoded->extent();
+    std::optional<Turn> turn;
+    if (declared.isValid())
+        turn = turnFor(exif, declared, room);
     const PictureWork work =
-        PictureWork::start<Put>(store, exif, contents_width, contents_height, quarter_turns);
-    QImage picture = decode(store.source, filename, {}, &store.first);
-    const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
-    const bool across = quarter_turns && runsAcross(upright, contents_width, contents_height);
-    picture = turned<Put>(std::move(picture), combined(exif, across ? Turn::Clockwise : Turn::None),
-                          store);
+        PictureWork::start<Put>(store, declared, encoded->format(), turn.value_or(Turn::None));
+    QImage picture = encoded->decode({}, &store.first);
+    // The decoder and what it holds go before the picture is turned and encoded.
+    encoded.reset();
+    if (!turn)
+        turn = turnFor(exif, picture.size(), room);
+    picture = turned<Put>(std::move(picture), *turn, store);
 
     while (!encodeWithinBound(picture, encoder, store, filename)) {
         if (picture.width() < 2 || picture.height() < 2)
@@ -817,11 +864,10 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
         throw failure(filename,
                       QStringLiteral("Cannot prepare %1: no image format is written for \"%2\"")
                           .arg(native(filename), extension));
+    const Room room{contents_width, contents_height, quarter_turns};
     if (*encoder == Encoder::Jpeg)
-        return prepare<PutRgb888>(filename, extension, *encoder, contents_width, contents_height,
-                                  quarter_turns, buffers.store());
-    return prepare<PutQuad>(filename, extension, *encoder, contents_width, contents_height,
-                            quarter_turns, buffers.store());
+        return prepare<PutRgb888>(filename, extension, *encoder, room, buffers.store());
+    return prepare<PutQuad>(filename, extension, *encoder, room, buffers.store());
 }
 
 QImage previewThumbnail(const QString& filename)
@@ -842,32 +888,27 @@ PreviewPicture previewPicture(const QString& filename, double contents_width,
     thread_local QByteArray bytes;
     readWholeFile(filename, bytes);
     const Turn exif = exifTurn(bytes);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    const QSize stored = reader.size();
-    QSize scaled;
-    Turn turn = exif;
-    if (stored.isValid() && !stored.isEmpty()) {
-        const QSize upright = swapsSides(exif) ? stored.transposed() : stored;
-        if (quarter_turns && runsAcross(upright, contents_width, contents_height))
-            turn = combined(exif, Turn::Clockwise);
-        const QSize shown = swapsSides(turn) ? stored.transposed() : stored;
-        const QSize fitted = shown.scaled(bound, Qt::KeepAspectRatio);
-        if (fitted.width() < shown.width())
-            scaled = (swapsSides(turn) ? fitted.transposed() : fitted).expandedTo(QSize(1, 1));
+    const Room room{contents_width, contents_height, quarter_turns};
+    PreviewPicture preview;
+    {
+        EncodedPicture encoded(bytes, filename);
+        // The turn is decided as for the copy, and with it the size to decode at.
+        const QSize declared = encoded.extent();
+        std::optional<Turn> turn;
+        QSize scaled;
+        if (declared.isValid()) {
+            turn = turnFor(exif, declared, room);
+            const QSize shown = swapsSides(*turn) ? declared.transposed() : declared;
+            const QSize fitted = shown.scaled(bound, Qt::KeepAspectRatio);
+            if (fitted.width() < shown.width())
+                scaled = (swapsSides(*turn) ? fitted.transposed() : fitted).expandedTo(QSize(1, 1));
+        }
+        QImage picture = encoded.decode(scaled);
+        const QSize full = declared.isValid() ? declared : picture.size();
+        if (!turn)
+            turn = turnFor(exif, full, room);
+        preview = {turned(std::move(picture), *turn), swapsSides(*turn) ? full.transposed() : full};
     }
-    QImage picture = decode(bytes, filename, scaled);
-    if (!stored.isValid() || stored.isEmpty()) {
-        // A decoder that tells no size before decoding: the turn follows the decoded picture.
-        const QSize upright = swapsSides(exif) ? picture.size().transposed() : picture.size();
-        if (quarter_turns && runsAcross(upright, contents_width, contents_height))
-            turn = combined(exif, Turn::Clockwise);
-    }
-    const QSize full = stored.isValid() && !stored.isEmpty() ? stored : picture.size();
-    PreviewPicture preview{turned(std::move(picture), turn),
-                           swapsSides(turn) ? full.transposed() : full};
     if (preview.picture.width() > bound.width() || preview.picture.height() > bound.height())
         preview.picture =
             preview.picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);

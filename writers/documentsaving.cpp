@@ -4,7 +4,6 @@
 #include "core/dialogs.h"
 #include "core/log.h"
 #include "core/mosaroerror.h"
-#include "page/titles.h"
 #include "platform/filesave.h"
 #include "platform/platform.h"
 
@@ -50,13 +49,13 @@ void DocumentName::takeNextFreeName()
     } while (QFileInfo::exists(path));
 }
 
-std::optional<DocumentName> chooseDocumentName(const GenerationOptions& options,
-                                               const QDateTime& time, Dialogs& dialogs,
+std::optional<DocumentName> chooseDocumentName(const QString& title,
+                                               const GenerationOptions& options, Dialogs& dialogs,
                                                const QString& extension)
 {
     DocumentName name;
     name.extension = extension;
-    name.title = convert_title(options.fileName, {}, 0, time);
+    name.title = title;
     name.folder = options.outputFolder.isEmpty() ? platform::desktopFolder() : options.outputFolder;
     name.fileName = name.title + extension;
     name.path = fullPath(name.folder, name.fileName);
@@ -74,6 +73,20 @@ std::optional<DocumentName> chooseDocumentName(const GenerationOptions& options,
     case ClashPolicy::Ask:
         break;
     }
+    return name;
+}
+
+DocumentName chosenName(const QString& path)
+{
+    const QFileInfo file(path);
+    DocumentName name;
+    name.title = file.completeBaseName();
+    name.fileName = file.fileName();
+    name.extension = name.fileName.sliced(name.title.size());
+    name.folder = file.path();
+    name.path = path;
+    name.replace = true;
+    name.chosen = true;
     return name;
 }
 
@@ -115,6 +128,7 @@ bool saveFileAs(DocumentName& name, const std::function<void(const QString& temp
 void tellSaved(const DocumentName& name, Dialogs& dialogs)
 {
     dialogs.information(
-        TITLE,
-        QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。").arg(name.fileName));
+        TITLE, name.chosen ? QStringLiteral("ファイル「%1」の保存に成功しました。").arg(name.path)
+                           : QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。")
+                                 .arg(name.fileName));
 }

@@ -4,7 +4,6 @@
 #include "core/generationoptions.h"
 #include "docx/document.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -22,19 +21,23 @@ struct DocumentName {
     QString path;
     int number = 0;       // the "(n)" of a numbered name; 0 for none
     bool replace = false; // the file of this name is to be overwritten, as agreed
+    bool chosen = false;  // chosen by the user in a save dialog, anywhere
 
     // Moves on to the next numbered name that no file has.
     void takeNextFreeName();
 };
 
-// The name the file-name pattern gives at `time` (the last picture's), in the output folder or
-// the desktop folder. When a file of that name exists, the clash policy decides: ask through
-// `dialogs` (yes: the first free "NAME(n).docx", no: overwrite, cancel), or answer as the policy
-// says. Empty when cancelled.
-// `extension` names the kind of file: ".docx", or ".pdf" for the document's PDF.
-std::optional<DocumentName> chooseDocumentName(const GenerationOptions& options,
-                                               const QDateTime& time, Dialogs& dialogs,
-                                               const QString& extension = QStringLiteral(".docx"));
+// The name `title` (the file-name pattern's, see GenerationPlan) with `extension` (".docx", or
+// ".pdf" for the document's PDF), in the output folder or the desktop folder. When a file of that
+// name exists, the clash policy decides: ask through `dialogs` (yes: the first free
+// "NAME(n).docx", no: overwrite, cancel), or answer as the policy says. Empty when cancelled.
+std::optional<DocumentName> chooseDocumentName(const QString& title,
+                                               const GenerationOptions& options, Dialogs& dialogs,
+                                               const QString& extension);
+
+// The name of the file at `path` that the user chose in a save dialog, which asked before it
+// let a file there be replaced.
+DocumentName chosenName(const QString& path);
 
 // Saves the document under `name` through platform::saveFile: only a file the name was agreed to
 // overwrite is replaced, and a name taken in the meantime moves the document on to the next free
@@ -48,5 +51,6 @@ bool saveDocument(docx::Document& document, DocumentName& name,
 bool saveFileAs(DocumentName& name, const std::function<void(const QString& temporary)>& write,
                 const std::function<bool()>& proceed);
 
-// The success box for a file saved under `name`.
+// The success box for a file saved under `name`: its file name on the desktop, or the whole path
+// the user chose.
 void tellSaved(const DocumentName& name, Dialogs& dialogs);

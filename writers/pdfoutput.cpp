@@ -2,19 +2,10 @@
 #include "writers/pdfoutput.h"
 
 #include "page/pagefont.h"
-#include "writers/pagepainting.h"
 #include "pdf/error.h"
+#include "writers/pagepainting.h"
 
-namespace {
-
-qsizetype lastImageOf(const PlannedPage& page)
-{
-    return page.rows.back().cells.back().image;
-}
-
-} // namespace
-
-PlanPdf::PlanPdf(const PagePlan& plan, const QString& title)
+PdfPageWriter::PdfPageWriter(const PagePlan& plan, const QString& title)
     : plan_(plan)
     , font_(pageTextFont(plan.frame.font))
     , lineHeight_(lineHeightMm(font_))
@@ -23,14 +14,14 @@ PlanPdf::PlanPdf(const PagePlan& plan, const QString& title)
     writer_.painter().setFont(font_);
 }
 
-void PlanPdf::place(qsizetype image, const PreparedImage& copy)
+void PdfPageWriter::startPage(std::size_t) {}
+
+void PdfPageWriter::place(const PlannedCell& cell, const PreparedImage& copy)
 {
-    waiting_.insert_or_assign(image, Kept{writer_.keepPicture(copy.path()), copy.pixelSize()});
-    if (nextPage_ < plan_.pages.size() && image == lastImageOf(plan_.pages[nextPage_]))
-        drawPage(nextPage_++);
+    waiting_.insert_or_assign(cell.image, Kept{writer_.keepPicture(copy.path()), copy.pixelSize()});
 }
 
-void PlanPdf::drawPage(std::size_t page)
+void PdfPageWriter::finishPage(std::size_t page)
 {
     if (page > 0)
         writer_.newPage();
@@ -47,11 +38,12 @@ void PlanPdf::drawPage(std::size_t page)
     for (const LaidOutText& caption : laidOut.captions)
         writer_.drawText(deviceBox(caption.box, unitsPerMm), textFlags(caption), caption.text);
     waiting_.clear();
+    ++finishedPages_;
 }
 
-void PlanPdf::save(const QString& path)
+void PdfPageWriter::save(const QString& path)
 {
-    if (nextPage_ != plan_.pages.size())
-        throw pdf::Error("the PDF is saved before every planned picture was placed");
+    if (finishedPages_ != plan_.pages.size())
+        throw pdf::Error("the PDF is saved before every planned page was finished");
     writer_.save(path);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers/wordwriter.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 
@@ -35,12 +36,6 @@ double millimetres(Emu emu)
     return double(emu) / double(EMU_PER_MM);
 }
 
-void setRowHeights(docx::Table& table, Emu height)
-{
-    for (docx::Row& row : table.rows())
-        row.setHeight(millimetres(height));
-}
-
 void writeTitle(docx::Body& body, const QString& text, const PagePlan& plan)
 {
     docx::Paragraph title = body.addParagraph();
@@ -50,50 +45,54 @@ void writeTitle(docx::Body& body, const QString& text, const PagePlan& plan)
         title.setAlignment(alignment(*plan.titleAlignment));
 }
 
-// The cell's picture, centred both ways, and its caption under it.
-void writeCell(docx::Cell& cell, const PlannedCell& planned, PreparedImage& picture,
-               const PagePlan& plan)
+} // namespace
+
+WordPageWriter::WordPageWriter(docx::Document& document, const PagePlan& plan)
+    : document_(document)
+    , plan_(plan)
 {
-    cell.setVerticalAlignment(docx::VerticalAlignment::Center);
-    docx::Paragraph pictureParagraph = cell.firstParagraph();
+}
+
+void WordPageWriter::startPage(std::size_t page)
+{
+    const PlannedPage& planned = plan_.pages.at(page);
+    docx::Body body = document_.body();
+    if (page > 0)
+        body.addPageBreak();
+    if (planned.title)
+        writeTitle(body, *planned.title, plan_);
+    table_ = body.addTable(int(plan_.columns));
+    cells_.clear();
+    nextCell_ = 0;
+    for (const PlannedRow& row : planned.rows) {
+        const std::vector<docx::Cell> cells = table_->addRow().cells();
+        for (std::size_t column = 0; column < row.cells.size(); ++column)
+            cells_.push_back(cells.at(column));
+    }
+}
+
+// The cell's picture, centred both ways, and its caption under it.
+void WordPageWriter::place(const PlannedCell& cell, const PreparedImage& copy)
+{
+    docx::Cell& target = cells_.at(nextCell_++);
+    target.setVerticalAlignment(docx::VerticalAlignment::Center);
+    docx::Paragraph pictureParagraph = target.firstParagraph();
     pictureParagraph.setAlignment(docx::Alignment::Center);
     docx::Run pictureRun = pictureParagraph.addRun("");
-    const EmuSize box = pictureBox(planned.room, picture.pixelSize());
-    pictureRun.addPicture(std::filesystem::path(picture.path().toStdU16String()),
+    const EmuSize box = pictureBox(cell.room, copy.pixelSize());
+    pictureRun.addPicture(std::filesystem::path(copy.path().toStdU16String()),
                           millimetres(box.width), millimetres(box.height));
-    picture.remove();
 
-    if (planned.caption) {
-        docx::Paragraph captionParagraph = cell.addParagraph();
-        docx::Run run = captionParagraph.addRun((*planned.caption + u'\n').toStdString());
-        applyFont(plan.frame.font, run);
+    if (cell.caption) {
+        docx::Paragraph captionParagraph = target.addParagraph();
+        docx::Run run = captionParagraph.addRun((*cell.caption + u'\n').toStdString());
+        applyFont(plan_.frame.font, run);
         captionParagraph.setAlignment(docx::Alignment::Center);
     }
 }
 
-} // namespace
-
-bool writeDocument(docx::Document& document, const PagePlan& plan, const PictureSource& pictures)
+void WordPageWriter::finishPage(std::size_t)
 {
-    docx::Body body = document.body();
-    bool firstPage = true;
-    for (const PlannedPage& page : plan.pages) {
-        if (!firstPage)
-            body.addPageBreak();
-        firstPage = false;
-        if (page.title)
-            writeTitle(body, *page.title, plan);
-        docx::Table table = body.addTable(int(plan.columns));
-        for (const PlannedRow& row : page.rows) {
-            std::vector<docx::Cell> cells = table.addRow().cells();
-            for (std::size_t column = 0; column < row.cells.size(); ++column) {
-                std::optional<PreparedImage> picture = pictures(row.cells[column]);
-                if (!picture)
-                    return false;
-                writeCell(cells.at(column), row.cells[column], *picture, plan);
-            }
-        }
-        setRowHeights(table, plan.rowHeight);
-    }
-    return true;
+    for (docx::Row& row : table_->rows())
+        row.setHeight(millimetres(plan_.rowHeight));
 }

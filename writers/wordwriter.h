@@ -1,22 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "photo/imagepreparation.h"
-#include "page/pageplan.h"
 #include "docx/document.h"
+#include "page/pageplan.h"
+#include "writers/pagewriter.h"
 
-#include <functional>
 #include <optional>
+#include <vector>
 
-// The picture of a planned cell, asked for when the writer reaches the cell: the cells come in
-// list order, one at a time, so that pictures can be prepared (and handed over) as they are
-// needed. Empty to stop the writing.
-using PictureSource = std::function<std::optional<PreparedImage>(const PlannedCell& cell)>;
+// The plan written into the document's body, set up by setUpPage, as the pictures come: each
+// page's title in the template's font, then its table of equal columns whose rows take the plan's
+// height, each cell its picture in the box the plan gives it and its caption; a page break before
+// every page but the first. The pictures go into the package as they are placed, so a document
+// stopped halfway is left half written. Throws when the template names no font for a title or
+// caption, and what the document throws when a picture cannot go into it.
+class WordPageWriter : public PageWriter {
+public:
+    // `document` and `plan` must outlive the writer.
+    WordPageWriter(docx::Document& document, const PagePlan& plan);
 
-// Writes the plan into the document's body, set up by setUpPage: each page's title in the
-// template's font, then its table of equal columns whose rows take the plan's height, each cell
-// its picture in the box the plan gives it (the copy is removed once it is in the document) and
-// its caption; a page break before every page but the first. Returns false when `pictures`
-// stopped it, leaving the document half written. Throws what `pictures` throws, and when the
-// template names no font for a title or caption.
-bool writeDocument(docx::Document& document, const PagePlan& plan, const PictureSource& pictures);
+    void startPage(std::size_t page) override;
+    void place(const PlannedCell& cell, const PreparedImage& copy) override;
+    void finishPage(std::size_t page) override;
+
+private:
+    docx::Document& document_;
+    const PagePlan& plan_;
+    std::optional<docx::Table> table_; // the page's
+    std::vector<docx::Cell> cells_;    // the page's cells that take a picture, in list order
+    std::size_t nextCell_ = 0;
+};

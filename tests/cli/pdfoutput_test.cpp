@@ -4,7 +4,7 @@
 #include "pdfreport.h"
 #include "scripteddialogs.h"
 
-#include "generation/pdfgeneration.h"
+#include "generation/generation.h"
 #include "page/pagefont.h"
 #include "page/pagelayout.h"
 #include "platform/platform.h"
@@ -75,14 +75,14 @@ protected:
         options.quarterTurns = false;
         options.templatePath = platform::templatePath(QStringLiteral(MOSARO_STAGE_DIR));
         ScriptedDialogs dialogs;
-        const std::optional<PagePlan> plan = planGeneration(options, images, dialogs);
+        const std::optional<GenerationPlan> plan = planGeneration(options, images, dialogs);
         EXPECT_TRUE(plan);
         std::vector<LaidOutPage> pages;
         if (!plan)
             return pages;
-        const double lineHeight = lineHeightMm(pageTextFont(plan->frame.font));
-        for (std::size_t page = 0; page < plan->pages.size(); ++page)
-            pages.push_back(layOutPage(*plan, page, lineHeight, [&](qsizetype image) {
+        const double lineHeight = lineHeightMm(pageTextFont(plan->pages.frame.font));
+        for (std::size_t page = 0; page < plan->pages.pages.size(); ++page)
+            pages.push_back(layOutPage(plan->pages, page, lineHeight, [&](qsizetype image) {
                 return std::optional(sizes.at(std::size_t(image)));
             }));
         return pages;
@@ -205,6 +205,54 @@ TEST_F(PdfOutput, takesTheClashRulesOfTheDocumentsName)
         EXPECT_EQ(outFiles(), expected);
         const bool replaced = QString::fromUtf8(c.onClash) == u"overwrite";
         EXPECT_EQ(readAll(outPath(QStringLiteral("写真一覧.pdf"))).startsWith("%PDF"), replaced);
+    }
+}
+
+// With both, the document is saved first and stays, its path printed, when its PDF is then
+// cancelled at a name clash or cannot be saved.
+TEST_F(PdfOutput, keepsTheDocumentSavedBeforeItsPdfWasCancelledOrFailed)
+{
+    const QString image = makeImage(QStringLiteral("one.jpg"));
+    const QString pdf = outPath(QStringLiteral("写真一覧.pdf"));
+    const struct {
+        const char* name;
+        const char* onClash;
+        bool folderInTheWay; // a folder has the PDF's name, and cannot be replaced
+        int exitCode;
+    } cases[] = {
+        {"the clash cancelled", "cancel", false, 3},
+        {"the old file not replaceable", "overwrite", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : outFiles())
+            QFile::remove(outPath(file));
+        if (c.folderInTheWay) {
+            ASSERT_TRUE(QDir().mkpath(pdf));
+        } else {
+            QFile old(pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const CliResult result =
+            run({QStringLiteral("--format"), QStringLiteral("both"), QStringLiteral("--on-clash"),
+                 QString::fromUtf8(c.onClash), image});
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        const QString docx = outPath(QStringLiteral("写真一覧.docx"));
+        EXPECT_EQ(result.out, docx + u'\n');
+        EXPECT_TRUE(readAll(docx).startsWith("PK"));
+        EXPECT_EQ(QFileInfo(pdf).isDir(), c.folderInTheWay);
+        if (!c.folderInTheWay) {
+            EXPECT_EQ(readAll(pdf), QByteArray("old"));
+        }
+        EXPECT_EQ(
+            outFiles(),
+            QStringList({QStringLiteral("写真一覧.docx")}) +
+                (c.folderInTheWay ? QStringList() : QStringList({QStringLiteral("写真一覧.pdf")})));
+        const QStringList left =
+            tempFiles().filter(QRegularExpression(QStringLiteral("^(?!runtime-)")));
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        QDir(pdf).removeRecursively();
     }
 }
 

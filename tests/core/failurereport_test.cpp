@@ -6,7 +6,7 @@
 #include "app/guarded.h"
 #include "core/failurereport.h"
 #include "docx/document.h"
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/listfile.h"
 #include "page/templatepage.h"
@@ -89,7 +89,7 @@ const LayerCase LAYER_CASES[] = {
      QStringLiteral("Cannot decode")},
     {"generation", "broken.jpg",
      [](const QString& path, Dialogs& dialogs) {
-         generateDocument(generationOptions(QFileInfo(path).absolutePath()), {path}, dialogs);
+         runGeneration({generationOptions(QFileInfo(path).absolutePath()), {path}}, dialogs);
      },
      QStringLiteral("ファイル「%1」の処理に失敗しました。"), QStringLiteral("Cannot decode")},
     {"page", "broken.jpg", // a damaged template is told of as a missing one

@@ -3,11 +3,11 @@
 #include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
+#include "core/imagefailure.h"
 #include "core/mosaroerror.h"
 #include "core/text.h"
-#include "generation/documentassembly.h"
-#include "core/imagefailure.h"
 #include "docx/document.h"
+#include "generation/generation.h"
 #include "settings/generationsettings.h"
 
 #include <QDir>
@@ -71,7 +71,7 @@ protected:
         return paths;
     }
 
-    GenerationOutcome generate() { return generateDocument(options, paths, dialogs); }
+    GenerationOutcome generate() { return runGeneration({options, paths}, dialogs); }
 
     // The image that the failing generation names.
     QString failedImage()

@@ -13,9 +13,9 @@
 
 #include "app/mainwindow.h"
 #include "app/mosaroapplication.h"
-#include "generation/documentassembly.h"
-#include "photo/codecs/gifwriter.h"
 #include "docx/zippackage.h"
+#include "generation/generation.h"
+#include "photo/codecs/gifwriter.h"
 #include "settings/generationsettings.h"
 #include "settings/settingsstore.h"
 
@@ -188,7 +188,7 @@ TEST_P(GoldenDocument, isByteForByteTheRecordedOne)
     options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
     options.outputFolder = temp.sourcePath(QStringLiteral("out"));
 
-    const GenerationOutcome outcome = generateDocument(options, paths.first(c.pictures), dialogs);
+    const GenerationOutcome outcome = runGeneration({options, paths.first(c.pictures)}, dialogs);
     ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
     const Digest digest = partsDigest(outcome.path);
     EXPECT_EQ(digest.pictures, c.pictures);

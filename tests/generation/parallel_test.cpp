@@ -3,9 +3,9 @@
 #include "savedpackage.h"
 #include "scripteddialogs.h"
 
-#include "generation/documentassembly.h"
-#include "photo/codecs/gifwriter.h"
 #include "core/imagefailure.h"
+#include "generation/generation.h"
+#include "photo/codecs/gifwriter.h"
 #include "photo/imagepreparation.h"
 
 #include <QDir>
@@ -150,7 +150,7 @@ protected:
 
     GenerationOutcome generate(int threads, GenerationProgress* progress = nullptr)
     {
-        return generateDocument(options, paths, dialogs, progress, threads);
+        return runGeneration({options, paths}, dialogs, progress, threads);
     }
 
     // The image that the failing generation names.

@@ -4,7 +4,7 @@
 #include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 #include "photo/codecs/gifwriter.h"
 #include "settings/generationsettings.h"
 
@@ -176,7 +176,7 @@ private:
         options.outputFolder = folder_.filePath(QStringLiteral("out"));
         ScriptedDialogs dialogs;
         const QString document =
-            generateDocument(options, pictures_.value(c.pictures), dialogs).path;
+            runGeneration({options, pictures_.value(c.pictures)}, dialogs).path;
         problems_.insert(text(c.name), hostile::docxProblems(document));
         return document;
     }

@@ -2,9 +2,9 @@
 // The PDF of a page plan, read back by a PDF reader: every picture where the layout of the plan
 // puts it, the texts searchable, the page as large as the plan's frame.
 
-#include "photo/imagepreparation.h"
 #include "page/pagefont.h"
 #include "page/pagelayout.h"
+#include "photo/imagepreparation.h"
 #include "writers/pdfoutput.h"
 
 #include "imagefixtures.h"
@@ -28,7 +28,7 @@ PageFrame a4Landscape()
     return frame;
 }
 
-TEST(APlanPdf, drawsEveryPageOfThePlanAsItsLayoutPlacesIt)
+TEST(APdfPageWriter, drawsEveryPageOfThePlanAsItsLayoutPlacesIt)
 {
     TempFolder folder;
     GenerationOptions options;
@@ -53,12 +53,19 @@ TEST(APlanPdf, drawsEveryPageOfThePlanAsItsLayoutPlacesIt)
 
     const QString out = folder.sourcePath(QStringLiteral("plan.pdf"));
     {
-        PlanPdf pdf(plan, QStringLiteral("現場写真"));
-        for (qsizetype image = 0; image < paths.size(); ++image) {
-            PreparedImage copy = process_image(paths.at(image), double(geometry.contents_width),
-                                               double(geometry.contents_height), false);
-            pdf.place(image, copy);
-            copy.remove();
+        PdfPageWriter pdf(plan, QStringLiteral("現場写真"));
+        for (std::size_t page = 0; page < plan.pages.size(); ++page) {
+            pdf.startPage(page);
+            for (const PlannedRow& row : plan.pages[page].rows) {
+                for (const PlannedCell& cell : row.cells) {
+                    PreparedImage copy =
+                        process_image(paths.at(cell.image), double(geometry.contents_width),
+                                      double(geometry.contents_height), false);
+                    pdf.place(cell, copy);
+                    copy.remove();
+                }
+            }
+            pdf.finishPage(page);
         }
         pdf.save(out);
     }

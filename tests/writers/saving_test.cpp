@@ -5,7 +5,7 @@
 #include "scripteddialogs.h"
 
 #include "core/mosaroerror.h"
-#include "generation/documentassembly.h"
+#include "generation/generation.h"
 #include "settings/generationsettings.h"
 
 #include <QDir>
@@ -104,7 +104,7 @@ protected:
 
     GenerationOutcome generate(GenerationProgress* progress = nullptr)
     {
-        return generateDocument(options, paths, dialogs, progress);
+        return runGeneration({options, paths}, dialogs, progress);
     }
 
     QTemporaryDir folder;
