@@ -34,8 +34,8 @@ QByteArray readWhole(const QString& path)
         throw unreadable(path, QStringLiteral("remark table %1 is no regular file").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(path, QStringLiteral("cannot open remark table %1: %2")
-                                   .arg(path, file.errorString()));
+        throw unreadable(
+            path, QStringLiteral("cannot open remark table %1: %2").arg(path, file.errorString()));
     if (file.size() > MAX_TABLE_BYTES)
         throw unreadable(path, QStringLiteral("remark table %1 has %2 bytes, more than %3")
                                    .arg(path)
@@ -44,8 +44,8 @@ QByteArray readWhole(const QString& path)
     // A file that grows while it is read is cut at the limit and found too large below.
     QByteArray bytes = file.read(MAX_TABLE_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
-        throw unreadable(path, QStringLiteral("cannot read remark table %1: %2")
-                                   .arg(path, file.errorString()));
+        throw unreadable(
+            path, QStringLiteral("cannot read remark table %1: %2").arg(path, file.errorString()));
     if (bytes.size() > MAX_TABLE_BYTES)
         throw unreadable(path, QStringLiteral("remark table %1 grew beyond %2 bytes while read")
                                    .arg(path)
@@ -96,8 +96,9 @@ QString decodeText(const QString& path, const QByteArray& bytes)
 {
     const Decoded decoded = decode(bytes);
     if (!decoded.text)
-        throw unreadable(path, QStringLiteral("remark table %1 is not text: it does not decode as %2")
-                                   .arg(path, QLatin1String(decoded.encoding)));
+        throw unreadable(path,
+                         QStringLiteral("remark table %1 is not text: it does not decode as %2")
+                             .arg(path, QLatin1String(decoded.encoding)));
     if (decoded.text->contains(QChar(0)))
         throw unreadable(path, QStringLiteral("remark table %1 is not text: it holds a NUL "
                                               "character (as %2)")

@@ -84,42 +84,61 @@ INSTANTIATE_TEST_SUITE_P(
         // Excel's 「CSV (コンマ区切り)」 on Japanese Windows, its own characters ①, ～ and 髙
         // included.
         ReadCase{"shiftJisOfExcel", "remarks.csv", shiftJis(JAPANESE_TABLE), JAPANESE_ROWS},
-        ReadCase{"tsvByExtension", "remarks.TSV", "a.jpg\tone, two\nb.jpg\tthree\n",
+        ReadCase{"tsvByExtension",
+                 "remarks.TSV",
+                 "a.jpg\tone, two\nb.jpg\tthree\n",
                  {{"a.jpg", "one, two"}, {"b.jpg", "three"}}},
         ReadCase{"tabByExtension", "remarks.tab", "a.jpg\tone\n", {{"a.jpg", "one"}}},
         // Excel's 「Unicode テキスト」: UTF-16 with tabs, named .txt.
-        ReadCase{"tabsInTheFirstLineWithoutComma", "remarks.txt",
+        ReadCase{"tabsInTheFirstLineWithoutComma",
+                 "remarks.txt",
                  utf16WithBom(QStringLiteral("a.jpg\tone\r\nb.jpg\tthree, four\r\n"),
                               QStringConverter::Utf16LE),
                  {{"a.jpg", "one"}, {"b.jpg", "three, four"}}},
-        ReadCase{"commasWhenTheFirstLineHasBoth", "remarks.txt", "a.jpg,one\ttab\n",
+        ReadCase{"commasWhenTheFirstLineHasBoth",
+                 "remarks.txt",
+                 "a.jpg,one\ttab\n",
                  {{"a.jpg", "one\ttab"}}},
-        ReadCase{"quotedCommasQuotesAndLineBreaks", "remarks.csv",
+        ReadCase{"quotedCommasQuotesAndLineBreaks",
+                 "remarks.csv",
                  "a.jpg,\"north wall, \"\"B\"\" side\"\r\n"
                  "b.jpg,\"first line\r\nsecond line\rthird\nfourth\"\r\n"
                  "\"c, d.jpg\",plain\r\n",
                  {{"a.jpg", "north wall, \"B\" side"},
                   {"b.jpg", "first line\nsecond line\nthird\nfourth"},
                   {"c, d.jpg", "plain"}}},
-        ReadCase{"quoteInsideAnUnquotedCellIsText", "remarks.csv", "a.jpg,5\" crack\n",
+        ReadCase{"quoteInsideAnUnquotedCellIsText",
+                 "remarks.csv",
+                 "a.jpg,5\" crack\n",
                  {{"a.jpg", "5\" crack"}}},
-        ReadCase{"textAfterTheClosingQuoteJoinsTheCell", "remarks.csv", "a.jpg,\"one\" two,x\n",
+        ReadCase{"textAfterTheClosingQuoteJoinsTheCell",
+                 "remarks.csv",
+                 "a.jpg,\"one\" two,x\n",
                  {{"a.jpg", "one two"}}},
-        ReadCase{"loneQuoteAtTheEndTakesTheRest", "remarks.csv", "a.jpg,\"open\nb.jpg,x\n",
+        ReadCase{"loneQuoteAtTheEndTakesTheRest",
+                 "remarks.csv",
+                 "a.jpg,\"open\nb.jpg,x\n",
                  {{"a.jpg", "open\nb.jpg,x\n"}}},
-        ReadCase{"loneQuoteAsTheLastByte", "remarks.csv", "a.jpg,x\nb.jpg,\"",
+        ReadCase{"loneQuoteAsTheLastByte",
+                 "remarks.csv",
+                 "a.jpg,x\nb.jpg,\"",
                  {{"a.jpg", "x"}, {"b.jpg", ""}}},
         ReadCase{"emptyFile", "remarks.csv", "", {}},
         ReadCase{"onlyBom", "remarks.csv", "\xEF\xBB\xBF", {}},
-        ReadCase{"blankLinesAndEmptyRowsLeftOut", "remarks.csv",
+        ReadCase{"blankLinesAndEmptyRowsLeftOut",
+                 "remarks.csv",
                  "\r\n\r\na.jpg,x\r\n,\r\n  , \t\r\n\nb.jpg\r\n\r\n",
                  {{"a.jpg", "x"}, {"b.jpg", ""}}},
-        ReadCase{"lastRowWithoutLineEnd", "remarks.csv", "a.jpg,x\rb.jpg,y",
+        ReadCase{"lastRowWithoutLineEnd",
+                 "remarks.csv",
+                 "a.jpg,x\rb.jpg,y",
                  {{"a.jpg", "x"}, {"b.jpg", "y"}}},
         ReadCase{"cellsAfterTheSecondLeftOut", "remarks.csv", "a.jpg,x,y,z\n", {{"a.jpg", "x"}}},
         ReadCase{"remarkOfARowWithoutNameKept", "remarks.csv", ",lost?\n", {{"", "lost?"}}},
         // Whitespace and characters that a document cannot hold are the page's to deal with.
-        ReadCase{"cellsKeptAsWritten", "remarks.csv", "  a.jpg ,  spaced \x01\x0b end  \n",
+        ReadCase{"cellsKeptAsWritten",
+                 "remarks.csv",
+                 "  a.jpg ,  spaced \x01\x0b end  \n",
                  {{"  a.jpg ", "  spaced \x01\x0b end  "}}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
@@ -154,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "not text"},
         FailureCase{"utf16WithoutBom", QByteArray("a\0.\0j\0p\0g\0", 10), "NUL"},
         FailureCase{"neitherUtf8NorShiftJis", "a.jpg,\x81\x7f\xa0\n", "Shift_JIS"},
-        FailureCase{"badUtf8AfterItsBom", "\xEF\xBB\xBF" "a.jpg,\xff\n", "UTF-8"},
+        FailureCase{"badUtf8AfterItsBom",
+                    "\xEF\xBB\xBF"
+                    "a.jpg,\xff\n",
+                    "UTF-8"},
         FailureCase{"largerThan16MiB", QByteArray(16 * 1024 * 1024 + 1, 'a'), "more than"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
@@ -316,11 +338,11 @@ TEST(MatchingRemarks, comparesLetterCaseAsTheFileSystemDoes)
 
 TEST_F(RemarkTableFile, readsAnExcelTableAndMatchesItToTheList)
 {
-    const QString table = withBytes(
-        QStringLiteral("現場写真.csv"),
-        shiftJis(QStringLiteral("ファイル名,備考,撮影者\r\n"
-                                "現場①.jpg,\"北側の壁\r\nひび割れ、幅0.2mm\",田中\r\n"
-                                "削除済み.jpg,なし,田中\r\n")));
+    const QString table =
+        withBytes(QStringLiteral("現場写真.csv"),
+                  shiftJis(QStringLiteral("ファイル名,備考,撮影者\r\n"
+                                          "現場①.jpg,\"北側の壁\r\nひび割れ、幅0.2mm\",田中\r\n"
+                                          "削除済み.jpg,なし,田中\r\n")));
     const QStringList listed = {path(QStringLiteral("写真/現場①.jpg")),
                                 path(QStringLiteral("写真/現場②.jpg"))};
 
