@@ -208,12 +208,10 @@ private:
     std::vector<QStringList> records_;
 };
 
+// A row that neither names a photo nor gives a remark: a blank line, or a row of empty cells.
 bool isBlank(const QStringList& cells)
 {
-    for (const QString& cell : cells)
-        if (!text::trim(cell).isEmpty())
-            return false;
-    return true;
+    return text::trim(cells.value(0)).isEmpty() && text::trim(cells.value(1)).isEmpty();
 }
 
 // Text compared as the file system compares names.

@@ -31,8 +31,8 @@ struct RemarkRow {
     bool operator==(const RemarkRow&) const = default;
 };
 
-// The rows of the table file at `path`, in the file's order, blank rows (every cell empty or
-// whitespace) left out; a header row is kept, for matchRemarks to recognise.
+// The rows of the table file at `path`, in the file's order, leaving out blank rows (whose first
+// two cells are empty or whitespace); a header row is kept, for matchRemarks to recognise.
 //
 // - Encoding: a byte order mark decides UTF-8, UTF-16LE or UTF-16BE; without one, UTF-8 when the
 //   bytes are valid UTF-8, else Shift_JIS (code page 932), which Excel writes for CSV on Japanese

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"onlyBom", "remarks.csv", "\xEF\xBB\xBF", {}},
         ReadCase{"blankLinesAndEmptyRowsLeftOut",
                  "remarks.csv",
-                 "\r\n\r\na.jpg,x\r\n,\r\n  , \t\r\n\nb.jpg\r\n\r\n",
+                 "\r\n\r\na.jpg,x\r\n,\r\n  , \t\r\n\n,,third column only\nb.jpg\r\n\r\n",
                  {{"a.jpg", "x"}, {"b.jpg", ""}}},
         ReadCase{"lastRowWithoutLineEnd",
                  "remarks.csv",
