@@ -41,8 +41,7 @@ QByteArray readWhole(const QString& path)
                                    .arg(path)
                                    .arg(file.size())
                                    .arg(MAX_TABLE_BYTES));
-    // A file that grows while it is read is cut at the limit and found too large below.
-    QByteArray bytes = file.read(MAX_TABLE_BYTES + 1);
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw unreadable(
             path, QStringLiteral("cannot read remark table %1: %2").arg(path, file.errorString()));
@@ -106,18 +105,45 @@ QString decodeText(const QString& path, const QByteArray& bytes)
     return *decoded.text;
 }
 
+// The position of the quote that closes a quoted cell whose text begins at `from`, "" inside
+// standing for a quote; the end of the text when no quote closes it.
+qsizetype closingQuote(const QString& text, qsizetype from)
+{
+    for (qsizetype at = from; at < text.size(); ++at) {
+        if (text.at(at) != u'"')
+            continue;
+        if (at + 1 < text.size() && text.at(at + 1) == u'"')
+            ++at;
+        else
+            return at;
+    }
+    return text.size();
+}
+
+// Tabs when the first row holds tabs between its cells and no comma: what lies inside a quoted
+// cell does not count.
 QChar separatorOf(const QString& path, const QString& text)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == u"tsv" || suffix == u"tab")
         return u'\t';
-    qsizetype lineEnd = 0;
-    while (lineEnd < text.size() && text.at(lineEnd) != u'\r' && text.at(lineEnd) != u'\n')
-        ++lineEnd;
-    const QStringView firstLine = QStringView(text).first(lineEnd);
-    if (firstLine.contains(u'\t') && !firstLine.contains(u','))
-        return u'\t';
-    return u',';
+    bool tabs = false;
+    bool commas = false;
+    bool cellStart = true;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == u'\r' || c == u'\n')
+            break;
+        if (c == u'"' && cellStart) {
+            at = closingQuote(text, at + 1);
+            cellStart = false;
+            continue;
+        }
+        tabs = tabs || c == u'\t';
+        commas = commas || c == u',';
+        cellStart = c == u'\t' || c == u',';
+    }
+    return tabs && !commas ? u'\t' : u',';
 }
 
 // Splits the text into records of cells as RFC 4180 quotes them, more leniently where it

@@ -38,7 +38,8 @@ struct RemarkRow {
 //   bytes are valid UTF-8, else Shift_JIS (code page 932), which Excel writes for CSV on Japanese
 //   Windows.
 // - Cells are separated by tabs when the file is named .tsv or .tab (any letter case), or when
-//   its first line holds a tab and no comma (Excel's "Unicode text"); by commas otherwise.
+//   its first row holds a tab and no comma outside quoted cells (as Excel's 「Unicode テキスト」
+//   writes, named .txt); by commas otherwise.
 // - Quoting as RFC 4180 has it: a cell that begins with a double quote runs to the next lone
 //   double quote, separators and line breaks included, and "" inside it is one double quote; text
 //   between the closing quote and the next separator is kept as written. A quote that is never

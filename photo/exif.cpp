@@ -84,13 +84,13 @@ Exiv2::ByteOrder decodeHeifExif(const QByteArray& imageBytes, Exiv2::ExifData& e
 
 // The image in memory as exiv2 reads it, its metadata not read yet; none for formats other than
 // the photo formats.
-Exiv2::Image::AutoPtr openPhoto(const QByteArray& imageBytes)
+auto openPhoto(const QByteArray& imageBytes)
 {
     auto image =
         Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(imageBytes.constData()),
                                   static_cast<long>(imageBytes.size()));
-    if (image.get() == nullptr || !isPhotoFormat(image->imageType()))
-        return Exiv2::Image::AutoPtr();
+    if (image.get() != nullptr && !isPhotoFormat(image->imageType()))
+        image.reset();
     return image;
 }
 
