@@ -52,24 +52,25 @@ QByteArray readWhole(const QString& path)
     return bytes;
 }
 
-std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, QByteArrayView bytes)
+// Empty when a byte does not decode.
+std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
 {
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
     QString decoded = decoder.decode(bytes);
-    if (decoder.hasError())
+    if (!decoder.isValid() || decoder.hasError())
         return std::nullopt;
     return decoded;
+}
+
+std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    return decodeStrictly(QStringDecoder(encoding, QStringDecoder::Flag::Stateless), bytes);
 }
 
 std::optional<QString> decodeShiftJis(QByteArrayView bytes)
 {
     // Through ICU, "Shift_JIS" is code page 932: Microsoft's extensions (①, ㈱, NEC and IBM
     // kanji) decode as Excel wrote them.
-    QStringDecoder decoder("Shift_JIS", QStringDecoder::Flag::Stateless);
-    QString decoded = decoder.decode(bytes);
-    if (!decoder.isValid() || decoder.hasError())
-        return std::nullopt;
-    return decoded;
+    return decodeStrictly(QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless), bytes);
 }
 
 struct Decoded {
