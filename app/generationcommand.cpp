@@ -6,21 +6,14 @@
 #include "settingsadapter.h"
 
 #include "core/dialogs.h"
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "generation/documentassembly.h"
-#include "generation/frontend.h"
 #include "imagelist/imagelist.h"
 #include "platform/platform.h"
 
 #include <QWidget>
 
 #include <utility>
-
-namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
-
-} // namespace
 
 GenerationCommand::GenerationCommand(SettingsAdapter& settings, const ImageList& list,
                                      Dialogs& dialogs, QString programFolder, QWidget& frame,
@@ -52,9 +45,7 @@ void GenerationCommand::commandOK()
     try {
         generate_docx();
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        qCWarning(lcMosaro, "generation failed: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(TITLE, failureMessage(failure));
+        reportFailure("generation failed", std::current_exception(), dialogs_);
         return;
     }
     settings_.save_settings();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/log.h"
+#include "core/failurereport.h"
 
 #include <exception>
 #include <functional>
@@ -10,15 +10,13 @@
 // Qt is not exception-safe: a failure must never leave an event handler and cross the event
 // loop. Every handler runs through guarded(), which absorbs the failure the way the program
 // promises: the rest of the handler is skipped, nothing is shown to the user, the window goes on.
-// The reason still goes to the program's log.
+// The reason still goes to the program's log, through the log half of the one failure report.
 template <typename Handler> void runGuarded(Handler&& handler) noexcept
 {
     try {
         std::invoke(std::forward<Handler>(handler));
-    } catch (const std::exception& e) {
-        qCWarning(lcMosaro, "handler stopped: %s", e.what());
     } catch (...) {
-        qCWarning(lcMosaro, "handler stopped by an unknown failure");
+        logFailure("handler stopped");
     }
 }
 

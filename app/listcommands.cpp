@@ -4,7 +4,7 @@
 #include "previewrefresh.h"
 
 #include "core/dialogs.h"
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/listfile.h"
@@ -45,9 +45,11 @@ void ListCommands::commandSaveList()
         return; // the dialog was cancelled
     try {
         writeListFile(path, list_.get_file_list());
-    } catch (const std::exception& e) {
-        qCWarning(lcMosaro, "list file not saved: %s", e.what());
-        dialogs_.error(TITLE, QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(path));
+    } catch (const std::exception&) {
+        reportFailure("list file not saved",
+                      MosaroError(QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(path),
+                                  asMosaroError(std::current_exception()).reason(), path),
+                      dialogs_);
         return;
     }
     dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。\n\n"

@@ -3,7 +3,7 @@
 
 #include "listcommands.h"
 
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "platform/platform.h"
 
 #include <QClipboard>
@@ -31,10 +31,8 @@ void PasteCommand::on_ctrl_v()
             return;
         }
         list_.insert(pasted_.add(qvariant_cast<QImage>(content->imageData())));
-    } catch (const std::exception& e) {
-        qCWarning(lcMosaro, "paste failed: %s", e.what());
     } catch (...) {
-        qCWarning(lcMosaro, "paste failed for an unknown reason");
+        logFailure("paste failed");
     }
 }
 

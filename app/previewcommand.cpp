@@ -7,8 +7,7 @@
 #include "settingsadapter.h"
 
 #include "core/dialogs.h"
-#include "core/log.h"
-#include "generation/frontend.h"
+#include "core/failurereport.h"
 #include "generation/pdfgeneration.h"
 #include "imagelist/imagelist.h"
 #include "page/titles.h"
@@ -48,9 +47,7 @@ void PreviewCommand::commandPreview()
             return;
         content = PreviewContent{std::move(*plan), std::move(options), paths};
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        qCWarning(lcMosaro, "preview not planned: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(TITLE, failureMessage(failure));
+        reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;
     }
     if (!preview_)
@@ -82,9 +79,7 @@ void PreviewCommand::savePreviewPdf(const PreviewContent& content)
         if (!writePlanPdf(content.plan, content.options, content.paths, path, &progress))
             return;
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        qCWarning(lcMosaro, "PDF not written: %s", qUtf8Printable(failureReason(failure)));
-        dialogs_.error(TITLE, failureMessage(failure));
+        reportFailure("PDF not written", std::current_exception(), dialogs_);
         return;
     }
     dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。").arg(path));

@@ -8,9 +8,9 @@
 #include "platform/interruption.h"
 #include "progress.h"
 
+#include "core/failurereport.h"
 #include "core/log.h"
 #include "generation/documentassembly.h"
-#include "generation/frontend.h"
 #include "imagelist/imageorder.h"
 #include "generation/pdfgeneration.h"
 #include "imagelist/imagelist.h"
@@ -103,11 +103,9 @@ std::optional<GenerationOutcome> generate(Writer write, const GenerationOptions&
     try {
         return write(options, paths, dialogs, &progress, QThread::idealThreadCount());
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        const QString reason = failureReason(failure);
-        qCWarning(lcMosaro, "generation failed: %s", qUtf8Printable(reason));
-        console.message(failureMessage(failure));
-        printReason(console, reason);
+        const MosaroError failure = asMosaroError(std::current_exception());
+        reportFailure("generation failed", failure, dialogs);
+        printReason(console, failure.reason());
         return std::nullopt;
     }
 }
@@ -121,7 +119,8 @@ ExitCode run(const CliOptions& options, Console& console)
     OptionControls controls(settings, options.settings);
     try {
         apply(settings, controls, dialogs);
-    } catch (const FieldRejected&) {
+    } catch (const FieldRejected& rejected) {
+        logFailure("settings rejected", rejected); // its box is on standard error already
         return ExitCode::Usage;
     }
 

@@ -39,18 +39,18 @@ DocumentParts DocumentParts::read(const std::filesystem::path& path)
     ContentTypes contentTypes(parse(std::string(contentTypesPartName)));
     const std::string packageRelationshipsName = relationshipsPartName("");
     if (!package.contains(packageRelationshipsName)) {
-        throw Error(file + ": no main document part (the package has no relationships)");
+        throw Error(file + ": no main document part (the package has no relationships)", path);
     }
     const Relationships packageRelationships(parse(packageRelationshipsName));
     const std::optional<std::string> mainTarget =
         packageRelationships.firstTarget(relationshipType::officeDocument);
     if (!mainTarget) {
-        throw Error(file + ": no main document part");
+        throw Error(file + ": no main document part", path);
     }
     const std::string mainPartName = resolveTarget("", *mainTarget);
     XmlDocument main = parse(mainPartName);
     if (!main.root().is(ns::w, "document") || !main.root().firstChild(ns::w, "body")) {
-        throw Error(file + ": " + mainPartName + ": not a WordprocessingML document body");
+        throw Error(file + ": " + mainPartName + ": not a WordprocessingML document body", path);
     }
 
     const std::string mainRelationshipsName = relationshipsPartName(mainPartName);

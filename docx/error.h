@@ -4,14 +4,27 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace docx {
 
-// Every failure of the document layer. The message names the file or part concerned and the
-// reason the underlying library gave, for logs and tests; it is not meant for end users.
+// Every failure of the document layer, not meant for end users: the reason, for logs and tests,
+// names the file or part concerned and what the underlying library said; the file, when one is
+// concerned, comes apart too, for the caller that reports it.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& reason, std::filesystem::path file = {})
+        : std::runtime_error(reason)
+        , file_(std::move(file))
+    {
+    }
+
+    std::string reason() const { return what(); }
+    // Empty when no one file is concerned.
+    const std::filesystem::path& file() const noexcept { return file_; }
+
+private:
+    std::filesystem::path file_;
 };
 
 // A path as UTF-8 text: for messages, and for libzip, which takes UTF-8 paths on every system.

@@ -61,7 +61,7 @@ const std::string& Package::data(std::string_view partName) const
 {
     const auto part = findPart(parts_, partName);
     if (part == parts_.end()) {
-        throw Error(utf8Path(path_) + ": the package has no part " + std::string(partName));
+        throw Error(utf8Path(path_) + ": the package has no part " + std::string(partName), path_);
     }
     return part->data;
 }
@@ -80,7 +80,8 @@ void Package::put(std::string_view partName, std::string data, Compression compr
     if (writer_ && !held) {
         if (finished_ || contains(partName)) {
             throw Error(utf8Path(path_) + ": the part " + std::string(partName) +
-                        " has been written already");
+                            " has been written already",
+                        path_);
         }
         writer_->add(partName, data, compression);
         written_.emplace_back(partName);

@@ -22,12 +22,12 @@ std::string readImage(const std::filesystem::path& image)
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(image, error);
     if (error) {
-        throw Error(utf8Path(image) + ": " + error.message());
+        throw Error(utf8Path(image) + ": " + error.message(), image);
     }
     std::ifstream stream(image, std::ios::binary);
     std::string bytes(static_cast<std::size_t>(size), '\0');
     if (!stream.read(bytes.data(), static_cast<std::streamsize>(size))) {
-        throw Error(utf8Path(image) + ": cannot read the file");
+        throw Error(utf8Path(image) + ": cannot read the file", image);
     }
     return bytes;
 }
@@ -80,7 +80,7 @@ void appendInlinePicture(detail::DocumentParts& parts, XmlElement run,
     std::string bytes = readImage(image);
     const std::optional<ImageFormat> format = detectImageFormat(bytes);
     if (!format) {
-        throw Error(utf8Path(image) + ": not a JPEG, PNG, GIF, TIFF or BMP image");
+        throw Error(utf8Path(image) + ": not a JPEG, PNG, GIF, TIFF or BMP image", image);
     }
 
     // Media parts are named by number, never after the file: part names must be ASCII.

@@ -14,7 +14,8 @@ namespace {
 const XmlDocument& stylesOf(const detail::DocumentParts& parts)
 {
     if (!parts.styles) {
-        throw Error(utf8Path(parts.package.path()) + ": the document has no styles part");
+        throw Error(utf8Path(parts.package.path()) + ": the document has no styles part",
+                    parts.package.path());
     }
     return *parts.styles;
 }

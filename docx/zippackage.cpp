@@ -40,7 +40,7 @@ struct FreeSource {
 
 Error failure(const std::filesystem::path& path, const std::string& reason)
 {
-    return Error(utf8Path(path) + ": " + reason);
+    return Error(utf8Path(path) + ": " + reason, path);
 }
 
 Archive openArchive(const std::filesystem::path& path, int flags)

@@ -4,25 +4,27 @@
 // format that the program reads, JPEGs with EXIF orientations and times (one of them nonsense),
 // a TIFF that states its own turn, a mislabelled file, a PNG whose copy must be halved because
 // its BMP is too large, and HEIC, AVIF and WebP pictures as phones write them: a HEIC turned by
-// its container with an EXIF block inside.
+// its container with an EXIF block inside. The pictures come from the photo fixtures that the
+// tests make theirs with.
 #include "imageinput.h"
 
-#include <QBuffer>
+#include "imagefixtures.h"
+#include "photofixtures.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
+
+using imagefixtures::encoded;
+using photofixtures::HeifCodec;
 
 QImage gradient(int width, int height)
 {
@@ -33,76 +35,18 @@ QImage gradient(int width, int height)
     return picture;
 }
 
-QByteArray encoded(const QImage& picture, const char* format,
-                   QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone)
+// The EXIF block that cameras write: Orientation in the main directory, DateTimeOriginal in the
+// Exif directory.
+QByteArray exifBlock(int orientation, const char* dateTimeOriginal)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setTransformation(turn);
-    if (!writer.write(picture))
-        throw std::runtime_error(std::string("cannot encode ") + format + ": " +
-                                 writer.errorString().toStdString());
-    return bytes;
+    return photofixtures::exifBlock(
+        {{"Exif.Image.Orientation", "Short", std::to_string(orientation)},
+         {"Exif.Photo.DateTimeOriginal", "Ascii", dateTimeOriginal}});
 }
 
-void appendBigEndian16(QByteArray& bytes, int value)
+QByteArray withExif(const QByteArray& jpeg, int orientation, const char* dateTimeOriginal)
 {
-    bytes.append(char(value >> 8));
-    bytes.append(char(value));
-}
-
-void appendBigEndian32(QByteArray& bytes, int value)
-{
-    appendBigEndian16(bytes, value >> 16);
-    appendBigEndian16(bytes, value);
-}
-
-// One directory entry whose value, or the offset of its value, is `value`.
-void appendEntry(QByteArray& tiff, int tag, int type, int count, int value)
-{
-    appendBigEndian16(tiff, tag);
-    appendBigEndian16(tiff, type);
-    appendBigEndian32(tiff, count);
-    if (type == 3) { // SHORT: the value in the first two of the four bytes
-        appendBigEndian16(tiff, value);
-        appendBigEndian16(tiff, 0);
-    } else {
-        appendBigEndian32(tiff, value);
-    }
-}
-
-// A big-endian TIFF whose main directory holds Orientation and a pointer to an Exif directory
-// that holds DateTimeOriginal: the EXIF block that image files embed.
-QByteArray exifBlock(int orientation, const char (&dateTimeOriginal)[20])
-{
-    constexpr int mainDirectory = 8;
-    constexpr int exifDirectory = mainDirectory + 2 + 2 * 12 + 4;
-    constexpr int dateText = exifDirectory + 2 + 12 + 4;
-
-    QByteArray tiff("MM\0\x2a", 4);
-    appendBigEndian32(tiff, mainDirectory);
-    appendBigEndian16(tiff, 2);
-    appendEntry(tiff, 0x0112, 3, 1, orientation);   // Orientation, SHORT
-    appendEntry(tiff, 0x8769, 4, 1, exifDirectory); // Exif directory, LONG
-    appendBigEndian32(tiff, 0);
-    appendBigEndian16(tiff, 1);
-    appendEntry(tiff, 0x9003, 2, 20, dateText); // DateTimeOriginal, ASCII
-    appendBigEndian32(tiff, 0);
-    tiff.append(dateTimeOriginal, 20);
-    return tiff;
-}
-
-// A JPEG with an EXIF APP1 segment after its start marker.
-QByteArray withExif(const QByteArray& jpeg, int orientation, const char (&dateTimeOriginal)[20])
-{
-    const QByteArray tiff = exifBlock(orientation, dateTimeOriginal);
-    QByteArray segment("\xff\xe1", 2);
-    appendBigEndian16(segment, 2 + 6 + int(tiff.size()));
-    segment.append("Exif\0\0", 6);
-    segment.append(tiff);
-    return jpeg.left(2) + segment + jpeg.mid(2);
+    return photofixtures::withExif(jpeg, exifBlock(orientation, dateTimeOriginal));
 }
 
 // The smallest GIF: one pixel of a two-colour table. Qt writes no GIF.
@@ -114,60 +58,6 @@ QByteArray tinyGif()
                                "2c00000000010001000000"   // image descriptor
                                "0202440100"               // LZW data
                                "3b");                     // trailer
-}
-
-void check(heif_error error, const char* step)
-{
-    if (error.code != heif_error_Ok)
-        throw std::runtime_error(std::string("libheif cannot ") + step + ": " + error.message);
-}
-
-// `picture` through libheif's encoder, shown turned by EXIF `orientation` through the
-// container's rotation and mirror items, with `exif` as its EXIF block when not empty.
-QByteArray heif(const QImage& picture, heif_compression_format format, int orientation,
-                const QByteArray& exif)
-{
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    heif_image* image = nullptr;
-    check(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
-                            heif_chroma_interleaved_RGB, &image),
-          "create a picture");
-    const std::unique_ptr<heif_image, void (*)(const heif_image*)> imageOwner(image,
-                                                                              heif_image_release);
-    check(heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8),
-          "add a plane");
-    int stride = 0;
-    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < rgb.height(); ++y)
-        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-
-    const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
-                                                                         heif_context_free);
-    heif_encoder* encoder = nullptr;
-    check(heif_context_get_encoder_for_format(context.get(), format, &encoder), "find an encoder");
-    const std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoderOwner(encoder,
-                                                                              heif_encoder_release);
-    const std::unique_ptr<heif_encoding_options, void (*)(heif_encoding_options*)> options(
-        heif_encoding_options_alloc(), heif_encoding_options_free);
-    options->image_orientation = heif_orientation(orientation);
-    heif_image_handle* handle = nullptr;
-    check(heif_context_encode_image(context.get(), image, encoder, options.get(), &handle),
-          "encode");
-    const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handleOwner(
-        handle, heif_image_handle_release);
-    if (!exif.isEmpty())
-        check(heif_context_add_exif_metadata(context.get(), handle, exif.constData(),
-                                             int(exif.size())),
-              "add the EXIF block");
-    QByteArray bytes;
-    heif_writer writer{};
-    writer.writer_api_version = 1;
-    writer.write = [](heif_context*, const void* data, size_t size, void* target) {
-        static_cast<QByteArray*>(target)->append(static_cast<const char*>(data), qsizetype(size));
-        return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-    };
-    check(heif_context_write(context.get(), &writer, &bytes), "write");
-    return bytes;
 }
 
 void writeSeed(const QDir& folder, const QString& name, const QString& extension,
@@ -224,11 +114,12 @@ int main(int argc, char* argv[])
         plain.fill(Qt::darkGreen);
         writeSeed(folder, QStringLiteral("png-halved-as-bmp"), QStringLiteral(".bmp"),
                   AUTO_ROTATION, encoded(plain, "png"));
-        writeSeed(folder, QStringLiteral("heic-turned-with-exif"), QStringLiteral(".heic"),
-                  AUTO_ROTATION | PORTRAIT_BOX,
-                  heif(small, heif_compression_HEVC, 6, exifBlock(6, "2024:05:06 07:08:09")));
+        writeSeed(
+            folder, QStringLiteral("heic-turned-with-exif"), QStringLiteral(".heic"),
+            AUTO_ROTATION | PORTRAIT_BOX,
+            photofixtures::heif(small, HeifCodec::Hevc, 6, exifBlock(6, "2024:05:06 07:08:09")));
         writeSeed(folder, QStringLiteral("avif-mirrored"), QStringLiteral(".AVIF"), AUTO_ROTATION,
-                  heif(small, heif_compression_AV1, 2, {}));
+                  photofixtures::heif(small, HeifCodec::Av1, 2));
         writeSeed(folder, QStringLiteral("webp"), QStringLiteral(".webp"), PORTRAIT_BOX,
                   encoded(small, "webp"));
         writeSeed(folder, QStringLiteral("jpeg-named-heif"), QStringLiteral(".heif"), 0,

@@ -11,6 +11,7 @@
 #include "writers/wordwriter.h"
 
 #include "core/dialogs.h"
+#include "core/failurereport.h"
 #include "core/log.h"
 #include "core/mosaroerror.h"
 #include "platform/platform.h"
@@ -30,9 +31,11 @@ const QString TITLE = QStringLiteral("モサロ");
 GenerationOutcome generateDocument(const GenerationOptions& options, const QStringList& paths,
                                    Dialogs& dialogs, GenerationProgress* progress, int threads)
 {
-    TemplateOpening opened = openTemplate(options.templatePath, dialogs);
-    if (!opened.document)
-        return GenerationOutcome::templateNotFound(opened.reason);
+    TemplateOpening opened = openTemplate(options.templatePath);
+    if (!opened.document) {
+        reportFailure("template not opened", *opened.failure, dialogs);
+        return GenerationOutcome::templateNotFound(opened.failure->reason());
+    }
     docx::Document& document = *opened.document;
     const PageFrame frame = setUpPage(document, options);
     const PageGeometry geometry = computeGeometry(frame, options);

@@ -9,6 +9,7 @@
 #include "page/templatepage.h"
 #include "page/titles.h"
 
+#include "core/failurereport.h"
 #include "core/mosaroerror.h"
 
 #include <QFileInfo>
@@ -19,9 +20,11 @@
 std::optional<PagePlan> planGeneration(const GenerationOptions& options, const QStringList& paths,
                                        Dialogs& dialogs)
 {
-    TemplateOpening opened = openTemplate(options.templatePath, dialogs);
-    if (!opened.document)
+    TemplateOpening opened = openTemplate(options.templatePath);
+    if (!opened.document) {
+        reportFailure("template not opened", *opened.failure, dialogs);
         return std::nullopt;
+    }
     const PageFrame frame = setUpPage(*opened.document, options);
     const PageGeometry geometry = computeGeometry(frame, options);
     checkLayout(geometry, paths);
@@ -70,7 +73,7 @@ MosaroError notSaved(const QString& path, const std::exception& e)
 {
     return MosaroError(
         QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。").arg(path),
-        QString::fromUtf8(e.what()));
+        QString::fromUtf8(e.what()), path);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "imagelist.h"
 
 #include "core/dialogs.h"
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "core/paths.h"
 #include "listfile.h"
 
@@ -10,7 +10,6 @@
 #include <QItemSelection>
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
 
 namespace {
 
@@ -183,10 +182,9 @@ void ImageList::loadListFile(const QString& filename)
     const LoadingGuard guard(loadingListFiles_, file);
     try {
         if (refused)
-            throw std::runtime_error(
-                QStringLiteral("list file %1 is already loading or nested too deep")
-                    .arg(filename)
-                    .toStdString());
+            throw MosaroError::technical(
+                QStringLiteral("list file %1 is already loading or nested too deep").arg(filename),
+                filename);
         const QStringList lines = readListFile(filename);
         const Announcement announcement(listFileLoading_, listFileLoaded_, lines);
         model_.setStringList({});
@@ -194,11 +192,13 @@ void ImageList::loadListFile(const QString& filename)
             notifyChanged();
         for (const QString& line : lines)
             insert(line);
-    } catch (const std::exception& e) {
-        qCWarning(lcMosaro, "list file %s not loaded: %s", qUtf8Printable(filename), e.what());
-        dialogs_.error(QStringLiteral("モサロ"),
-                       QStringLiteral("ファイル「") + filename +
-                           QStringLiteral("」の読み込みに失敗しました。"));
+    } catch (const std::exception&) {
+        const MosaroError failure = asMosaroError(std::current_exception());
+        reportFailure("list file not loaded",
+                      MosaroError(QStringLiteral("ファイル「") + filename +
+                                      QStringLiteral("」の読み込みに失敗しました。"),
+                                  failure.reason(), filename),
+                      dialogs_);
     }
 }
 

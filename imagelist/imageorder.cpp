@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imageorder.h"
 
+#include "core/failurereport.h"
 #include "core/paths.h"
 #include "photo/imagetime.h"
 
@@ -50,6 +51,7 @@ std::optional<QDateTime> shootingTime(const QString& path)
             return time;
     } catch (...) {
         // A file whose time cannot be read is sorted last, not a reason to stop.
+        logFailure("shooting time not read");
     }
     return std::nullopt;
 }

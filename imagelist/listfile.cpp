@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listfile.h"
 
+#include "core/mosaroerror.h"
 #include "core/text.h"
 #include "platform/platform.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <stdexcept>
 
 namespace {
 
-std::runtime_error failure(const QString& what)
+MosaroError failure(const QString& listFile, const QString& reason)
 {
-    return std::runtime_error(what.toStdString());
+    return MosaroError::technical(reason, listFile);
 }
 
 // Splits at CR LF, LF and CR. A line end closes its line, so text that ends with one has no
@@ -44,15 +44,16 @@ QStringList readListFile(const QString& path)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw failure(
-                QStringLiteral("cannot open list file %1: %2").arg(path, file.errorString()));
+                path, QStringLiteral("cannot open list file %1: %2").arg(path, file.errorString()));
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             throw failure(
-                QStringLiteral("cannot read list file %1: %2").arg(path, file.errorString()));
+                path, QStringLiteral("cannot read list file %1: %2").arg(path, file.errorString()));
     }
     const std::optional<QString> decoded = platform::decodeDefaultCodePage(bytes);
     if (!decoded)
         throw failure(
+            path,
             QStringLiteral("list file %1 does not decode in the default code page").arg(path));
 
     QStringList lines = splitLines(*decoded);
@@ -67,19 +68,20 @@ void writeListFile(const QString& path, const QStringList& paths)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failure(
-            QStringLiteral("cannot create list file %1: %2").arg(path, file.errorString()));
+            path, QStringLiteral("cannot create list file %1: %2").arg(path, file.errorString()));
     for (const QString& entry : paths) {
         const std::optional<QByteArray> encoded = platform::encodeDefaultCodePage(entry);
         if (!encoded)
-            throw failure(QStringLiteral("path %1 does not encode in the default code page, "
-                                         "writing list file %2")
-                              .arg(entry, path));
+            throw failure(path, QStringLiteral("path %1 does not encode in the default code page, "
+                                               "writing list file %2")
+                                    .arg(entry, path));
         const QByteArray line = *encoded + "\r\n";
         if (file.write(line) != line.size())
             throw failure(
+                path,
                 QStringLiteral("cannot write list file %1: %2").arg(path, file.errorString()));
     }
     if (!file.commit())
         throw failure(
-            QStringLiteral("cannot write list file %1: %2").arg(path, file.errorString()));
+            path, QStringLiteral("cannot write list file %1: %2").arg(path, file.errorString()));
 }

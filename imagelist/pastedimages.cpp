@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pastedimages.h"
 
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "platform/platform.h"
 
 #include <QFile>
 #include <QImage>
 
-#include <stdexcept>
 #include <utility>
 
 PastedImages::PastedImages(std::function<QString()> folder)
@@ -24,7 +23,7 @@ QString PastedImages::add(const QImage& image)
 {
     ++number_;
     if (image.isNull())
-        throw std::runtime_error("the clipboard's image is empty");
+        throw MosaroError::technical(QStringLiteral("the clipboard's image is empty"));
     const QString folder = folder_();
     for (;; ++number_) {
         const QString path =
@@ -37,19 +36,22 @@ QString PastedImages::add(const QImage& image)
             }
             file.close();
             QFile::remove(path);
-            throw std::runtime_error("cannot save the pasted image as " + path.toStdString());
+            throw MosaroError::technical(
+                QStringLiteral("cannot save the pasted image as %1").arg(path), path);
         }
         if (!QFile::exists(path))
-            throw std::runtime_error("cannot create " + path.toStdString() + ": " +
-                                     file.errorString().toStdString());
+            throw MosaroError::technical(
+                QStringLiteral("cannot create %1: %2").arg(path, file.errorString()), path);
     }
 }
 
 void PastedImages::deleteWritten()
 {
     for (const QString& path : std::exchange(written_, {})) {
-        if (!QFile::remove(path))
-            qCWarning(lcMosaro, "pasted image %s not deleted", qUtf8Printable(path));
+        QFile file(path);
+        if (!file.remove())
+            logFailure("pasted image not deleted",
+                       MosaroError::technical(file.errorString(), path));
     }
     number_ = -1;
 }

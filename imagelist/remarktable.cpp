@@ -21,7 +21,7 @@ MosaroError unreadable(const QString& path, const QString& reason)
 {
     return MosaroError(QStringLiteral("ファイル「%1」の読み込みに失敗しました。")
                            .arg(QDir::toNativeSeparators(path)),
-                       reason);
+                       reason, path);
 }
 
 QByteArray readWhole(const QString& path)

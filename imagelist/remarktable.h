@@ -48,10 +48,10 @@ struct RemarkRow {
 //   and characters that a document cannot hold are kept, for the page to deal with.
 //
 // Throws MosaroError with the message "ファイル「<path>」の読み込みに失敗しました。" (the path with
-// the system's separators), as a list file that cannot be read has it, and an English reason for
-// the log, when the file does not exist, is no regular file, is larger than 16 MiB, cannot be read,
-// or is not text: its bytes do not decode, or it holds a NUL character (a workbook or a picture
-// chosen by mistake).
+// the system's separators), as a list file that cannot be read has it, an English reason for the
+// log and the path as its file, when the file does not exist, is no regular file, is larger than
+// 16 MiB, cannot be read, or is not text: its bytes do not decode, or it holds a NUL character (a
+// workbook or a picture chosen by mistake).
 std::vector<RemarkRow> readRemarkTable(const QString& path);
 
 // The remarks that a table's rows give to the listed photos.

@@ -7,28 +7,27 @@
 
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
 std::int64_t wholePart(double value)
 {
     if (!std::isfinite(value) || std::abs(value) >= 9.2e18)
-        throw std::runtime_error("a page measure is out of range");
+        throw MosaroError::technical(QStringLiteral("a page measure is out of range"));
     return static_cast<std::int64_t>(std::trunc(value));
 }
 
 double divide(double numerator, double denominator)
 {
     if (denominator == 0)
-        throw std::runtime_error("division by zero in the page geometry");
+        throw MosaroError::technical(QStringLiteral("division by zero in the page geometry"));
     return numerator / denominator;
 }
 
 std::int64_t wholeNumber(const std::optional<std::int64_t>& value)
 {
     if (!value)
-        throw std::runtime_error("rows and columns must be whole numbers");
+        throw MosaroError::technical(QStringLiteral("rows and columns must be whole numbers"));
     return *value;
 }
 
@@ -75,12 +74,12 @@ void checkLayout(const PageGeometry& geometry, const QStringList& paths)
     if (paths.isEmpty())
         throw MosaroError(QStringLiteral("画像ファイルリストが空です。"));
     if (geometry.lines < 1 || geometry.columns < 1)
-        throw std::runtime_error("rows and columns must be at least 1");
+        throw MosaroError::technical(QStringLiteral("rows and columns must be at least 1"));
     if (geometry.contents_width < 1) {
         // No picture fits a cell this narrow; fail as its fit would, before building a table of
         // that many columns.
         try {
-            throw std::runtime_error("the cells have no width");
+            throw MosaroError::technical(QStringLiteral("the cells have no width"));
         } catch (...) {
             throwImageFailure(paths.constFirst());
         }

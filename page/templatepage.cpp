@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/templatepage.h"
 
-#include "core/dialogs.h"
-#include "core/log.h"
-
 #include <cmath>
 #include <filesystem>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -14,7 +10,7 @@ namespace {
 std::int64_t wholePart(double value)
 {
     if (!std::isfinite(value) || std::abs(value) >= 9.2e18)
-        throw std::runtime_error("a page measure is out of range");
+        throw MosaroError::technical(QStringLiteral("a page measure is out of range"));
     return static_cast<std::int64_t>(std::trunc(value));
 }
 
@@ -33,17 +29,15 @@ PageOrientation orientationOf(docx::Orientation orientation)
 
 } // namespace
 
-TemplateOpening openTemplate(const QString& path, Dialogs& dialogs)
+TemplateOpening openTemplate(const QString& path)
 {
+    // A damaged template gets the same message as a missing one; the reason tells them apart.
+    const QString message =
+        QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。");
     try {
         return {docx::Document::open(std::filesystem::path(path.toStdU16String())), {}};
     } catch (const std::exception& e) {
-        // A damaged template gets the same box as a missing one; the log tells them apart.
-        const QString reason = QString::fromUtf8(e.what());
-        qCWarning(lcMosaro, "template not opened: %s", qUtf8Printable(reason));
-        dialogs.error(QStringLiteral("モサロ"),
-                      QStringLiteral("生成に必要なファイル「template.docx」が見つかりません。"));
-        return {std::nullopt, reason};
+        return {std::nullopt, MosaroError(message, QString::fromUtf8(e.what()), path)};
     }
 }
 
@@ -56,7 +50,8 @@ PageFrame setUpPage(docx::Document& document, const GenerationOptions& options)
     if (!fontSize)
         fontSize = document.styleByName("Normal").fontSize();
     if (!fontSize)
-        throw std::runtime_error("the template's first paragraph has no font size");
+        throw MosaroError::technical(
+            QStringLiteral("the template's first paragraph has no font size"));
     frame.font = {style.fontName(), double(wholePart(*fontSize))};
 
     body.clear();

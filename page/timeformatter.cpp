@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QTime>
 #include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -89,8 +90,7 @@ private:
     [[noreturn]] void reject(const QString& sequence) const
     {
         throw TimeFormatError(QStringLiteral("the time pattern \"%1\" holds \"%2\", no conversion")
-                                  .arg(pattern_, sequence)
-                                  .toStdString());
+                                  .arg(pattern_, sequence));
     }
 
     // The conversions of the C standard in the "C" locale. Its E and O modifiers ("%Ec", "%Oy")

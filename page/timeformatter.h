@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/mosaroerror.h"
+
 #include <QDateTime>
 #include <QString>
-#include <stdexcept>
 
-// Thrown for a "%" that begins no conversion, a lone trailing "%" included.
-class TimeFormatError : public std::runtime_error {
+#include <utility>
+
+// Thrown for a "%" that begins no conversion, a lone trailing "%" included; the reason quotes
+// the pattern.
+class TimeFormatError : public MosaroError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TimeFormatError(QString reason)
+        : MosaroError({}, std::move(reason))
+    {
+    }
 };
 
 // A strftime-style formatter of our own over a local time without zone, with the C standard's

@@ -21,12 +21,14 @@ QByteArray readAll(const QString& file)
     if (!in.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot read %1: %2")
                         .arg(QDir::toNativeSeparators(file), in.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    file);
     QByteArray data = in.readAll();
     if (in.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Cannot read %1: %2")
                         .arg(QDir::toNativeSeparators(file), in.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    file);
     return data;
 }
 
@@ -56,7 +58,8 @@ ImageXObject losslessCopy(const QByteArray& bytes, const QString& file)
     if (picture.isNull())
         throw Error(QStringLiteral("Cannot decode %1: %2")
                         .arg(QDir::toNativeSeparators(file), reader.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    file);
     if (picture.hasAlphaChannel()) {
         QImage paper(picture.size(), QImage::Format_RGB888);
         paper.fill(Qt::white);

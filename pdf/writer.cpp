@@ -35,7 +35,8 @@ void put(QSaveFile& out, QByteArrayView data, qint64& offset)
     if (out.write(data.data(), data.size()) != data.size())
         throw Error(QStringLiteral("Cannot write %1: %2")
                         .arg(native(out.fileName()), out.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    out.fileName());
     offset += data.size();
 }
 
@@ -96,7 +97,8 @@ Writer::Writer(QSizeF pageSize, const QString& title)
     if (!spool_.open())
         throw Error(QStringLiteral("Cannot create a spool file in %1: %2")
                         .arg(native(QDir::tempPath()), spool_.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    QDir::tempPath());
     if (!painter_.begin(&writer_))
         throw Error("Qt's PDF writer cannot be drawn on");
 
@@ -149,7 +151,8 @@ std::size_t Writer::keepPicture(const QString& file)
     if (spool_.write(picture.data) != picture.data.size())
         throw Error(QStringLiteral("Cannot write to the spool file %1: %2")
                         .arg(native(spool_.fileName()), spool_.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    spool_.fileName());
     pictures_.push_back(std::move(spooled));
     if (picture.keptAsJpeg)
         ++keptAsJpeg_;
@@ -174,14 +177,16 @@ void Writer::save(const QString& path)
     if (!spool_.flush())
         throw Error(QStringLiteral("Cannot write to the spool file %1: %2")
                         .arg(native(spool_.fileName()), spool_.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    spool_.fileName());
     const ObjectTable table = readObjectTable(qtOutput_);
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot create %1: %2")
                         .arg(native(path), out.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    path);
     ObjectTableWriter xref(table.size);
     qint64 offset = 0;
     put(out, table.header, offset);
@@ -223,7 +228,8 @@ void Writer::save(const QString& path)
     if (!out.commit())
         throw Error(QStringLiteral("Cannot write %1: %2")
                         .arg(native(path), out.errorString())
-                        .toStdString());
+                        .toStdString(),
+                    path);
 }
 
 } // namespace pdf

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/exif.h"
 
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "photo/codecs/heifimage.h"
 
 #include <QFile>
@@ -127,7 +127,8 @@ Metadata readMetadata(const QByteArray& imageBytes)
         metadata.xmpPacket = heifXmpPacket(imageBytes).toStdString();
         if (!metadata.xmpPacket.empty() &&
             Exiv2::XmpParser::decode(metadata.xmp, metadata.xmpPacket) != 0)
-            qCWarning(lcMosaro, "the XMP packet of a HEIF file does not parse");
+            logFailure("XMP data not read",
+                       MosaroError::technical(QStringLiteral("the XMP packet does not parse")));
         return metadata;
     }
     const auto image = openPhoto(imageBytes);
@@ -233,6 +234,7 @@ ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept
         }
     } catch (...) {
         // Damaged or foreign data counts as none: the callers then fall back to their defaults.
+        logFailure("EXIF data not read");
         return ExifData();
     }
     return result;
@@ -255,6 +257,8 @@ ExifData ExifData::read(const QString& path) noexcept
         return fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
                                                  static_cast<qsizetype>(file.size())));
     } catch (...) {
+        logFailure("EXIF data not read",
+                   MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
         return ExifData();
     }
 }
@@ -305,11 +309,8 @@ StoredDescriptions StoredDescriptions::fromBytes(const QByteArray& imageBytes) n
             stored.imageDescription = bytesOf(text->value(), byteOrder);
         if (const auto* comment = entryOf(metadata.exif, Exiv2::ExifKey("Exif.Photo.UserComment")))
             stored.userComment = bytesOf(comment->value(), byteOrder);
-    } catch (const std::exception& e) {
-        qCWarning(lcMosaro, "the metadata of an image does not parse: %s", e.what());
-        return StoredDescriptions();
     } catch (...) {
-        qCWarning(lcMosaro, "the metadata of an image does not parse");
+        logFailure("metadata not read for the description");
         return StoredDescriptions();
     }
     return stored;
@@ -320,13 +321,17 @@ StoredDescriptions StoredDescriptions::read(const QString& path) noexcept
     try {
         // Opening a named pipe or a device would wait for a writer that never comes.
         if (!QFileInfo(path).isFile()) {
-            qCWarning(lcMosaro, "no metadata read from %s: no regular file", qUtf8Printable(path));
+            logFailure(
+                "metadata not read for the description",
+                MosaroError::technical(QStringLiteral("%1 is no regular file").arg(path), path));
             return StoredDescriptions();
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcMosaro, "no metadata read from %s: %s", qUtf8Printable(path),
-                      qUtf8Printable(file.errorString()));
+            logFailure(
+                "metadata not read for the description",
+                MosaroError::technical(
+                    QStringLiteral("cannot open %1: %2").arg(path, file.errorString()), path));
             return StoredDescriptions();
         }
         const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
@@ -335,7 +340,8 @@ StoredDescriptions StoredDescriptions::read(const QString& path) noexcept
         return fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
                                                  static_cast<qsizetype>(file.size())));
     } catch (...) {
-        qCWarning(lcMosaro, "no metadata read from %s", qUtf8Printable(path));
+        logFailure("metadata not read for the description",
+                   MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
         return StoredDescriptions();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/imagepreparation.h"
 
+#include "core/failurereport.h"
 #include "core/paths.h"
 #include "photo/codecs/boundedencoders.h"
 #include "photo/exif.h"
@@ -115,9 +116,11 @@ enum class Turn { None, Clockwise, HalfTurn, CounterClockwise };
 
 enum class Encoder { Jpeg, Png, Gif, Tiff, Bmp };
 
-std::runtime_error failure(const QString& message)
+// The failure of preparing `file`: the reason for the log; the generation gives it the message
+// that names the listed image.
+MosaroError failure(const QString& file, const QString& reason)
 {
-    return std::runtime_error(message.toStdString());
+    return MosaroError::technical(reason, file);
 }
 
 QString native(const QString& path)
@@ -139,10 +142,11 @@ void readWholeFile(const QString& filename, QByteArray& bytes)
 {
     // Opening a named pipe or a device would wait for a writer that never comes.
     if (!QFileInfo(filename).isFile())
-        throw failure(QStringLiteral("%1 is not a regular file").arg(native(filename)));
+        throw failure(filename, QStringLiteral("%1 is not a regular file").arg(native(filename)));
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly))
         throw failure(
+            filename,
             QStringLiteral("Cannot open %1: %2").arg(native(filename), file.errorString()));
     const qint64 size = file.size();
     if (file.isSequential() || size <= 0) {
@@ -154,6 +158,7 @@ void readWholeFile(const QString& filename, QByteArray& bytes)
     }
     if (file.error() != QFileDevice::NoError)
         throw failure(
+            filename,
             QStringLiteral("Cannot read %1: %2").arg(native(filename), file.errorString()));
 }
 
@@ -194,8 +199,8 @@ QImage decodeWith(Decoder decoder, const QByteArray& bytes, const QString& filen
     try {
         return decoder(bytes, scaledSize, DECODE_LIMIT_BYTES);
     } catch (const std::runtime_error& error) {
-        throw failure(QStringLiteral("Cannot decode %1: %2")
-                          .arg(native(filename), QString::fromStdString(error.what())));
+        throw failure(filename, QStringLiteral("Cannot decode %1: %2")
+                                    .arg(native(filename), QString::fromStdString(error.what())));
     }
 }
 
@@ -228,7 +233,8 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
     // Nor has such a decoder read the format, and it may answer with a value that is no format.
     const QImage::Format format = extent.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
     if (extent.isValid() && decodedBytes(format, extent) > DECODE_LIMIT_BYTES)
-        throw failure(QStringLiteral("Cannot decode %1: %2 x %3 pixels take more than %4 MiB")
+        throw failure(filename,
+                      QStringLiteral("Cannot decode %1: %2 x %3 pixels take more than %4 MiB")
                           .arg(native(filename))
                           .arg(extent.width())
                           .arg(extent.height())
@@ -244,6 +250,7 @@ QImage decode(const QByteArray& bytes, const QString& filename, QSize scaledSize
     // Some decoders report success for a file that holds no picture they could read.
     if (!reader.read(&picture) || picture.isNull())
         throw failure(
+            filename,
             QStringLiteral("Cannot decode %1: %2").arg(native(filename), reader.errorString()));
     return picture;
 }
@@ -598,7 +605,8 @@ bool encodeWithinBound(const QImage& picture, Encoder encoder, PreparationBuffer
         } catch (const std::runtime_error& error) {
             if (sink.overflowed())
                 return false;
-            throw failure(QStringLiteral("Cannot encode the copy of %1 as GIF: %2")
+            throw failure(filename,
+                          QStringLiteral("Cannot encode the copy of %1 as GIF: %2")
                               .arg(native(filename), QString::fromStdString(error.what())));
         }
         return !sink.overflowed();
@@ -608,7 +616,8 @@ bool encodeWithinBound(const QImage& picture, Encoder encoder, PreparationBuffer
     if (sink.overflowed())
         return false;
     if (!written)
-        throw failure(QStringLiteral("Cannot encode the copy of %1 as %2: %3")
+        throw failure(filename,
+                      QStringLiteral("Cannot encode the copy of %1 as %2: %3")
                           .arg(native(filename), QString::fromLatin1(qtFormatName(encoder)),
                                writer.errorString()));
     return true;
@@ -634,14 +643,16 @@ PreparedImage writeCopy(const QByteArray& encoded, const QString& extension, QSi
 {
     const QString folder = QDir::tempPath();
     if (folder.isEmpty())
-        throw failure(QStringLiteral("Cannot write the copy of %1: the temporary folder is missing")
+        throw failure(filename,
+                      QStringLiteral("Cannot write the copy of %1: the temporary folder is missing")
                           .arg(native(filename)));
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral("mosaro-XXXXXX") + extension));
     if (!file.open())
-        throw failure(QStringLiteral("Cannot create the copy of %1 in %2: %3")
-                          .arg(native(filename), native(folder), file.errorString()));
+        throw failure(filename, QStringLiteral("Cannot create the copy of %1 in %2: %3")
+                                    .arg(native(filename), native(folder), file.errorString()));
     if (file.write(encoded) != encoded.size() || !file.flush())
-        throw failure(QStringLiteral("Cannot write the copy of %1 to %2: %3")
+        throw failure(filename,
+                      QStringLiteral("Cannot write the copy of %1 to %2: %3")
                           .arg(native(filename), native(file.fileName()), file.errorString()));
     file.close();
     PreparedImage copy(file.fileName(), pixelSize);
@@ -717,7 +728,8 @@ PreparedImage prepare(const QString& filename, const QString& extension, Encoder
 
     while (!encodeWithinBound(picture, encoder, store, filename)) {
         if (picture.width() < 2 || picture.height() < 2)
-            throw failure(QStringLiteral("Cannot make the copy of %1 small enough: at %2 x %3 "
+            throw failure(filename,
+                          QStringLiteral("Cannot make the copy of %1 small enough: at %2 x %3 "
                                          "pixels it still takes more than %4 bytes")
                               .arg(native(filename))
                               .arg(picture.width())
@@ -742,11 +754,23 @@ PreparedImage::PreparedImage(PreparedImage&& other) noexcept
 {
 }
 
+namespace {
+
+// Where a copy goes without a caller to tell (a destructor, a move), a copy that stays is logged.
+void removeQuietly(const QString& path) noexcept
+{
+    QFile file(path);
+    if (!file.remove())
+        logFailure("prepared copy left", failure(path, file.errorString()));
+}
+
+} // namespace
+
 PreparedImage& PreparedImage::operator=(PreparedImage&& other) noexcept
 {
     if (this != &other) {
         if (!path_.isEmpty())
-            QFile::remove(path_);
+            removeQuietly(path_);
         path_ = std::exchange(other.path_, QString());
         pixelSize_ = other.pixelSize_;
     }
@@ -756,7 +780,7 @@ PreparedImage& PreparedImage::operator=(PreparedImage&& other) noexcept
 PreparedImage::~PreparedImage()
 {
     if (!path_.isEmpty())
-        QFile::remove(path_);
+        removeQuietly(path_);
 }
 
 void PreparedImage::remove()
@@ -765,8 +789,8 @@ void PreparedImage::remove()
         return;
     QFile file(path_);
     if (!file.remove())
-        throw failure(QStringLiteral("Cannot delete the prepared copy %1: %2")
-                          .arg(native(path_), file.errorString()));
+        throw failure(path_, QStringLiteral("Cannot delete the prepared copy %1: %2")
+                                 .arg(native(path_), file.errorString()));
     path_.clear();
 }
 
@@ -790,7 +814,8 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
     const QString extension = copyExtension(paths::extension(filename).toLower());
     const std::optional<Encoder> encoder = encoderFor(extension);
     if (!encoder)
-        throw failure(QStringLiteral("Cannot prepare %1: no image format is written for \"%2\"")
+        throw failure(filename,
+                      QStringLiteral("Cannot prepare %1: no image format is written for \"%2\"")
                           .arg(native(filename), extension));
     if (*encoder == Encoder::Jpeg)
         return prepare<PutRgb888>(filename, extension, *encoder, contents_width, contents_height,

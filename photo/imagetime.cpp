@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/imagetime.h"
 
+#include "core/mosaroerror.h"
 #include "photo/exif.h"
 #include "platform/platform.h"
 
 #include <QFileInfo>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -78,8 +78,8 @@ QDateTime lastModified(const QString& path)
     const QFileInfo info(path);
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
     if (!modified.isValid())
-        throw std::runtime_error(
-            QStringLiteral("cannot read the modification time of %1").arg(path).toStdString());
+        throw MosaroError::technical(
+            QStringLiteral("cannot read the modification time of %1").arg(path), path);
     return modified.toLocalTime();
 }
 

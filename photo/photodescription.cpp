@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/photodescription.h"
 
-#include "core/log.h"
+#include "core/failurereport.h"
 #include "core/text.h"
 #include "photo/exif.h"
 
@@ -73,7 +73,10 @@ std::optional<QString> decoded(QStringDecoder decoder, QByteArrayView bytes, con
 {
     QString text = decoder.decode(bytes);
     if (!decoder.isValid() || decoder.hasError()) {
-        qCWarning(lcMosaro, "the %s does not decode as %s", source, decoder.name());
+        logFailure(
+            "stored text not taken as the description",
+            MosaroError::technical(QStringLiteral("the %1 does not decode as %2")
+                                       .arg(QLatin1String(source), QLatin1String(decoder.name()))));
         return std::nullopt;
     }
     return text;
@@ -191,8 +194,9 @@ std::optional<QString> photoDescription(const QString& path) noexcept
 {
     try {
         return firstDescription(StoredDescriptions::read(path));
-    } catch (const std::exception& e) {
-        qCWarning(lcMosaro, "no description read from %s: %s", qUtf8Printable(path), e.what());
+    } catch (...) {
+        logFailure("no description read",
+                   MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
         return std::nullopt;
     }
 }

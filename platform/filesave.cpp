@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filesave.h"
 
+#include "core/failurereport.h"
+
 #include <optional>
 #include <random>
 #include <string>
@@ -27,9 +29,25 @@ std::string utf8(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
-std::runtime_error failure(const std::filesystem::path& path, const std::string& reason)
+QString pathText(const std::filesystem::path& path)
 {
-    return std::runtime_error(utf8(path) + ": " + reason);
+    return QString::fromStdU16String(path.u16string());
+}
+
+// What went wrong with `path`, the system's reason after it.
+QString reasonAbout(const std::filesystem::path& path, const std::string& reason)
+{
+    return QString::fromStdString(utf8(path) + ": " + reason);
+}
+
+MosaroError failure(const std::filesystem::path& path, const std::string& reason)
+{
+    return MosaroError::technical(reasonAbout(path, reason), pathText(path));
+}
+
+NameTaken nameTaken(const std::filesystem::path& path, const std::string& reason)
+{
+    return NameTaken(reasonAbout(path, reason), pathText(path));
 }
 
 #ifdef _WIN32
@@ -150,10 +168,11 @@ public:
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
     {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
+        if (path_.empty())
+            return;
+        std::error_code error;
+        if (!std::filesystem::remove(path_, error) && error)
+            logFailure("temporary file left", failure(path_, error.message()));
     }
 
     const std::filesystem::path& path() const { return path_; }
@@ -224,14 +243,14 @@ void renameWithoutReplacing(const std::filesystem::path& file, const std::filesy
     if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return;
     if (errno == EEXIST)
-        throw NameTaken(utf8(target) + ": " + lastSystemReason());
+        throw nameTaken(target, lastSystemReason());
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         throw failure(target, lastSystemReason());
         // The file system cannot rename without replacing: a second link does the same.
 #endif
     if (::link(file.c_str(), target.c_str()) != 0) {
         if (errno == EEXIST)
-            throw NameTaken(utf8(target) + ": " + lastSystemReason());
+            throw nameTaken(target, lastSystemReason());
         throw failure(target, lastSystemReason());
     }
     ::unlink(file.c_str());
@@ -249,7 +268,7 @@ void place(const std::filesystem::path& file, const std::filesystem::path& targe
         const DWORD code = GetLastError();
         const std::string reason = std::system_category().message(static_cast<int>(code));
         if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
-            throw NameTaken(utf8(target) + ": " + reason);
+            throw nameTaken(target, reason);
         throw failure(target, reason);
     }
 #else

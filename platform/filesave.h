@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/mosaroerror.h"
+
+#include <QString>
+
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -13,10 +17,13 @@ enum class ExistingFile {
     Keep,    // the name was free when chosen; a file that took it since is never replaced
 };
 
-// The name was taken by a file that must be kept: choose another one.
-class NameTaken : public std::runtime_error {
+// The name was taken by a file that must be kept: choose another one. The file is the name.
+class NameTaken : public MosaroError {
 public:
-    using std::runtime_error::runtime_error;
+    NameTaken(QString reason, QString file)
+        : MosaroError({}, std::move(reason), std::move(file))
+    {
+    }
 };
 
 // Saves a file under `path` as a user expects a save to behave, whatever writes its bytes:
@@ -30,8 +37,8 @@ public:
 // name taken in the meantime throws NameTaken.
 //
 // `proceed`, when given, is asked once the bytes are written, just before they take the name;
-// answering false stops the save without a trace and returns false. Every failure throws with
-// the path and the system's reason, and leaves no temporary file behind.
+// answering false stops the save without a trace and returns false. Every failure throws
+// MosaroError with the path and the system's reason, and leaves no temporary file behind.
 bool saveFile(const std::filesystem::path& path, ExistingFile existing,
               const std::function<void(const std::filesystem::path& temporary)>& write,
               const std::function<bool()>& proceed = {});

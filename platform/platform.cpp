@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform.h"
 
+#include "core/mosaroerror.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +12,6 @@
 
 #include <cstdlib>
 #include <new>
-#include <stdexcept>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -20,9 +21,9 @@ namespace platform {
 
 namespace {
 
-std::runtime_error failure(const QString& what)
+MosaroError failure(const QString& reason, const QString& file = {})
 {
-    return std::runtime_error(what.toStdString());
+    return MosaroError::technical(reason, file);
 }
 
 } // namespace
@@ -104,14 +105,14 @@ QDateTime fileCreationTime(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        throw failure(QStringLiteral("cannot read the times of %1").arg(path));
+        throw failure(QStringLiteral("cannot read the times of %1").arg(path), path);
     QDateTime created = info.birthTime();
 #ifndef Q_OS_WIN
     if (!created.isValid())
         created = info.metadataChangeTime();
 #endif
     if (!created.isValid())
-        throw failure(QStringLiteral("cannot read the creation time of %1").arg(path));
+        throw failure(QStringLiteral("cannot read the creation time of %1").arg(path), path);
     return created.toLocalTime();
 }
 

@@ -82,8 +82,9 @@ muki_value=x
 '
 seed settingsstore empty ''
 
-# Image files: made by a small program that the fuzz build contains. Its HEIC pictures come from
-# libx265, whose leaks the suite's suppressions pass over.
+# Image files: made by a small program that the fuzz build contains, with the photo fixtures of
+# the tests (tests/support). Its HEIC pictures come from libx265, whose leaks the suite's
+# suppressions pass over.
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0" \
     "$build/fuzz/mosaro_fuzz_seedimages" "$corpus/imagepreparation"
 

@@ -60,8 +60,9 @@ kill "$app_pid"
 
 "$build/app/mosaro-cli" --paper A4 --orientation portrait --rows 2 --columns 2 \
     --caption '(%N) %F' --name '写真一覧' --output-dir "$work/out" "${photos[@]}" >/dev/null
-soffice -env:UserInstallation="file://$work/lo" --headless --convert-to pdf \
-    --outdir "$work/out" "$work/out/写真一覧.docx" >/dev/null 2>&1
+# From the scratch folder: LibreOffice's certificate store writes pkcs11.txt where it runs.
+(cd "$work" && soffice -env:UserInstallation="file://$work/lo" --headless --convert-to pdf \
+    --outdir "$work/out" "$work/out/写真一覧.docx" >/dev/null 2>&1)
 pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$work/out/写真一覧.pdf" "$work/page"
 convert "$work/page.png" -bordercolor '#bbbbbb' -border 1 "$top/docs/page.png"
 echo "wrote docs/window.png, docs/preview.png and docs/page.png"

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/mosaroerror.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <stdexcept>
 
 class Dialogs;
 
@@ -89,11 +90,12 @@ void try_int(const QString& value, const QString& field, Dialogs& dialogs,
 // The trimmed text, or NOSPEC when nothing remains.
 QString NOSPEC_if_empty(const QString& text);
 
-// Thrown by `try_int` after its box has been closed.
-class FieldRejected : public std::runtime_error {
+// Thrown by `try_int` after its box has been closed. The user has read all there is to say, so
+// it carries no message of its own, only the field for the log.
+class FieldRejected : public MosaroError {
 public:
     explicit FieldRejected(const QString& field)
-        : std::runtime_error("field rejected: " + field.toStdString())
+        : MosaroError({}, QStringLiteral("field rejected: %1").arg(field))
     {
     }
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settingsstore.h"
 
+#include "core/failurereport.h"
 #include "core/text.h"
 #include "settings.h"
 
@@ -21,6 +22,14 @@ std::optional<QString> readText(const QSettings& key, const QString& name)
     if (stored.typeId() != QMetaType::QString)
         return std::nullopt;
     return stored.toString();
+}
+
+// The front ends go on without stored settings, or without storing them; the log says why.
+bool refused(const char* context, const QString& path)
+{
+    logFailure(context, MosaroError::technical(
+                            QStringLiteral("%1 cannot be read or written").arg(path), path));
+    return false;
 }
 
 } // namespace
@@ -55,7 +64,7 @@ bool SettingsStore::load_settings(Settings& settings) const
     const std::unique_ptr<QSettings> key = open();
     // A line that cannot be parsed costs only that line: QSettings still reads the others.
     if (key->status() == QSettings::AccessError)
-        return false;
+        return refused("settings not read", location_.path);
 
     for (const Settings::ListSetting& setting : settings.listSettings())
         *setting.value =
@@ -92,7 +101,7 @@ bool SettingsStore::save_settings(Settings& settings) const
 {
     const std::unique_ptr<QSettings> key = open();
     if (key->status() != QSettings::NoError || !key->isWritable())
-        return false;
+        return refused("settings not stored", location_.path);
 
     for (const Settings::ListSetting& setting : settings.listSettings())
         write_settings(*key, QString::fromLatin1(setting.name), *setting.list, *setting.value);
@@ -102,7 +111,9 @@ bool SettingsStore::save_settings(Settings& settings) const
     key->sync();
     // A parse error in the file being replaced is no failure of this save: QSettings still
     // writes everything, in its own well-formed form, over the damaged file.
-    return key->status() != QSettings::AccessError;
+    if (key->status() == QSettings::AccessError)
+        return refused("settings not stored", location_.path);
+    return true;
 }
 
 void SettingsStore::write_settings(QSettings& key, const QString& name, QStringList& the_list,

@@ -107,7 +107,7 @@ bool saveFileAs(DocumentName& name, const std::function<void(const QString& temp
             throw MosaroError(
                 QStringLiteral("ファイル「%1」はロックされていたため、保存に失敗しました。")
                     .arg(name.path),
-                QString::fromUtf8(e.what()));
+                QString::fromUtf8(e.what()), name.path);
         }
     }
 }

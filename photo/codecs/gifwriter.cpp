@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/codecs/gifwriter.h"
 
+#include "core/mosaroerror.h"
+
 #include <QHash>
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
@@ -100,7 +100,8 @@ void quantise(const QImage& argb, int maxColours, IndexedPicture& picture, GifSc
     int colours = maxColours;
     if (GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &colours, red.data(), green.data(),
                           blue.data(), quantised.data(), palette.data()) != GIF_OK)
-        throw std::runtime_error("giflib could not quantise the picture to a palette");
+        throw MosaroError::technical(
+            QStringLiteral("giflib could not quantise the picture to a palette"));
     palette.resize(colours);
     picture.palette = std::move(palette);
     auto next = quantised.cbegin();
@@ -117,7 +118,7 @@ IndexedPicture toIndexed(const QImage& image, GifScratch& scratch)
                             ? image
                             : image.convertToFormat(QImage::Format_ARGB32);
     if (argb.isNull())
-        throw std::runtime_error("no memory to convert the picture for GIF");
+        throw MosaroError::technical(QStringLiteral("no memory to convert the picture for GIF"));
     IndexedPicture picture{scratch.indices, {}, NO_TRANSPARENT_COLOR};
     picture.indices.resize(std::size_t(pixelCount(argb)));
     const bool transparent = argb.hasAlphaChannel() && anyTransparent(argb);
@@ -162,8 +163,10 @@ using GifFile = std::unique_ptr<GifFileType, GifFileDeleter>;
 [[noreturn]] void fail(const char* step, int error)
 {
     const char* reason = GifErrorString(error);
-    throw std::runtime_error(std::string("giflib failed to ") + step + ": " +
-                             (reason != nullptr ? reason : "unknown error"));
+    throw MosaroError::technical(
+        QStringLiteral("giflib failed to %1: %2")
+            .arg(QLatin1StringView(step),
+                 reason != nullptr ? QString::fromUtf8(reason) : QStringLiteral("unknown error")));
 }
 
 void check(const GifFile& gif, int result, const char* step)
@@ -183,17 +186,18 @@ void writeGif(const QImage& image, QIODevice& device)
 void writeGif(const QImage& image, QIODevice& device, GifScratch& scratch)
 {
     if (image.isNull())
-        throw std::runtime_error("cannot write an empty picture as GIF");
+        throw MosaroError::technical(QStringLiteral("cannot write an empty picture as GIF"));
     if (image.width() > MAX_SIDE || image.height() > MAX_SIDE)
-        throw std::runtime_error("a GIF holds at most 65535 x 65535 pixels, the picture is " +
-                                 std::to_string(image.width()) + " x " +
-                                 std::to_string(image.height()));
+        throw MosaroError::technical(
+            QStringLiteral("a GIF holds at most 65535 x 65535 pixels, the picture is %1 x %2")
+                .arg(image.width())
+                .arg(image.height()));
     IndexedPicture picture = toIndexed(image, scratch);
 
     const ColourMap colourMap(
         GifMakeMapObject(static_cast<int>(picture.palette.size()), picture.palette.data()));
     if (!colourMap)
-        throw std::runtime_error("giflib could not make the colour table");
+        throw MosaroError::technical(QStringLiteral("giflib could not make the colour table"));
 
     int error = E_GIF_SUCCEEDED;
     GifFile gif(EGifOpen(&device, writeToDevice, &error));

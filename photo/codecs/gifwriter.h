@@ -9,7 +9,7 @@
 // Writes `image` to `device` as a single-frame GIF through giflib, the only place that talks to
 // it. A picture of at most 256 colours keeps them exactly; one of more colours is quantised to a
 // palette of 256 by giflib's median cut, without dithering. Pixels that are less than half opaque
-// become the one transparent colour. Throws std::runtime_error with giflib's reason when the
+// become the one transparent colour. Throws MosaroError with giflib's reason when the
 // picture cannot be stored (a side above 65535 pixels) or the device refuses the bytes.
 void writeGif(const QImage& image, QIODevice& device);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/codecs/heifimage.h"
 
+#include "core/failurereport.h"
+
 #include <QColorSpace>
 #include <libheif/heif.h>
 
@@ -10,8 +12,6 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
@@ -29,9 +29,16 @@ using Context = std::unique_ptr<heif_context, ContextFree>;
 using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
 using DecodingOptions = std::unique_ptr<heif_decoding_options, DecodingOptionsFree>;
 
-std::runtime_error failure(const std::string& what, const heif_error& error)
+MosaroError failure(const QString& what, const heif_error& error)
 {
-    return std::runtime_error(what + ": " + (error.message ? error.message : "unknown error"));
+    return MosaroError::technical(
+        what + QStringLiteral(": ") +
+        (error.message ? QString::fromUtf8(error.message) : QStringLiteral("unknown error")));
+}
+
+MosaroError failure(const QString& what)
+{
+    return MosaroError::technical(what);
 }
 
 // libheif registers its decoders once per process; it is never shut down again, as pictures may
@@ -50,18 +57,18 @@ std::pair<Context, Handle> primaryPicture(const QByteArray& bytes, qint64 maxPix
     initialiseLibheif();
     Context context(heif_context_alloc());
     if (!context)
-        throw std::runtime_error("libheif is out of memory");
+        throw failure(QStringLiteral("libheif is out of memory"));
     // libheif takes the square root of the limit's square as the greatest area.
     heif_context_set_maximum_image_size_limit(context.get(), int(std::sqrt(double(maxPixels))));
     heif_error error = heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
                                                                   size_t(bytes.size()), nullptr);
     if (error.code != heif_error_Ok)
-        throw failure("not a readable HEIF file", error);
+        throw failure(QStringLiteral("not a readable HEIF file"), error);
     heif_image_handle* handle = nullptr;
     error = heif_context_get_primary_image_handle(context.get(), &handle);
     Handle primary(handle);
     if (error.code != heif_error_Ok || !primary)
-        throw failure("no primary picture", error);
+        throw failure(QStringLiteral("no primary picture"), error);
     return {std::move(context), std::move(primary)};
 }
 
@@ -315,6 +322,7 @@ QSize heifSize(const QByteArray& bytes) noexcept
         return {heif_image_handle_get_width(handle.get()),
                 heif_image_handle_get_height(handle.get())};
     } catch (...) {
+        logFailure("HEIF size not read");
         return {};
     }
 }
@@ -327,11 +335,12 @@ QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes)
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
     if (width <= 0 || height <= 0)
-        throw std::runtime_error("the primary picture has no size");
+        throw failure(QStringLiteral("the primary picture has no size"));
     if (qint64(width) * height * BYTES_PER_PIXEL > maxBytes)
-        throw std::runtime_error(std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels take more than " +
-                                 std::to_string(maxBytes / 1024 / 1024) + " MiB");
+        throw failure(QStringLiteral("%1 x %2 pixels take more than %3 MiB")
+                          .arg(width)
+                          .arg(height)
+                          .arg(maxBytes / 1024 / 1024));
 
     // A preview makes do with the file's own thumbnail: decoding a whole photo takes seconds.
     const Handle thumbnail =
@@ -340,7 +349,7 @@ QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes)
 
     const DecodingOptions options(heif_decoding_options_alloc());
     if (!options)
-        throw std::runtime_error("libheif is out of memory");
+        throw failure(QStringLiteral("libheif is out of memory"));
     options->convert_hdr_to_8bit = 1;
     auto release = [](void* image) { heif_image_release(static_cast<heif_image*>(image)); };
 
@@ -370,7 +379,7 @@ QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes)
     if (error.code != heif_error_Ok || decoded == nullptr) {
         if (decoded)
             release(decoded);
-        throw failure("cannot decode the primary picture", error);
+        throw failure(QStringLiteral("cannot decode the primary picture"), error);
     }
     int stride = 0;
     const uint8_t* pixels =
@@ -379,7 +388,7 @@ QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes)
     const int decodedHeight = heif_image_get_height(decoded, heif_channel_interleaved);
     if (pixels == nullptr || decodedWidth <= 0 || decodedHeight <= 0 || stride < 3 * decodedWidth) {
         release(decoded);
-        throw std::runtime_error("the decoded picture has no pixels");
+        throw failure(QStringLiteral("the decoded picture has no pixels"));
     }
     QImage picture(pixels, decodedWidth, decodedHeight, stride, QImage::Format_RGB888, release,
                    decoded);
@@ -412,6 +421,7 @@ QByteArray heifExifBlock(const QByteArray& bytes) noexcept
             return {};
         return block.mid(qsizetype(OFFSET_BYTES + offset));
     } catch (...) {
+        logFailure("HEIF EXIF block not read");
         return {};
     }
 }

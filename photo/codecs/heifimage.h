@@ -17,7 +17,7 @@ QSize heifSize(const QByteArray& bytes) noexcept;
 
 // The primary picture of the HEIF file in `bytes`, cropped, turned and mirrored as its container
 // says, in 24-bit RGB; the EXIF orientation inside plays no part. A valid `scaledSize` stretches
-// the result to exactly that size. Throws std::runtime_error, the reason as its message, when the
+// the result to exactly that size. Throws MosaroError with the reason alone when the
 // file has no primary picture, when the picture would take more than `maxBytes` at four bytes a
 // pixel (checked before anything is decoded), or when it cannot be decoded. With a `scaledSize`,
 // a thumbnail stored in the file that covers it is decoded instead of the picture, and a picture

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/codecs/webpimage.h"
 
+#include "core/mosaroerror.h"
+
 #include <QColorSpace>
 #include <QSysInfo>
 #include <webp/decode.h>
 #include <webp/demux.h>
 
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
@@ -21,17 +21,17 @@ using Demuxer = std::unique_ptr<WebPDemuxer, DemuxerFree>;
 constexpr WEBP_CSP_MODE QT_PIXEL_ORDER =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? MODE_BGRA : MODE_ARGB;
 
-std::string reason(VP8StatusCode status)
+QString reason(VP8StatusCode status)
 {
     switch (status) {
     case VP8_STATUS_NOT_ENOUGH_DATA:
-        return "the picture's data ends too soon";
+        return QStringLiteral("the picture's data ends too soon");
     case VP8_STATUS_BITSTREAM_ERROR:
-        return "the picture's data is damaged";
+        return QStringLiteral("the picture's data is damaged");
     case VP8_STATUS_OUT_OF_MEMORY:
-        return "libwebp is out of memory";
+        return QStringLiteral("libwebp is out of memory");
     default:
-        return "libwebp cannot decode the picture (status " + std::to_string(int(status)) + ")";
+        return QStringLiteral("libwebp cannot decode the picture (status %1)").arg(int(status));
     }
 }
 
@@ -66,20 +66,22 @@ QImage decodeScaledWebp(const QByteArray& bytes, QSize scaledSize, qint64 maxByt
     // A lossless picture is decoded whole inside libwebp before it is scaled.
     constexpr int BYTES_PER_PIXEL = 4;
     if (width * height * BYTES_PER_PIXEL > maxBytes)
-        throw std::runtime_error(std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels take more than " +
-                                 std::to_string(maxBytes / 1024 / 1024) + " MiB");
+        throw MosaroError::technical(QStringLiteral("%1 x %2 pixels take more than %3 MiB")
+                                         .arg(width)
+                                         .arg(height)
+                                         .arg(maxBytes / 1024 / 1024));
 
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config))
-        throw std::runtime_error("libwebp is not the version it was built against");
+        throw MosaroError::technical(
+            QStringLiteral("libwebp is not the version it was built against"));
     const VP8StatusCode features = WebPGetFeatures(file.bytes, file.size, &config.input);
     if (features != VP8_STATUS_OK)
-        throw std::runtime_error(reason(features));
+        throw MosaroError::technical(reason(features));
     QImage picture(scaledSize,
                    config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (picture.isNull())
-        throw std::runtime_error("out of memory");
+        throw MosaroError::technical(QStringLiteral("out of memory"));
     config.options.use_scaling = 1;
     config.options.scaled_width = scaledSize.width();
     config.options.scaled_height = scaledSize.height();
@@ -92,7 +94,7 @@ QImage decodeScaledWebp(const QByteArray& bytes, QSize scaledSize, qint64 maxByt
     const VP8StatusCode status = WebPDecode(file.bytes, file.size, &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK)
-        throw std::runtime_error(reason(status));
+        throw MosaroError::technical(reason(status));
     setColorSpace(demuxer.get(), picture);
     return picture;
 }

@@ -13,7 +13,7 @@
 // decoded, 32-bit (with alpha when the file has it), unturned: the EXIF orientation is the
 // caller's. It has the colour space of the file's ICC profile when there is one. A null picture
 // when `bytes` are no still WebP that libwebp's demuxer accepts (another format, an animation, a
-// damaged container), which are for another decoder. Throws std::runtime_error, the reason as its
-// message, when the picture would take more than `maxBytes` at four bytes a pixel (checked before
-// anything is decoded) or cannot be decoded.
+// damaged container), which are for another decoder. Throws MosaroError with the reason alone when
+// the picture would take more than `maxBytes` at four bytes a pixel (checked before anything is
+// decoded) or cannot be decoded.
 QImage decodeScaledWebp(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clifixture.h"
+#include "scopedenvironment.h"
 
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
@@ -137,9 +138,10 @@ TEST_F(CliTest, warnsOnStandardErrorWhenOlderWordCannotOpenTheDocument)
 {
     makeImage(QStringLiteral("a.png"));
     makeImage(QStringLiteral("b.png"));
-    qputenv("MOSARO_OLDER_WORD_LIMIT", "1000");
-    const CliResult result = run({QStringLiteral("a.png"), QStringLiteral("b.png")});
-    qunsetenv("MOSARO_OLDER_WORD_LIMIT");
+    const CliResult result = [this] {
+        const ScopedEnvironment limit("MOSARO_OLDER_WORD_LIMIT", "1000");
+        return run({QStringLiteral("a.png"), QStringLiteral("b.png")});
+    }();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, outPath(QStringLiteral("写真一覧.docx")) + u'\n');
     EXPECT_TRUE(result.err.startsWith(QStringLiteral("mosaro-cli: warning: 文書のサイズは ")))

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clifixture.h"
+#include "libreoffice.h"
 #include "pdfreport.h"
 #include "scripteddialogs.h"
 
+#include "generation/pdfgeneration.h"
 #include "page/pagefont.h"
 #include "page/pagelayout.h"
-#include "generation/pdfgeneration.h"
 #include "platform/platform.h"
 #include "settings/generationsettings.h"
 #include "settings/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace {
 
@@ -43,25 +42,16 @@ const PdfCase CASES[] = {
 // LibreOffice is not installed.
 std::map<QString, int> libreOfficePages(const QStringList& documents, const QString& folder)
 {
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
+    const std::optional<LibreOffice> office = LibreOffice::find();
+    if (!office)
         return {};
-    QDir(folder).mkpath(QStringLiteral("lo"));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(office, QStringList{QStringLiteral("-env:UserInstallation=file://") + folder +
-                                          QStringLiteral("/profile"),
-                                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                      QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                      folder + QStringLiteral("/lo")} +
-                              documents);
-    EXPECT_TRUE(process.waitForFinished(300000));
+    const LibreOffice::Conversion conversion =
+        office->convertToPdf(documents, folder + QStringLiteral("/lo"));
+    EXPECT_EQ(conversion.failure, QString());
     std::map<QString, int> pages;
-    for (const QString& document : documents) {
-        const QString pdf = folder + QStringLiteral("/lo/") +
-                            QFileInfo(document).completeBaseName() + QStringLiteral(".pdf");
-        if (const std::optional<PdfReport> report = readPdf(pdf))
-            pages[document] = report->pages;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (const std::optional<PdfReport> report = readPdf(conversion.pdfs[i]))
+            pages[documents[i]] = report->pages;
     }
     return pages;
 }

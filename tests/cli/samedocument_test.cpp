@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "clifixture.h"
-
+#include "documentparts.h"
 #include "scripteddialogs.h"
 
 #include "app/mainwindow.h"
 #include "app/mosaroapplication.h"
-#include "docx/zippackage.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 
@@ -13,51 +12,11 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-
-#include <filesystem>
 
 namespace {
 
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(path.toStdU16String());
-}
-
-// The document's parts as written, but for the times of writing in its core properties.
-std::vector<docx::ZipEntry> comparableParts(const QString& document)
-{
-    std::vector<docx::ZipEntry> parts = docx::readZipArchive(toPath(document));
-    static const QRegularExpression writingTime(
-        QStringLiteral("<dcterms:(created|modified)\\b[^>]*>[^<]*</dcterms:\\1>"));
-    for (docx::ZipEntry& part : parts) {
-        if (part.name == "docProps/core.xml")
-            part.data = QString::fromStdString(part.data).remove(writingTime).toStdString();
-    }
-    return parts;
-}
-
-// The window over the same private home as the command line: its desktop, temporary folder
-// and settings file are those of the home, so that both read and write the same places.
-class WindowAndCli : public CliTest {
+class WindowAndCli : public WindowAndCliTest {
 protected:
-    WindowAndCli()
-    {
-        for (const auto& [name, value] :
-             {std::pair{"HOME", home.path()},
-              std::pair{"XDG_CONFIG_HOME", homePath(QStringLiteral("config"))},
-              std::pair{"TMPDIR", homePath(QStringLiteral("tmp"))}}) {
-            saved_.emplace_back(name, qgetenv(name));
-            qputenv(name, QFile::encodeName(value));
-        }
-        QDir(home.path()).mkdir(QStringLiteral("Desktop"));
-    }
-    ~WindowAndCli() override
-    {
-        for (const auto& [name, value] : saved_)
-            qputenv(name, value);
-    }
-
     // A picture of noise, whose file is too large for a document as it is.
     QString makeNoise(const QString& name, QSize size) const
     {
@@ -70,9 +29,6 @@ protected:
         EXPECT_TRUE(image.save(path));
         return path;
     }
-
-private:
-    std::vector<std::pair<const char*, QByteArray>> saved_;
 };
 
 TEST_F(WindowAndCli, makeTheSameDocumentAndStoreTheSameSettingsFromTheSameListAndSettings)
@@ -129,8 +85,8 @@ TEST_F(WindowAndCli, makeTheSameDocumentAndStoreTheSameSettingsFromTheSameListAn
     EXPECT_EQ(cli.out, outPath(QFileInfo(windowDocument).fileName()) + u'\n');
     EXPECT_EQ(tempFiles(), QStringList());
 
-    const std::vector<docx::ZipEntry> windowParts = comparableParts(windowDocument);
-    const std::vector<docx::ZipEntry> cliParts = comparableParts(cli.out.trimmed());
+    const std::vector<docx::ZipEntry> windowParts = partsWithoutWritingTimes(windowDocument);
+    const std::vector<docx::ZipEntry> cliParts = partsWithoutWritingTimes(cli.out.trimmed());
     std::vector<std::string> names;
     int pictures = 0;
     for (const docx::ZipEntry& part : windowParts) {

@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hostilefixture.h"
 
-#include <QBuffer>
+#include "imagefixtures.h"
+#include "photofixtures.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <stdexcept>
 
 namespace hostile {
@@ -88,30 +86,12 @@ QStringList FolderState::addedSince(const FolderState& before) const
 QByteArray encodedPicture(const char* format, int width, int height)
 {
     // Random colours from a fixed seed, so that a cut anywhere falls inside picture data.
-    QImage picture(width, height, QImage::Format_RGB32);
-    std::mt19937 random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = 0xff000000u | (random() & 0xffffffu);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(picture))
-        throw std::runtime_error("cannot encode a test picture as " + std::string(format));
-    return bytes;
+    return imagefixtures::encoded(imagefixtures::noise({width, height}, 7), format);
 }
 
 QByteArray jpegWithExif(const QByteArray& exif)
 {
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + exif;
-    QByteArray length(2, '\0');
-    qToBigEndian(static_cast<quint16>(payload.size() + 2), length.data());
-    QByteArray jpeg = encodedPicture("jpeg");
-    // Right after the start-of-image marker, where cameras put it.
-    return jpeg.insert(2, QByteArray("\xFF\xE1", 2) + length + payload);
+    return photofixtures::withExif(encodedPicture("jpeg"), exif);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -2,6 +2,7 @@
 #include "clifixture.h"
 #include "hostilefixture.h"
 #include "imagefixtures.h"
+#include "libreoffice.h"
 #include "photofixtures.h"
 #include "scripteddialogs.h"
 
@@ -12,11 +13,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +22,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using imagefixtures::Corner;
 using photofixtures::HeifCodec;
 
@@ -119,35 +116,8 @@ QStringList captionOrder(const QString& document)
     return names;
 }
 
-int pdfPageCount(const QByteArray& pdf)
-{
-    static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?!s))"));
-    return int(QString::fromLatin1(pdf).count(page));
-}
-
 // The window and mosaro-cli over the same private home, as a person uses both.
-class PhonePhotos : public CliTest {
-protected:
-    PhonePhotos()
-    {
-        for (const auto& [name, value] :
-             {std::pair{"HOME", home.path()},
-              std::pair{"XDG_CONFIG_HOME", homePath(QStringLiteral("config"))},
-              std::pair{"TMPDIR", homePath(QStringLiteral("tmp"))}}) {
-            saved_.emplace_back(name, qgetenv(name));
-            qputenv(name, QFile::encodeName(value));
-        }
-        QDir(home.path()).mkdir(QStringLiteral("Desktop"));
-    }
-    ~PhonePhotos() override
-    {
-        for (const auto& [name, value] : saved_)
-            qputenv(name, value);
-    }
-
-private:
-    std::vector<std::pair<const char*, QByteArray>> saved_;
-};
+class PhonePhotos : public WindowAndCliTest {};
 
 // JPEG, HEIC, AVIF and WebP photos in one list: two a page, upright, captioned with the time
 // each was taken, from the window's button and from mosaro-cli alike; LibreOffice lays both
@@ -202,23 +172,14 @@ TEST_F(PhonePhotos, makeOneUprightDatedDocumentFromTheWindowAndFromTheCommandLin
               QStringList({QStringLiteral("DSC_0001"), QStringLiteral("IMG_0002"),
                            QStringLiteral("IMG_0003"), QStringLiteral("IMG_0004")}));
 
-    QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
+    const std::optional<LibreOffice> office = LibreOffice::find();
+    if (!office)
         GTEST_SKIP() << "LibreOffice is not installed";
-    const hostile::Watchdog watchdog("LibreOffice", 600s);
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString pdfFolder = homePath(QStringLiteral("pdf"));
-    process.start(office, {QStringLiteral("-env:UserInstallation=") +
-                               QUrl::fromLocalFile(homePath(QStringLiteral("profile"))).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                           QStringLiteral("pdf"), QStringLiteral("--outdir"), pdfFolder,
-                           windowDocument, cliDocument});
-    ASSERT_TRUE(process.waitForFinished(-1));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
-    for (const QString& name : {QStringLiteral("window.pdf"), QStringLiteral("cli.pdf")})
-        EXPECT_EQ(pdfPageCount(hostile::readBytes(QDir(pdfFolder).filePath(name))), 2)
-            << name.toStdString();
+    const LibreOffice::Conversion conversion =
+        office->convertToPdf({windowDocument, cliDocument}, homePath(QStringLiteral("pdf")));
+    ASSERT_EQ(conversion.failure, QString());
+    for (const QString& pdf : conversion.pdfs)
+        EXPECT_EQ(LibreOffice::pageCount(pdf), 2) << pdf.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hostilefixture.h"
+#include "libreoffice.h"
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
 #include "generation/documentassembly.h"
@@ -10,19 +12,14 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 QString text(const char* utf8)
 {
@@ -80,14 +77,13 @@ struct PdfPages {
 };
 
 // Page objects as LibreOffice writes them: uncompressed, each with its own media box.
-PdfPages readPdfPages(const QByteArray& pdf)
+PdfPages readPdfPages(const QString& pdf)
 {
-    static const QRegularExpression page(QStringLiteral(R"(/Type\s*/Page(?!s))"));
     static const QRegularExpression box(
         QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"));
-    const QString source = QString::fromLatin1(pdf);
+    const QString source = QString::fromLatin1(hostile::readBytes(pdf));
     PdfPages pages;
-    pages.count = int(source.count(page));
+    pages.count = LibreOffice::pageCount(pdf);
     for (auto match = box.globalMatch(source); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
         pages.sizes.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
@@ -95,45 +91,19 @@ PdfPages readPdfPages(const QByteArray& pdf)
     return pages;
 }
 
-// Points TMPDIR, and with it the prepared copies, at `folder` for its lifetime.
-class TemporaryFolderAt {
-public:
-    explicit TemporaryFolderAt(const QString& folder)
-        : wasSet_(qEnvironmentVariableIsSet("TMPDIR"))
-        , previous_(qgetenv("TMPDIR"))
-    {
-        QDir().mkpath(folder);
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~TemporaryFolderAt()
-    {
-        if (wasSet_)
-            qputenv("TMPDIR", previous_);
-        else
-            qunsetenv("TMPDIR");
-    }
-    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
-    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
-
-private:
-    bool wasSet_;
-    QByteArray previous_;
-};
-
 // Every document of the cases, generated, checked by docx-validate and converted to PDF by
-// LibreOffice in one run, since LibreOffice takes long to start.
+// LibreOffice in one launch, since LibreOffice takes long to start.
 class Conversion {
 public:
     Conversion()
     {
-        office_ = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (office_.isEmpty())
-            office_ = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
-        if (office_.isEmpty())
+        if (!office_)
             return;
         QStringList documents;
         {
-            const TemporaryFolderAt temporary(folder_.filePath(QStringLiteral("tmp")));
+            QDir(folder_.path()).mkdir(QStringLiteral("tmp"));
+            const ScopedEnvironment temporary(
+                "TMPDIR", QFile::encodeName(folder_.filePath(QStringLiteral("tmp"))));
             makePictures();
             for (const ReaderCase& c : LAYOUTS)
                 documents.append(generate(c));
@@ -141,17 +111,17 @@ public:
             leftovers_ = QDir(folder_.filePath(QStringLiteral("tmp")))
                              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         }
-        convert(documents);
+        failure_ =
+            office_->convertToPdf(documents, folder_.filePath(QStringLiteral("pdf"))).failure;
     }
 
-    bool officeMissing() const { return office_.isEmpty(); }
+    bool officeMissing() const { return !office_; }
     QString failure() const { return failure_; }
     QStringList leftovers() const { return leftovers_; }
     QString problems(const ReaderCase& c) const { return problems_.value(text(c.name)); }
     PdfPages pages(const ReaderCase& c) const
     {
-        return readPdfPages(
-            hostile::readBytes(folder_.filePath(QStringLiteral("pdf/%1.pdf").arg(text(c.name)))));
+        return readPdfPages(folder_.filePath(QStringLiteral("pdf/%1.pdf").arg(text(c.name))));
     }
 
 private:
@@ -211,27 +181,8 @@ private:
         return document;
     }
 
-    void convert(const QStringList& documents)
-    {
-        const hostile::Watchdog watchdog("LibreOffice", 600s);
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        // A profile of its own, so that the user's LibreOffice settings stay untouched.
-        const QString profile =
-            QUrl::fromLocalFile(folder_.filePath(QStringLiteral("profile"))).toString();
-        process.start(office_,
-                      QStringList{QStringLiteral("-env:UserInstallation=") + profile,
-                                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                  QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                                  folder_.filePath(QStringLiteral("pdf"))} +
-                          documents);
-        if (!process.waitForFinished(-1) || process.exitCode() != 0)
-            failure_ =
-                QStringLiteral("LibreOffice failed: ") + QString::fromUtf8(process.readAll());
-    }
-
+    const std::optional<LibreOffice> office_ = LibreOffice::find();
     QTemporaryDir folder_;
-    QString office_;
     QMap<Pictures, QStringList> pictures_;
     QMap<QString, QString> problems_;
     QStringList leftovers_;

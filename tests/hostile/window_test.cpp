@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
-#include "exiffixture.h"
 #include "hostilefixture.h"
 #include "imagefixtures.h"
 #include "photofixtures.h"
 #include "savedpackage.h"
 
-#include "photo/codecs/gifwriter.h"
 #include "imagelist/listfile.h"
+#include "photo/codecs/gifwriter.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -129,10 +128,10 @@ public:
         return homePath(name);
     }
 
-    QString exifJpeg(const QString& name, const std::vector<exiffixture::Entry>& entries)
+    QString exifJpeg(const QString& name, const std::vector<photofixtures::ExifEntry>& entries)
     {
         const QString path = homePath(name);
-        exiffixture::writeJpeg(path, entries);
+        photofixtures::writeJpegWithExif(path, entries);
         return path;
     }
 

@@ -170,6 +170,7 @@ TEST_P(UnreadableRemarkTables, failWithTheListFilesMessageNamingTheFile)
                                    .arg(QDir::toNativeSeparators(table)));
         EXPECT_TRUE(e.reason().contains(QLatin1String(GetParam().reason)))
             << e.reason().toStdString();
+        EXPECT_EQ(e.file(), table);
     }
 }
 

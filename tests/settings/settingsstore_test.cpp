@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtprinters.h"
+#include "scopedenvironment.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 
@@ -322,7 +323,7 @@ TEST(SettingsStoreLocation, isTheUsersConfigurationFolderForBrenwickMosaro)
 {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const ScopedEnvironment configFolder("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     EXPECT_EQ(SettingsStore().location(), config.filePath("Brenwick/Mosaro.ini"));
 }
 #endif

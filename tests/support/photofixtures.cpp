@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTransform>
+#include <QtEndian>
 #include <exiv2/exiv2.hpp>
 #include <libheif/heif.h>
 
@@ -31,9 +32,7 @@ void check(const heif_error& error, const char* step)
                                  (error.message ? error.message : ""));
 }
 
-} // namespace
-
-QByteArray exifBlock(const std::vector<ExifEntry>& entries)
+Exiv2::ExifData exifData(const std::vector<ExifEntry>& entries)
 {
     Exiv2::ExifData exif;
     for (const ExifEntry& entry : entries) {
@@ -42,9 +41,38 @@ QByteArray exifBlock(const std::vector<ExifEntry>& entries)
             throw std::runtime_error("cannot make the EXIF value " + entry.value);
         exif.add(Exiv2::ExifKey(entry.key), value.get());
     }
+    return exif;
+}
+
+} // namespace
+
+QByteArray exifBlock(const std::vector<ExifEntry>& entries)
+{
     Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exifData(entries));
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
+QByteArray withExif(const QByteArray& jpeg, const QByteArray& exif)
+{
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + exif;
+    QByteArray length(2, '\0');
+    qToBigEndian(static_cast<quint16>(payload.size() + 2), length.data());
+    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + length + payload + jpeg.mid(2);
+}
+
+void writeJpegWithExif(const QString& path, const std::vector<ExifEntry>& entries)
+{
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(path, "JPEG"))
+        throw std::runtime_error("cannot write the test image " + path.toStdString());
+    if (entries.empty())
+        return;
+    auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    file->readMetadata();
+    file->setExifData(exifData(entries));
+    file->writeMetadata();
 }
 
 namespace {

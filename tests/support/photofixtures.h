@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-// Photos in the formats that phones write, made on the spot: HEIC and AVIF through libheif's
-// encoder, WebP through Qt, each with an EXIF block when one is given.
+// Photos as cameras and phones write them, made on the spot: JPEGs with EXIF tags through exiv2,
+// HEIC and AVIF through libheif's encoder, WebP through Qt, each with an EXIF block when one is
+// given.
 namespace photofixtures {
 
 // `key` is exiv2's name ("Exif.Photo.DateTimeOriginal"), `type` an EXIF type name ("Ascii",
-// "Short").
+// "Short", "Rational"), so that a test can also store a tag in a type it should not have.
 struct ExifEntry {
     std::string key;
     std::string type;
@@ -22,6 +23,12 @@ struct ExifEntry {
 
 // An EXIF block from its TIFF header on, as image files embed it.
 QByteArray exifBlock(const std::vector<ExifEntry>& entries);
+// `jpeg` with an APP1 segment holding `exif` (a TIFF structure, as damaged as a test wants it)
+// right after the start-of-image marker, where cameras put it.
+QByteArray withExif(const QByteArray& jpeg, const QByteArray& exif);
+// Writes a small JPEG made by Qt with `entries` as its EXIF data, none when empty. Throws when the
+// picture or its EXIF data cannot be written.
+void writeJpegWithExif(const QString& path, const std::vector<ExifEntry>& entries);
 
 enum class HeifCodec { Hevc, Av1 };
 

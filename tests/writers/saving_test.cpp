@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "permissions.h"
 #include "savedpackage.h"
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
 #include "core/mosaroerror.h"
@@ -80,7 +81,6 @@ class Saving : public testing::Test {
 protected:
     Saving()
     {
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
         QDir(folder.path()).mkdir(QStringLiteral("out"));
         options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
         options.outputFolder = folder.filePath(QStringLiteral("out"));
@@ -109,6 +109,7 @@ protected:
 
     QTemporaryDir folder;
     QTemporaryDir temp;
+    const ScopedEnvironment tempVariable{"TMPDIR", QFile::encodeName(temp.path())};
     // The built-in settings' page titles, captions, name and layout.
     GenerationOptions options = generationOptions(Settings());
     QStringList paths;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photo/exif.h"
-#include "exiffixture.h"
+#include "photofixtures.h"
 
 #include <QFile>
 #include <QImage>
@@ -28,9 +28,10 @@ private:
 TEST_F(ExifDataTest, readsTextAndNumbersOfTheMainAndExifDirectories)
 {
     const QString path = pathOf(QStringLiteral("写真.jpg"));
-    exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Short", "6"},
-                                  {"Exif.Photo.DateTimeOriginal", "Ascii", "2023:01:15 10:30:45"},
-                                  {"Exif.Image.Make", "Ascii", "Maker"}});
+    photofixtures::writeJpegWithExif(
+        path, {{"Exif.Image.Orientation", "Short", "6"},
+               {"Exif.Photo.DateTimeOriginal", "Ascii", "2023:01:15 10:30:45"},
+               {"Exif.Image.Make", "Ascii", "Maker"}});
 
     const ExifData exif = ExifData::read(path);
 
@@ -45,7 +46,7 @@ TEST_F(ExifDataTest, readsTextAndNumbersOfTheMainAndExifDirectories)
 TEST_F(ExifDataTest, readsTheSameTagsFromBytesInMemory)
 {
     const QString path = pathOf(QStringLiteral("a.jpg"));
-    exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Short", "3"}});
+    photofixtures::writeJpegWithExif(path, {{"Exif.Image.Orientation", "Short", "3"}});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
 
@@ -55,8 +56,8 @@ TEST_F(ExifDataTest, readsTheSameTagsFromBytesInMemory)
 TEST_F(ExifDataTest, givesNonsenseValuesBackAsTheyAreStored)
 {
     const QString path = pathOf(QStringLiteral("odd.jpg"));
-    exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Short", "9"},
-                                  {"Exif.Photo.DateTimeOriginal", "Short", "2023"}});
+    photofixtures::writeJpegWithExif(path, {{"Exif.Image.Orientation", "Short", "9"},
+                                            {"Exif.Photo.DateTimeOriginal", "Short", "2023"}});
 
     const ExifData exif = ExifData::read(path);
 
@@ -67,7 +68,7 @@ TEST_F(ExifDataTest, givesNonsenseValuesBackAsTheyAreStored)
 TEST_F(ExifDataTest, leavesOutAnOrientationStoredAsNeitherTextNorWholeNumber)
 {
     const QString path = pathOf(QStringLiteral("rational.jpg"));
-    exiffixture::writeJpeg(path, {{"Exif.Image.Orientation", "Rational", "1/3"}});
+    photofixtures::writeJpegWithExif(path, {{"Exif.Image.Orientation", "Rational", "1/3"}});
 
     const ExifData exif = ExifData::read(path);
 
@@ -78,7 +79,7 @@ TEST_F(ExifDataTest, leavesOutAnOrientationStoredAsNeitherTextNorWholeNumber)
 TEST_F(ExifDataTest, isEmptyForImagesWithoutExifAndForDataThatIsNoImage)
 {
     const QString plainJpeg = pathOf(QStringLiteral("plain.jpg"));
-    exiffixture::writeJpeg(plainJpeg, {});
+    photofixtures::writeJpegWithExif(plainJpeg, {});
     const QString png = pathOf(QStringLiteral("plain.png"));
     ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(png, "PNG"));
     QFile jpeg(plainJpeg);

@@ -5,22 +5,18 @@
 #include <QStandardPaths>
 
 AppTest::AppTest()
-    : savedHome_(qgetenv("HOME"))
-    , savedTmp_(qgetenv("TMPDIR"))
+    : homeVariable_("HOME", QFile::encodeName(home.path()))
+    , tempVariable_("TMPDIR", QFile::encodeName(tempFolder()))
 {
-    // The desktop folder and the temporary folder follow HOME and TMPDIR.
-    qputenv("HOME", QFile::encodeName(home.path()));
     QDir(home.path()).mkdir(QStringLiteral("Desktop"));
     QDir(home.path()).mkdir(QStringLiteral("tmp"));
-    qputenv("TMPDIR", QFile::encodeName(home.filePath(QStringLiteral("tmp"))));
     store.emplace(settingsFile());
 }
 
 AppTest::~AppTest()
 {
+    // The window goes while the home is still this process's.
     root.reset();
-    qputenv("HOME", savedHome_);
-    qputenv("TMPDIR", savedTmp_);
 }
 
 MosaroApplication& AppTest::start(const QStringList& arguments)
@@ -35,15 +31,6 @@ MosaroApplication& AppTest::restart(const QStringList& arguments)
 {
     root.reset();
     return start(arguments);
-}
-
-QString AppTest::makeImage(const QString& name, QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    const QString path = home.filePath(name);
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return path;
 }
 
 QString AppTest::desktopPath(const QString& name) const

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "scopedenvironment.h"
+
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <optional>
 
 // Test images made on the spot, and a private temporary folder that stands in for the system's.
 namespace imagefixtures {
@@ -16,7 +21,6 @@ namespace imagefixtures {
 class TempFolder {
 public:
     TempFolder();
-    ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -25,12 +29,11 @@ public:
     // The names of the files in the temporary folder.
     QStringList leftovers() const;
     // Makes TMPDIR name `path` instead, a folder or not.
-    void pointTempAt(const QString& path) const;
+    void pointTempAt(const QString& path);
 
 private:
     QTemporaryDir root_;
-    QByteArray previousTmpDir_;
-    bool hadTmpDir_;
+    std::optional<ScopedEnvironment> tmpDir_;
 };
 
 // A picture of `size` in blue whose top-left third is red: where the red corner ends up shows how
@@ -45,8 +48,11 @@ const char* cornerName(Corner corner);
 // Random colours from a fixed seed: a picture that no encoder can make much smaller.
 QImage noise(QSize size, unsigned seed = 1);
 
-// The bytes that Qt's encoder for `format` makes of `picture`.
-QByteArray encoded(const QImage& picture, const char* format);
+// The bytes that Qt's encoder for `format` makes of `picture`, stored with the turn
+// `transformation` for a viewer to apply where the format can say so.
+QByteArray
+encoded(const QImage& picture, const char* format,
+        QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone);
 
 void writeFile(const QString& path, const QByteArray& bytes);
 

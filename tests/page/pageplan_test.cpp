@@ -201,7 +201,7 @@ TEST(PlanText, namesThePictureWhoseCaptionCannotBeFormed)
         planPages(a4(), computeGeometry(a4(), options), options, paths, timesOf(2));
         FAIL() << "a rejected pattern was accepted";
     } catch (const ImageFailure& failure) {
-        EXPECT_EQ(failure.path(), paths[0]);
+        EXPECT_EQ(failure.file(), paths[0]);
         EXPECT_EQ(failure.message(),
                   QStringLiteral("ファイル「/photos/p0.jpg」の処理に失敗しました。"));
     }

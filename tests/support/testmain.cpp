@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-// The window tests need a QApplication; they run without a display.
+// The main of the test executables that need a QApplication: for windows, for fonts, and for the
+// screen whose resolution prepared copies keep. They run without a display.
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "photo/imagetime.h"
 #include "page/titles.h"
-#include "exiffixture.h"
+#include "photo/imagetime.h"
 #include "photofixtures.h"
 #include "platform/platform.h"
+#include "scopedenvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace {
 
@@ -22,7 +20,7 @@ protected:
     QString jpegTaken(const std::string& type, const std::string& value) const
     {
         const QString path = pathOf(QStringLiteral("taken.jpg"));
-        exiffixture::writeJpeg(path, {{"Exif.Photo.DateTimeOriginal", type, value}});
+        photofixtures::writeJpegWithExif(path, {{"Exif.Photo.DateTimeOriginal", type, value}});
         return path;
     }
 
@@ -61,37 +59,11 @@ TEST_F(ImageTime, takesTheShootingTimeFromTheExifBlockOfPhoneFormats)
     EXPECT_EQ(imageTime(TimeSource::Taken, bare), platform::fileCreationTime(bare));
 }
 
-// Sets the local time zone for one test and gives the earlier one back.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone)
-        : saved_(qgetenv("TZ"))
-        , hadZone_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (hadZone_)
-            qputenv("TZ", saved_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    QByteArray saved_;
-    bool hadZone_;
-};
-
 // Berlin's clocks went from 02:00 to 03:00 on that night: a camera still set to winter time
 // wrote 02:30, and titles show what it wrote rather than the file's creation time.
 TEST_F(ImageTime, keepsAShootingTimeThatTheClocksSkipped)
 {
-    const LocalZone berlin("Europe/Berlin");
+    const ScopedTimeZone berlin("Europe/Berlin");
     const QDateTime taken = imageTime(TimeSource::Taken, jpegTaken("Ascii", "2023:03:26 02:30:00"));
     ASSERT_TRUE(taken.isValid());
     EXPECT_EQ(taken.date(), QDate(2023, 3, 26));

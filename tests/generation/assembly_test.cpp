@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "savedpackage.h"
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
 #include "core/mosaroerror.h"
@@ -39,7 +40,6 @@ class Assembly : public testing::Test {
 protected:
     Assembly()
     {
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
         QDir(folder.path()).mkdir(QStringLiteral("out"));
         options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
         options.outputFolder = folder.filePath(QStringLiteral("out"));
@@ -79,7 +79,7 @@ protected:
         try {
             generate();
         } catch (const ImageFailure& failure) {
-            return failure.path();
+            return failure.file();
         }
         ADD_FAILURE() << "no image failed";
         return {};
@@ -92,6 +92,7 @@ protected:
 
     QTemporaryDir folder;
     QTemporaryDir temp;
+    const ScopedEnvironment tempVariable{"TMPDIR", QFile::encodeName(temp.path())};
     // The built-in settings' page titles, captions, name and layout.
     GenerationOptions options = generationOptions(Settings());
     QStringList paths;
@@ -132,30 +133,6 @@ TEST_F(Assembly, layOutTheWorkedExample)
     EXPECT_EQ(dialogs.shown.last().message,
               QStringLiteral("デスクトップにファイル「写真一覧.docx」の保存に成功しました。"));
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QByteArray& value)
-        : name_(name)
-        , had_(qEnvironmentVariableIsSet(name))
-        , previous_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment()
-    {
-        if (had_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray previous_;
-};
 
 // A document over the size that older Word versions open gets a second box after the success
 // box, with how many photos a document may hold to stay under it; one under it gets none.
@@ -290,9 +267,9 @@ TEST_F(Assembly, rejectsRowsThatAreNoWholeNumberBeforeAnEmptyList)
         try {
             generate();
             ADD_FAILURE() << "accepted " << rows.toStdString();
-        } catch (const MosaroError&) {
-            ADD_FAILURE() << "the empty list was reported first for " << rows.toStdString();
-        } catch (const std::exception&) {
+        } catch (const MosaroError& e) {
+            EXPECT_NE(e.message(), QStringLiteral("画像ファイルリストが空です。"))
+                << "the empty list was reported first for " << rows.toStdString();
         }
     }
 }

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 
 namespace {
 
@@ -66,24 +65,6 @@ CliResult CliTest::finish(QProcess& process) const
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QString CliTest::makeImage(const QString& name, QSize size, QColor color) const
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    const QString path = homePath(name);
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return path;
-}
-
-QString CliTest::makeFile(const QString& name, const QByteArray& bytes) const
-{
-    const QString path = homePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-    return path;
-}
-
 QString CliTest::outPath(const QString& name) const
 {
     return homePath(OUT) + u'/' + name;
@@ -102,6 +83,14 @@ QStringList CliTest::outFiles() const
 QStringList CliTest::tempFiles() const
 {
     return QDir(homePath(TMP)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+WindowAndCliTest::WindowAndCliTest()
+    : homeVariable_("HOME", QFile::encodeName(home.path()))
+    , configVariable_("XDG_CONFIG_HOME", QFile::encodeName(homePath(CONFIG)))
+    , tempVariable_("TMPDIR", QFile::encodeName(homePath(TMP)))
+{
+    QDir(home.path()).mkdir(QStringLiteral("Desktop"));
 }
 
 QByteArray readAll(const QString& path)

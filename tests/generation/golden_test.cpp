@@ -2,11 +2,13 @@
 // Documents whose bytes are pinned: each case generates a document from pictures the test makes,
 // and the SHA-256 of its parts must be the one recorded when the case was added; the window and
 // mosaro-cli write the same bytes. The pictures' resolution, which the copies keep, is the
-// screen's once a QApplication exists, so these digests hold for this test's own main. A change
+// screen's once a QApplication exists, so these digests hold for the tests' one main. A change
 // that moves a single byte of a document fails here; when the move is intended (a different picture
 // encoder, a new part), record the new digest that the failure prints, and say why in the commit.
 
+#include "documentparts.h"
 #include "imagefixtures.h"
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
 #include "app/mainwindow.h"
@@ -23,14 +25,11 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
-#include <filesystem>
 
 namespace {
 
@@ -48,17 +47,12 @@ struct Digest {
 Digest partsDigest(const QString& document)
 {
     Digest digest;
-    static const QRegularExpression writingTime(
-        QStringLiteral("<dcterms:(created|modified)\\b[^>]*>[^<]*</dcterms:\\1>"));
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    std::vector<docx::ZipEntry> parts =
-        docx::readZipArchive(std::filesystem::path(document.toStdU16String()));
+    std::vector<docx::ZipEntry> parts = partsWithoutWritingTimes(document);
     EXPECT_EQ(parts.empty() ? std::string() : parts.front().name, "[Content_Types].xml");
     std::sort(parts.begin(), parts.end(),
               [](const docx::ZipEntry& a, const docx::ZipEntry& b) { return a.name < b.name; });
-    for (docx::ZipEntry& part : parts) {
-        if (part.name == "docProps/core.xml")
-            part.data = QString::fromStdString(part.data).remove(writingTime).toStdString();
+    for (const docx::ZipEntry& part : parts) {
         digest.pictures += part.name.starts_with("word/media/") ? 1 : 0;
         for (const std::string& field : {part.name, std::to_string(int(part.compression)),
                                          std::to_string(part.data.size()), part.data})
@@ -118,9 +112,6 @@ class GoldenPictures {
 protected:
     GoldenPictures()
     {
-        // Captions show local times: the same for everyone who runs the test.
-        qputenv("TZ", "UTC");
-        tzset();
         QDir().mkpath(temp.sourcePath(QStringLiteral("out")));
         int index = 0;
         for (const Picture& picture : PICTURES) {
@@ -152,6 +143,8 @@ protected:
 
     ~GoldenPictures() { EXPECT_EQ(temp.leftovers(), QStringList()); }
 
+    // Captions show local times: the same for everyone who runs the test.
+    const ScopedTimeZone utc{"UTC"};
     TempFolder temp;
     QStringList paths;
     ScriptedDialogs dialogs;
@@ -214,16 +207,6 @@ protected:
     {
         for (const char* folder : {"home/Desktop", "home/config", "home/out"})
             QDir().mkpath(temp.sourcePath(QString::fromLatin1(folder)));
-        for (const auto& [name, value] :
-             {std::pair{"HOME", home()}, std::pair{"XDG_CONFIG_HOME", home("config")}}) {
-            saved_.emplace_back(name, qgetenv(name));
-            qputenv(name, QFile::encodeName(value));
-        }
-    }
-    ~GoldenFrontEnds() override
-    {
-        for (const auto& [name, value] : saved_)
-            qputenv(name, value);
     }
 
     QString home(const char* name = "") const
@@ -250,7 +233,8 @@ protected:
     }
 
 private:
-    std::vector<std::pair<const char*, QByteArray>> saved_;
+    const ScopedEnvironment home_{"HOME", QFile::encodeName(home())};
+    const ScopedEnvironment config_{"XDG_CONFIG_HOME", QFile::encodeName(home("config"))};
 };
 
 TEST_F(GoldenFrontEnds, writeTheRecordedDocuments)

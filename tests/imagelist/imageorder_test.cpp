@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imageorder.h"
-#include "exiffixture.h"
 #include "photofixtures.h"
 
 #include <QImage>
@@ -52,7 +51,8 @@ TEST(SortByShootingTime, ordersByTheTakenTimeAndPutsUnreadableFilesLast)
     QTemporaryDir dir;
     auto path = [&](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
     auto jpeg = [&](const char* name, const char* taken) {
-        exiffixture::writeJpeg(path(name), {{"Exif.Photo.DateTimeOriginal", "Ascii", taken}});
+        photofixtures::writeJpegWithExif(path(name),
+                                         {{"Exif.Photo.DateTimeOriginal", "Ascii", taken}});
         return path(name);
     };
     QImage picture(32, 24, QImage::Format_RGB32);

@@ -159,7 +159,7 @@ protected:
         try {
             generate(threads);
         } catch (const ImageFailure& failure) {
-            return failure.path();
+            return failure.file();
         }
         ADD_FAILURE() << "no image failed";
         return {};

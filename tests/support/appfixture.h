@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "privatehome.h"
+#include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
 #include "app/guarded.h"
@@ -8,17 +10,11 @@
 #include "app/mosaroapplication.h"
 #include "settings/settingsstore.h"
 
-#include <QImage>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 
-// A real window over a private home: its own settings file, desktop and temporary folder, so
-// that no test touches the user's.
-class AppTest : public testing::Test {
+// A real window over a private home: its own settings file, desktop and temporary folder.
+class AppTest : public PrivateHomeTest {
 protected:
     AppTest();
     ~AppTest() override;
@@ -28,10 +24,6 @@ protected:
     // Closes the window and builds it anew over the same home, as the next run of the program.
     MosaroApplication& restart(const QStringList& arguments = {});
 
-    // Writes a small image file in the home folder and returns its path.
-    QString makeImage(const QString& name, QSize size = {40, 30}, QColor color = Qt::red);
-
-    QString homePath(const QString& name) const { return home.filePath(name); }
     QString desktopPath(const QString& name) const;
     QString settingsFile() const { return home.filePath(QStringLiteral("settings.ini")); }
     QString tempFolder() const { return home.filePath(QStringLiteral("tmp")); }
@@ -43,13 +35,13 @@ protected:
     // Where the window looks for its template; the build's staging folder holds the real one.
     QString programFolder = QStringLiteral(MOSARO_STAGE_DIR);
 
-    QTemporaryDir home;
     ScriptedDialogs dialogs;
     std::optional<SettingsStore> store;
     std::unique_ptr<MainWindow> root;
     MosaroApplication* frame = nullptr;
 
 private:
-    QByteArray savedHome_;
-    QByteArray savedTmp_;
+    // The desktop folder and the temporary folder follow HOME and TMPDIR.
+    const ScopedEnvironment homeVariable_;
+    const ScopedEnvironment tempVariable_;
 };

@@ -44,8 +44,6 @@ namespace imagefixtures {
 
 namespace {
 
-constexpr char TMPDIR[] = "TMPDIR";
-
 bool isRed(QRgb pixel)
 {
     return qRed(pixel) > 160 && qBlue(pixel) < 96;
@@ -54,21 +52,11 @@ bool isRed(QRgb pixel)
 } // namespace
 
 TempFolder::TempFolder()
-    : previousTmpDir_(qgetenv(TMPDIR))
-    , hadTmpDir_(qEnvironmentVariableIsSet(TMPDIR))
 {
     if (!root_.isValid() || !QDir(root_.path()).mkdir(QStringLiteral("tmp")) ||
         !QDir(root_.path()).mkdir(QStringLiteral("src")))
         throw std::runtime_error("cannot make the test's folders");
     pointTempAt(tempFolder());
-}
-
-TempFolder::~TempFolder()
-{
-    if (hadTmpDir_)
-        qputenv(TMPDIR, previousTmpDir_);
-    else
-        qunsetenv(TMPDIR);
 }
 
 QString TempFolder::sourcePath(const QString& name) const
@@ -86,9 +74,11 @@ QStringList TempFolder::leftovers() const
     return QDir(tempFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-void TempFolder::pointTempAt(const QString& path) const
+void TempFolder::pointTempAt(const QString& path)
 {
-    qputenv(TMPDIR, QFile::encodeName(path));
+    // The earlier value comes back first, so that the folder's end restores the test's own.
+    tmpDir_.reset();
+    tmpDir_.emplace("TMPDIR", QFile::encodeName(path));
 }
 
 QImage markedPicture(QSize size)
@@ -150,12 +140,14 @@ QImage noise(QSize size, unsigned seed)
     return picture;
 }
 
-QByteArray encoded(const QImage& picture, const char* format)
+QByteArray encoded(const QImage& picture, const char* format,
+                   QImageIOHandler::Transformations transformation)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
+    writer.setTransformation(transformation);
     if (!writer.write(picture))
         throw std::runtime_error("cannot encode a test picture: " +
                                  writer.errorString().toStdString());

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QColor>
+#include "privatehome.h"
+#include "scopedenvironment.h"
+
 #include <QProcess>
-#include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -20,7 +18,7 @@ struct CliResult {
 
 // Runs the real mosaro-cli over a private home: its own configuration folder (so the user's
 // settings are never read or written), temporary folder and output folder, and no display.
-class CliTest : public testing::Test {
+class CliTest : public PrivateHomeTest {
 protected:
     CliTest();
 
@@ -33,18 +31,23 @@ protected:
     // Waits for a started run and gives its results.
     CliResult finish(QProcess& process) const;
 
-    // Writes a small image file in the home folder and returns its path.
-    QString makeImage(const QString& name, QSize size = {40, 30}, QColor color = Qt::red) const;
-    // Writes `bytes` to a file in the home folder and returns its path.
-    QString makeFile(const QString& name, const QByteArray& bytes) const;
-
-    QString homePath(const QString& name) const { return home.filePath(name); }
     QString outPath(const QString& name) const;
     QString settingsFile() const;
     QStringList outFiles() const;
     QStringList tempFiles() const;
+};
 
-    QTemporaryDir home;
+// The window over the same private home as mosaro-cli, as a person uses both: for the test's life
+// this process's HOME, XDG_CONFIG_HOME and TMPDIR are the home's, and the home has a desktop, so
+// that the window and the command line read and write the same settings file and folders.
+class WindowAndCliTest : public CliTest {
+protected:
+    WindowAndCliTest();
+
+private:
+    const ScopedEnvironment homeVariable_;
+    const ScopedEnvironment configVariable_;
+    const ScopedEnvironment tempVariable_;
 };
 
 // The whole of a file's bytes; empty when it cannot be read.
