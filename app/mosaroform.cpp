@@ -134,6 +134,9 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     listbox_01->setSelectionModel(selection);
     listbox_01->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listbox_01->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every entry is one line of text: with sizes taken as uniform, the view does not lay out
+    // the text of every entry again after each change of a list of thousands.
+    listbox_01->setUniformItemSizes(true);
     listbox_01->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     listbox_01->setLineWidth(2);
     const int listFrame = 2 * listbox_01->frameWidth();

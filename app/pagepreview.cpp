@@ -3,7 +3,6 @@
 
 #include "guarded.h"
 
-#include "photo/imagepreparation.h"
 #include "page/pagefont.h"
 #include "writers/pagepainting.h"
 
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -37,6 +37,16 @@ std::vector<qsizetype> imagesOf(const PlannedPage& page)
     for (const PlannedRow& row : page.rows)
         for (const PlannedCell& cell : row.cells)
             images.push_back(cell.image);
+    return images;
+}
+
+// The images of the pages `first` to `last` of `plan`, as far as it has them.
+QSet<qsizetype> imagesOf(const PagePlan& plan, int first, int last)
+{
+    QSet<qsizetype> images;
+    for (int page = std::max(first, 0); page <= last && page < int(plan.pages.size()); ++page)
+        for (const qsizetype image : imagesOf(plan.pages[std::size_t(page)]))
+            images.insert(image);
     return images;
 }
 
@@ -125,9 +135,11 @@ void PageView::paintEvent(QPaintEvent*)
         painter.drawText(deviceBox(caption.box, actual), textFlags(caption), caption.text);
 }
 
-PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf)
+PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf,
+                         PreviewDecoder decode)
     : QWidget(owner, Qt::Window)
     , savePdf_(std::move(savePdf))
+    , decode_(std::move(decode))
 {
     setWindowTitle(QStringLiteral("ページのプレビュー"));
     // The program ends with its main window, whether this one is open or not.
@@ -209,11 +221,10 @@ int PagePreview::pageCount() const
 
 void PagePreview::showContent(PreviewContent content)
 {
-    pool_.clear();
-    ++contentNumber_;
+    for (auto request = requested_.begin(); request != requested_.end();)
+        request = dropRequest(request);
     pictures_.clear();
     pixels_.clear();
-    requested_.clear();
     content_ = std::move(content);
     font_ = pageTextFont(content_->plan.frame.font);
     lineHeight_ = lineHeightMm(font_);
@@ -226,26 +237,29 @@ void PagePreview::showPage(int page)
     if (!content_ || page < 0 || page >= pageCount())
         return;
     page_ = page;
-    // Only the pictures of the pages next to this one stay decoded.
-    for (auto it = pictures_.begin(); it != pictures_.end();) {
-        bool near = false;
-        for (int p = std::max(0, page - 1); p <= std::min(pageCount() - 1, page + 1); ++p)
-            for (qsizetype image : imagesOf(content_->plan.pages[std::size_t(p)]))
-                near = near || image == it.key();
-        if (near) {
-            ++it;
-        } else {
-            requested_.remove(it.key());
-            it = pictures_.erase(it);
-        }
+    // The pictures of the pages next to this one stay decoded; only those of this page and the
+    // next are still wanted from the workers.
+    const QSet<qsizetype> kept = imagesOf(content_->plan, page - 1, page + 1);
+    for (auto it = pictures_.begin(); it != pictures_.end();)
+        it = kept.contains(it.key()) ? std::next(it) : pictures_.erase(it);
+    const QSet<qsizetype> wanted = imagesOf(content_->plan, page, page + 1);
+    for (auto request = requested_.begin(); request != requested_.end();) {
+        if (wanted.contains(request.key()))
+            ++request;
+        else
+            request = dropRequest(request);
     }
-    pool_.clear();
-    for (auto it = requested_.begin(); it != requested_.end();)
-        it = pictures_.contains(*it) ? std::next(it) : requested_.erase(it);
     requestPictures(page);
     if (page + 1 < pageCount())
         requestPictures(page + 1);
     refresh();
+}
+
+QHash<qsizetype, PagePreview::Wanted>::iterator
+PagePreview::dropRequest(QHash<qsizetype, Wanted>::iterator request)
+{
+    *request.value() = false;
+    return requested_.erase(request);
 }
 
 void PagePreview::requestPictures(int page)
@@ -253,48 +267,55 @@ void PagePreview::requestPictures(int page)
     const PagePlan& plan = content_->plan;
     const double roomWidth = double(plan.geometry.contents_width);
     const double roomHeight = double(plan.geometry.contents_height);
+    const bool quarterTurns = content_->options.quarterTurns;
     for (qsizetype image : imagesOf(plan.pages[std::size_t(page)])) {
-        if (requested_.contains(image))
+        if (pictures_.contains(image) || requested_.contains(image))
             continue;
-        requested_.insert(image);
+        const Wanted wanted = std::make_shared<std::atomic_bool>(true);
+        requested_.insert(image, wanted);
         const QString path = content_->paths.at(image);
-        const bool quarterTurns = content_->options.quarterTurns;
-        const quint64 number = contentNumber_;
-        pool_.start([this, number, image, path, quarterTurns, roomWidth, roomHeight] {
-            PreviewPicture picture;
-            try {
-                picture = previewPicture(path, roomWidth, roomHeight, quarterTurns, PICTURE_BOUND);
-            } catch (const std::exception& e) {
-                // The page shows the picture's room empty; ワード生成 reports the failure.
-                qWarning("preview of %s: %s", qUtf8Printable(path), e.what());
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, number, image, picture = std::move(picture)] {
-                    runGuarded(
-                        [&] { pictureDecoded(number, image, picture.picture, picture.pixels); });
-                },
-                Qt::QueuedConnection);
-        });
+        pool_.start(
+            [this, decode = decode_, wanted, image, path, quarterTurns, roomWidth, roomHeight] {
+                if (!*wanted)
+                    return;
+                PreviewPicture picture;
+                try {
+                    picture = decode(path, roomWidth, roomHeight, quarterTurns, PICTURE_BOUND);
+                } catch (const std::exception& e) {
+                    // The page shows the picture's room empty; ワード生成 reports the failure.
+                    qWarning("preview of %s: %s", qUtf8Printable(path), e.what());
+                }
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, wanted, image, picture = std::move(picture)] {
+                        runGuarded([&] {
+                            pictureDecoded(wanted, image, picture.picture, picture.pixels);
+                        });
+                    },
+                    Qt::QueuedConnection);
+            });
     }
 }
 
-void PagePreview::pictureDecoded(quint64 content, qsizetype image, const QImage& picture,
+void PagePreview::pictureDecoded(const Wanted& request, qsizetype image, const QImage& picture,
                                  QSize pixels)
 {
-    if (content != contentNumber_ || !requested_.contains(image))
+    // A picture no longer wanted, or asked for again since, is not this request's to show.
+    const auto found = requested_.find(image);
+    if (found == requested_.end() || found.value() != request)
         return;
+    requested_.erase(found);
     pictures_.insert(image, picture);
     if (pixels.isValid())
         pixels_.insert(image, pixels);
     refresh();
 }
 
-bool PagePreview::pagePicturesReady() const
+bool PagePreview::picturesReady(int page) const
 {
-    if (!content_ || pageCount() == 0)
+    if (!content_ || page < 0 || page >= pageCount())
         return false;
-    for (qsizetype image : imagesOf(content_->plan.pages[std::size_t(page_)]))
+    for (qsizetype image : imagesOf(content_->plan.pages[std::size_t(page)]))
         if (!pictures_.contains(image))
             return false;
     return true;

@@ -3,15 +3,16 @@
 
 #include "generation/documentassembly.h"
 #include "page/pagelayout.h"
+#include "photo/imagepreparation.h"
 
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,16 +31,25 @@ struct PreviewContent {
 
 class PageView;
 
+// Decodes one picture at reduced size for the preview, on a worker thread: previewPicture's
+// arguments and result.
+using PreviewDecoder = std::function<PreviewPicture(
+    const QString& path, double roomWidth, double roomHeight, bool quarterTurns, QSize bound)>;
+
 // ページのプレビュー: a window of its own that shows the planned pages one at a time, with page
 // titles, the table's grid, the pictures upright at their boxes and the captions. It opens at
-// once; the pictures of the page shown (and of the next) are decoded at reduced size on a pool
-// of worker threads and painted in as they come.
+// once, whatever the list's length: the pictures of the page shown, then those of the next, are
+// decoded at reduced size on a pool of worker threads and painted in as they come. Turning the
+// page drops the pictures asked for pages no longer shown: a worker that has not begun one
+// leaves it, and one that has finishes it for nobody.
 class PagePreview : public QWidget {
     Q_OBJECT
 
 public:
-    // `savePdf` is run by PDFとして保存..., guarded, with the content shown.
-    PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf);
+    // `savePdf` is run by PDFとして保存..., guarded, with the content shown; `decode` makes the
+    // pictures.
+    PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf,
+                PreviewDecoder decode = &previewPicture);
     ~PagePreview() override;
 
     // Shows `content` from its first page, in place of what was shown.
@@ -48,7 +58,9 @@ public:
     int pageIndex() const { return page_; }
     int pageCount() const;
     // Whether every picture of the page shown has been painted.
-    bool pagePicturesReady() const;
+    bool pagePicturesReady() const { return picturesReady(page_); }
+    // Whether every picture of page `page` is decoded, ready to be painted.
+    bool picturesReady(int page) const;
 
     // The controls, for the person and for tests.
     QPushButton* previousButton = nullptr;
@@ -63,20 +75,26 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Whether a picture asked for is still wanted; its worker and this window share it.
+    using Wanted = std::shared_ptr<std::atomic_bool>;
+
     void showPage(int page);
     void requestPictures(int page);
-    void pictureDecoded(quint64 content, qsizetype image, const QImage& picture, QSize pixels);
+    // Tells the worker of `request` that its picture is no longer wanted, and forgets it.
+    QHash<qsizetype, Wanted>::iterator dropRequest(QHash<qsizetype, Wanted>::iterator request);
+    void pictureDecoded(const Wanted& request, qsizetype image, const QImage& picture,
+                        QSize pixels);
     void refresh();
 
     std::function<void(const PreviewContent&)> savePdf_;
+    PreviewDecoder decode_;
     std::optional<PreviewContent> content_;
-    quint64 contentNumber_ = 0; // tells results for an earlier content from the current one's
     int page_ = 0;
     QFont font_;
     double lineHeight_ = 0;
-    QHash<qsizetype, QImage> pictures_; // decoded, for the pages near the one shown
-    QHash<qsizetype, QSize> pixels_;    // full-size pixels, once known
-    QSet<qsizetype> requested_;
+    QHash<qsizetype, QImage> pictures_;  // decoded, for the pages near the one shown
+    QHash<qsizetype, QSize> pixels_;     // full-size pixels, once known
+    QHash<qsizetype, Wanted> requested_; // asked for and not yet decoded
     QScrollArea* scroll_ = nullptr;
     QThreadPool pool_; // last: its tasks finish before anything they report to goes
 };

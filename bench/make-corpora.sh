@@ -9,7 +9,7 @@
 #                        6 JPEGs of 6000 x 4000 (24 megapixels, quality 92, EXIF kept:
 #                        orientations 1 and 6), 5 PNG photos of 4000 x 3000 (12 megapixels,
 #                        8-bit RGB), 5 TIFF scans of 2000 x 3000 (LZW, 8-bit RGB)
-#   CORPUS/scale-N/      N = 100, 1000, 3000: the corpus's 100 JPEGs over and over as hard
+#   CORPUS/scale-N/      N = 100, 1000, 3000, 10000: the corpus's 100 JPEGs over and over as hard
 #                        links, IMG_00001.JPG .. in name order (no disk space, made at once)
 #   CORPUS/phone/        the corpus's IMG_0001.JPG (4000 x 3000) as photo.jpg (a hard link) and
 #                        as phones write it: photo.webp (lossy, quality 85), photo.heic (HEVC
@@ -81,7 +81,7 @@ tiffScan 15 IMG_0040.JPG &
 jpeg24 16 IMG_0017.JPG
 wait
 
-for count in 100 1000 3000; do
+for count in 100 1000 3000 10000; do
     folder=$CORPUS/scale-$count
     rm -rf "$folder"
     mkdir -p "$folder"
@@ -102,4 +102,4 @@ wait
 heif-enc -q 60 -p chroma=420 -A -o "$PHONE/photo.avif" "$PHONE/photo.jpg"
 
 echo "assorted: $(ls "$ASSORTED" | wc -l) files, $(du -sb "$ASSORTED" | cut -f1) bytes; scale-100," \
-     "scale-1000, scale-3000 as hard links; phone: $(ls "$PHONE" | wc -l) files" >&2
+     "scale-1000, scale-3000, scale-10000 as hard links; phone: $(ls "$PHONE" | wc -l) files" >&2

@@ -4,20 +4,17 @@
 #include "core/dialogs.h"
 #include "core/failurereport.h"
 #include "core/paths.h"
+#include "imagelist/listaddition.h"
 #include "listfile.h"
 
 #include <QFileInfo>
 #include <QItemSelection>
 #include <algorithm>
 #include <iterator>
+#include <numeric>
+#include <optional>
 
 namespace {
-
-// A list file that names itself, directly or through others, would otherwise be loaded without
-// end. A list file that is already loading is refused, and at most this many list files load
-// inside one another, the outermost included; a refused one fails like an unreadable file, with
-// its own box, and the one that named it goes on with its next line.
-constexpr int max_list_file_depth = 16;
 
 // Counts a list file as loading for as long as it is in scope.
 class LoadingGuard {
@@ -97,7 +94,7 @@ void ImageList::insert(const QString& filename)
     }
     selection_.clearSelection();
     if (isAcceptedImage(filename)) {
-        append(filename);
+        model_.append({filename});
         select({count() - 1});
     }
     notifyChanged();
@@ -107,6 +104,58 @@ void ImageList::dnd_notify(const QStringList& filenames)
 {
     for (const QString& filename : filenames)
         insert(filename);
+}
+
+void ImageList::insertAll(const QStringList& paths)
+{
+    apply(planAddition(paths));
+}
+
+void ImageList::apply(const ListAddition& addition)
+{
+    if (addition.replacesList)
+        model_.replace(addition.entries);
+    else
+        model_.append(addition.entries);
+    switch (addition.selection) {
+    case ListAddition::Selection::Untouched:
+        break;
+    case ListAddition::Selection::Cleared:
+        selection_.clearSelection();
+        break;
+    case ListAddition::Selection::LastEntry:
+        select({count() - 1});
+        break;
+    }
+    if (addition.currentOnLastEntry)
+        selection_.setCurrentIndex(model_.index(count() - 1), QItemSelectionModel::NoUpdate);
+
+    // The boxes and the refresh come in the order that inserting path by path gives them.
+    const auto& failures = addition.failures;
+    const qsizetype refreshAt =
+        addition.refresh ? addition.refresh->afterFailures : qsizetype(failures.size());
+    for (qsizetype i = 0; i < refreshAt; ++i)
+        failedToLoad(failures[std::size_t(i)].name, failures[std::size_t(i)].reason);
+    if (!addition.refresh)
+        return;
+    const ListAddition::Refresh& refresh = *addition.refresh;
+    std::optional<int> endedLoad;
+    try {
+        notifyChanged();
+    } catch (const std::exception&) {
+        // Outside a list file the failure ends the adding; inside one it ends that load, with
+        // the file's box, and what named that file goes on.
+        if (refresh.within.empty())
+            throw;
+        failedToLoad(refresh.innermostListFile, asMosaroError(std::current_exception()).reason());
+        endedLoad = refresh.within.back();
+    }
+    for (qsizetype i = refreshAt; i < qsizetype(failures.size()); ++i) {
+        const ListAddition::FailedListFile& failure = failures[std::size_t(i)];
+        if (!endedLoad || std::find(failure.within.cbegin(), failure.within.cend(), *endedLoad) ==
+                              failure.within.cend())
+            failedToLoad(failure.name, failure.reason);
+    }
 }
 
 QStringList ImageList::get_file_list() const
@@ -119,40 +168,77 @@ int ImageList::count() const
     return model_.rowCount();
 }
 
+// Read from the selection's ranges: asking the selection model row by row takes a time that
+// grows with the square of the rows selected apart.
 QList<int> ImageList::selectedRows() const
 {
     QList<int> rows;
-    for (const QModelIndex& index : selection_.selectedRows())
-        rows.append(index.row());
+    for (const QItemSelectionRange& range : selection_.selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 void ImageList::deleteSelected()
 {
     const QList<int> rows = selectedRows();
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
-        model_.removeRows(*row, 1);
     selection_.clearSelection();
+    if (rows.isEmpty())
+        return;
+    std::vector<bool> removed(static_cast<std::size_t>(count()), false);
+    for (const int row : rows)
+        removed[std::size_t(row)] = true;
+    QStringList kept;
+    kept.reserve(count() - rows.size());
+    std::vector<int> rowOf(static_cast<std::size_t>(count()), -1);
+    for (int row = 0; row < count(); ++row) {
+        if (!removed[std::size_t(row)]) {
+            rowOf[std::size_t(row)] = int(kept.size());
+            kept.append(model_.stringList().at(row));
+        }
+    }
+    // A removed current entry leaves the current one where removing the rows one by one from the
+    // bottom leaves it: on the nearest entry kept above it, else on the nearest below.
+    const int current = selection_.currentIndex().row();
+    if (current >= 0 && removed[std::size_t(current)]) {
+        int neighbour = current;
+        while (neighbour >= 0 && removed[std::size_t(neighbour)])
+            --neighbour;
+        if (neighbour < 0) {
+            neighbour = current;
+            while (neighbour < count() && removed[std::size_t(neighbour)])
+                ++neighbour;
+        }
+        if (neighbour < count())
+            rowOf[std::size_t(current)] = rowOf[std::size_t(neighbour)];
+    }
+    model_.rearrange(std::move(kept), rowOf);
 }
 
 void ImageList::reorder(const QStringList& ordered)
 {
     selection_.clear();
-    model_.setStringList(ordered);
+    model_.replace(ordered);
 }
 
+// Each selected entry changes places with the one above it, top down, so that adjacent selected
+// entries move as a block.
 bool ImageList::moveUp()
 {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.first() == 0)
         return false;
+    std::vector<int> order(static_cast<std::size_t>(count()));
+    std::iota(order.begin(), order.end(), 0);
     QList<int> moved;
+    moved.reserve(rows.size());
     for (const int row : rows) {
-        swap(row - 1, row);
+        std::swap(order[std::size_t(row - 1)], order[std::size_t(row)]);
         moved.append(row - 1);
     }
-    select(moved);
+    moveEntries(order, moved);
     return true;
 }
 
@@ -161,13 +247,33 @@ bool ImageList::moveDown()
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.last() == count() - 1)
         return false;
+    std::vector<int> order(static_cast<std::size_t>(count()));
+    std::iota(order.begin(), order.end(), 0);
     QList<int> moved;
+    moved.reserve(rows.size());
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        swap(*row, *row + 1);
-        moved.prepend(*row + 1);
+        std::swap(order[std::size_t(*row)], order[std::size_t(*row + 1)]);
+        moved.append(*row + 1);
     }
-    select(moved);
+    std::reverse(moved.begin(), moved.end());
+    moveEntries(order, moved);
     return true;
+}
+
+void ImageList::moveEntries(const std::vector<int>& order, const QList<int>& selected)
+{
+    const QStringList& entries = model_.stringList();
+    QStringList moved;
+    moved.reserve(entries.size());
+    std::vector<int> rowOf(order.size());
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        moved.append(entries.at(order[row]));
+        rowOf[std::size_t(order[row])] = int(row);
+    }
+    // Cleared first, so that the selection does not follow each moved entry on its own.
+    selection_.clearSelection();
+    model_.rearrange(std::move(moved), rowOf);
+    select(selected);
 }
 
 // Everything from reading the file to adding its last line stands under one catch, so that a
@@ -187,42 +293,36 @@ void ImageList::loadListFile(const QString& filename)
                 filename);
         const QStringList lines = readListFile(filename);
         const Announcement announcement(listFileLoading_, listFileLoaded_, lines);
-        model_.setStringList({});
+        model_.replace({});
         if (lines.isEmpty())
             notifyChanged();
         for (const QString& line : lines)
             insert(line);
     } catch (const std::exception&) {
-        const MosaroError failure = asMosaroError(std::current_exception());
-        reportFailure("list file not loaded",
-                      MosaroError(QStringLiteral("ファイル「") + filename +
-                                      QStringLiteral("」の読み込みに失敗しました。"),
-                                  failure.reason(), filename),
-                      dialogs_);
+        failedToLoad(filename, asMosaroError(std::current_exception()).reason());
     }
 }
 
-void ImageList::append(const QString& path)
+void ImageList::failedToLoad(const QString& filename, const QString& reason)
 {
-    const int row = count();
-    model_.insertRows(row, 1);
-    model_.setData(model_.index(row), path);
+    reportFailure("list file not loaded",
+                  MosaroError(QStringLiteral("ファイル「") + filename +
+                                  QStringLiteral("」の読み込みに失敗しました。"),
+                              reason, filename),
+                  dialogs_);
 }
 
-void ImageList::swap(int upper, int lower)
-{
-    const QModelIndex upperIndex = model_.index(upper);
-    const QModelIndex lowerIndex = model_.index(lower);
-    const QVariant upperText = upperIndex.data();
-    model_.setData(upperIndex, lowerIndex.data());
-    model_.setData(lowerIndex, upperText);
-}
-
+// Runs of adjacent rows go in as one range each.
 void ImageList::select(const QList<int>& rows)
 {
     QItemSelection selection;
-    for (const int row : rows)
-        selection.select(model_.index(row), model_.index(row));
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.append(QItemSelectionRange(model_.index(rows[first]), model_.index(rows[last])));
+        first = last + 1;
+    }
     selection_.select(selection, QItemSelectionModel::ClearAndSelect);
     if (!rows.isEmpty())
         selection_.setCurrentIndex(model_.index(rows.first()), QItemSelectionModel::NoUpdate);

@@ -43,19 +43,6 @@ int compareNumbers(QStringView left, QStringView right)
     return a.compare(b);
 }
 
-std::optional<QDateTime> shootingTime(const QString& path)
-{
-    try {
-        const QDateTime time = imageTime(TimeSource::Taken, path);
-        if (time.isValid())
-            return time;
-    } catch (...) {
-        // A file whose time cannot be read is sorted last, not a reason to stop.
-        logFailure("shooting time not read");
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 int compareNaturally(const QString& left, const QString& right)
@@ -87,10 +74,19 @@ int compareNaturally(const QString& left, const QString& right)
 
 QStringList sortedByShootingTime(const QStringList& paths)
 {
+    std::vector<TimeReading> times = readEachTime(paths, TimeSource::Taken);
     std::vector<std::pair<std::optional<QDateTime>, QString>> timed;
     timed.reserve(std::size_t(paths.size()));
-    for (const QString& path : paths)
-        timed.emplace_back(shootingTime(path), path);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        TimeReading& reading = times[std::size_t(i)];
+        std::optional<QDateTime> time;
+        if (reading.failure)
+            // A file whose time cannot be read is sorted last, not a reason to stop.
+            logFailure("shooting time not read", reading.failure);
+        else if (reading.time.isValid())
+            time = std::move(reading.time);
+        timed.emplace_back(std::move(time), paths.at(i));
+    }
     std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
         if (!a.first || !b.first)
             return a.first.has_value() && !b.first.has_value();

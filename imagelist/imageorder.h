@@ -7,7 +7,9 @@
 // order.
 
 // By shooting time as TimeSource::Taken finds it (EXIF DateTimeOriginal, else the file's
-// creation time), oldest first. A file whose time cannot be read goes after all the others.
+// creation time), oldest first. A file whose time cannot be read goes after all the others. The
+// times are read on a few threads, and what a file's EXIF says is kept while the file does not
+// change, so a list sorted again opens none of them again.
 QStringList sortedByShootingTime(const QStringList& paths);
 
 // By file name without folder, in natural order: runs of digits compare by their value (IMG_2

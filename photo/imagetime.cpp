@@ -2,10 +2,14 @@
 #include "photo/imagetime.h"
 
 #include "core/mosaroerror.h"
-#include "photo/exif.h"
+#include "core/orderedworkers.h"
+#include "photo/shootingtimecache.h"
 #include "platform/platform.h"
 
 #include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -61,7 +65,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
 // EXIF writes "YYYY:MM:DD HH:MM:SS"; its first two colons become the dashes of an ISO date.
 std::optional<QDateTime> dateTimeOriginal(const QString& path)
 {
-    std::optional<QString> text = ExifData::read(path).text(ExifData::DateTimeOriginal);
+    std::optional<QString> text = ShootingTimeCache::shared().dateTimeOriginal(path);
     if (!text)
         return std::nullopt;
     for (int replaced = 0; replaced < 2; ++replaced) {
@@ -81,6 +85,49 @@ QDateTime lastModified(const QString& path)
         throw MosaroError::technical(
             QStringLiteral("cannot read the modification time of %1").arg(path), path);
     return modified.toLocalTime();
+}
+
+// Reading a file's times is mostly waiting for the disk, so a few more threads than cores keep
+// it busy; the current time is no file's and is taken in list order on the caller's thread.
+int readingThreads(qsizetype count, TimeSource source)
+{
+    if (source == TimeSource::Now || count < 2)
+        return 1;
+    return int(std::min<qsizetype>(count, 2 * std::max(QThread::idealThreadCount(), 1)));
+}
+
+// Times known already take a look at the file each; handed from thread to thread one by one,
+// they would wait on one another more than they work.
+constexpr qsizetype times_per_task = 64;
+
+TimeReading readTime(TimeSource source, const QString& path)
+{
+    TimeReading outcome;
+    try {
+        outcome.time = imageTime(source, path);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+// Reads the times of `paths` on worker threads, a bounded number ahead of the one taken, and
+// hands each to `take` in list order for as long as it answers true.
+template <typename Take> void readInOrder(const QStringList& paths, TimeSource source, Take take)
+{
+    const qsizetype tasks = (paths.size() + times_per_task - 1) / times_per_task;
+    OrderedWorkers<std::vector<TimeReading>> workers(
+        tasks, readingThreads(tasks, source), [&](qsizetype task, std::monostate&) {
+            std::vector<TimeReading> outcomes;
+            const qsizetype end = std::min(paths.size(), (task + 1) * times_per_task);
+            for (qsizetype index = task * times_per_task; index < end; ++index)
+                outcomes.push_back(readTime(source, paths.at(index)));
+            return outcomes;
+        });
+    for (qsizetype task = 0; task < tasks; ++task)
+        for (TimeReading& outcome : workers.take())
+            if (!take(std::move(outcome)))
+                return;
 }
 
 } // namespace
@@ -106,13 +153,24 @@ ListTimes readTimes(const QStringList& paths, TimeSource source)
 {
     ListTimes result;
     result.times.reserve(std::size_t(paths.size()));
-    for (const QString& path : paths) {
-        try {
-            result.times.push_back(imageTime(source, path));
-        } catch (...) {
-            result.failure = std::current_exception();
-            break;
+    readInOrder(paths, source, [&](TimeReading outcome) {
+        if (outcome.failure) {
+            result.failure = outcome.failure;
+            return false;
         }
-    }
+        result.times.push_back(std::move(outcome.time));
+        return true;
+    });
     return result;
+}
+
+std::vector<TimeReading> readEachTime(const QStringList& paths, TimeSource source)
+{
+    std::vector<TimeReading> times;
+    times.reserve(std::size_t(paths.size()));
+    readInOrder(paths, source, [&](TimeReading outcome) {
+        times.push_back(std::move(outcome));
+        return true;
+    });
+    return times;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -13,6 +14,11 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -114,6 +120,30 @@ QDateTime fileCreationTime(const QString& path)
     if (!created.isValid())
         throw failure(QStringLiteral("cannot read the creation time of %1").arg(path), path);
     return created.toLocalTime();
+}
+
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(reinterpret_cast<const wchar_t*>(path.utf16()), GetFileExInfoStandard,
+                              &data))
+        return std::nullopt;
+    return FileStamp{(std::int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     (std::int64_t(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                         data.ftLastWriteTime.dwLowDateTime};
+#else
+    struct stat status {};
+    if (stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+#ifdef __APPLE__
+    const timespec modified = status.st_mtimespec;
+#else
+    const timespec modified = status.st_mtim;
+#endif
+    return FileStamp{std::int64_t(status.st_size),
+                     std::int64_t(modified.tv_sec) * 1000000000 + modified.tv_nsec};
+#endif
 }
 
 std::optional<QString> decodeDefaultCodePage(const QByteArray& bytes)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,17 @@ QString templatePath(const QString& programFolder);
 // time where the file system records one, else the time of the last status change.
 // Throws when the file's times cannot be read.
 QDateTime fileCreationTime(const QString& path);
+
+// What tells one version of a file from another without reading it: its size and the time it
+// was last written, to the finest the file system keeps (nanoseconds here, 100 ns on Windows).
+struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t modified = 0; // in the system's own units since its own epoch
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// The stamp of the file at `path`, in one look at the file; empty when it cannot be read.
+std::optional<FileStamp> fileStamp(const QString& path);
 
 // Text in the system's default code page: the ANSI code page on Windows, the locale's encoding
 // (UTF-8) elsewhere. Empty when the bytes do not decode or the text does not encode.

@@ -1,0 +1,352 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Figures for a list of thousands of photos, run by hand offscreen on make-corpora.sh's
+// scale-10000 (see README.md). Each mode runs in a process of its own, so that "the first time"
+// starts with no time known to the program. The list is shown as the window shows it, in a list
+// view of its model and selection, and a figure runs until the view has painted the result.
+//
+//   mosaro_listbench sort FOLDER [uniform]   the list of FOLDER's photos added at once, then
+//                                            sorted by 撮影日時 the first time and again, and by
+//                                            file name
+//   mosaro_listbench moves FOLDER [uniform]  ↑ and ↓ with a tenth of the list selected, apart
+//                                            and as a block, and 選択を削除 of half of it
+//   mosaro_listbench preview FOLDER          ページのプレビュー of the list: the window open, the
+//                                            first time and again, and the next page once decoded
+//
+// "uniform" has the list view take every line's size from the first (setUniformItemSizes).
+
+#include "app/pagepreview.h"
+#include "core/dialogs.h"
+#include "generation/pdfgeneration.h"
+#include "imagelist/imagelist.h"
+#include "imagelist/imageorder.h"
+#include "imagelist/listfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+QStringList photosIn(const QString& folder)
+{
+    const QDir dir(folder);
+    QStringList paths;
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.JPG"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        paths.append(dir.filePath(name));
+    if (paths.isEmpty())
+        throw std::runtime_error("no photos in " + folder.toStdString() +
+                                 ": make them with make-corpora.sh");
+    return paths;
+}
+
+void figure(const char* name, double value, const char* unit)
+{
+    std::printf("%-44s %10.1f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+double millisecondsSince(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+class SilentDialogs : public Dialogs {
+public:
+    void information(const QString&, const QString&) override {}
+    void error(const QString&, const QString& message) override
+    {
+        throw std::runtime_error(message.toStdString());
+    }
+    Answer question(const QString&, const QString&) override { return Answer::No; }
+    QString saveFileName(const QString&, const QString&, const QList<FileType>&,
+                         const QString&) override
+    {
+        return {};
+    }
+};
+
+// Counts the paint events a widget has finished.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget)
+        : widget_(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    int painted() const { return painted_; }
+
+    // Runs the event loop until the widget has painted after `since` paints, or two seconds.
+    void waitForPaintAfter(int since) const
+    {
+        QElapsedTimer limit;
+        limit.start();
+        while (painted_ <= since && limit.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (painted_ <= since)
+            throw std::runtime_error("the widget did not paint");
+    }
+
+protected:
+    // Counted as the paint event arrives; the widget draws before the event loop returns to
+    // the one who waits.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            ++painted_;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    int painted_ = 0;
+};
+
+// The window's list: the image list in a list view of ten lines, as MosaroApplication sets it up,
+// or with every line taken as high and wide as the first, which spares the view laying out the
+// text of every entry to find its size.
+class ShownList {
+public:
+    explicit ShownList(bool uniformItemSizes)
+    {
+        view.setUniformItemSizes(uniformItemSizes);
+        view.setModel(list.model());
+        view.setSelectionModel(list.selectionModel());
+        view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view.resize(view.fontMetrics().averageCharWidth() * 92,
+                    view.fontMetrics().lineSpacing() * 10);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            throw std::runtime_error("the list view is not shown");
+    }
+
+    // Milliseconds from running `change` to the view's painting what it did.
+    double timed(const std::function<void(ImageList&)>& change)
+    {
+        const int before = paints.painted();
+        QElapsedTimer timer;
+        timer.start();
+        change(list);
+        paints.waitForPaintAfter(before);
+        return millisecondsSince(timer);
+    }
+
+    void select(const std::vector<int>& rows)
+    {
+        QItemSelection selection;
+        for (const int row : rows)
+            selection.select(list.model()->index(row), list.model()->index(row));
+        list.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        list.selectionModel()->setCurrentIndex(list.model()->index(rows.front()),
+                                               QItemSelectionModel::NoUpdate);
+        QCoreApplication::processEvents();
+    }
+
+    SilentDialogs dialogs;
+    ImageList list{dialogs};
+    QListView view;
+    PaintCounter paints{view.viewport()};
+};
+
+// The photos in an order of their own: every seventh, over and over, so that neither sort finds
+// them sorted.
+QStringList shuffled(const QStringList& paths)
+{
+    QStringList mixed;
+    for (int start = 0; start < 7; ++start)
+        for (qsizetype i = start; i < paths.size(); i += 7)
+            mixed.append(paths.at(i));
+    return mixed;
+}
+
+int sort(const QString& folder, bool uniformItemSizes)
+{
+    const QStringList photos = shuffled(photosIn(folder));
+    std::printf("photos: %lld\n", static_cast<long long>(photos.size()));
+    ShownList shown(uniformItemSizes);
+    figure("added at once (ms)", shown.timed([&](ImageList& list) { list.insertAll(photos); }),
+           "ms");
+    const QTemporaryDir dir;
+    const QString listFile = dir.filePath(QStringLiteral("photos.txt"));
+    writeListFile(listFile, photos);
+    figure("list file added at once (ms)",
+           shown.timed([&](ImageList& list) { list.insertAll({listFile}); }), "ms");
+
+    const auto byTime = [](ImageList& list) {
+        list.reorder(sortedByShootingTime(list.get_file_list()));
+    };
+    figure("sort by time taken, first time (ms)", shown.timed(byTime), "ms");
+    figure("sort by time taken, times known (ms)", shown.timed(byTime), "ms");
+    figure("sort by file name (ms)", shown.timed([](ImageList& list) {
+        list.reorder(sortedByFileName(list.get_file_list()));
+    }),
+           "ms");
+    return 0;
+}
+
+int moves(const QString& folder, bool uniformItemSizes)
+{
+    const QStringList photos = photosIn(folder);
+    const int count = int(photos.size());
+    std::printf("photos: %d\n", count);
+    ShownList shown(uniformItemSizes);
+    shown.list.insertAll(photos);
+    QCoreApplication::processEvents();
+
+    struct Selection {
+        const char* up;
+        const char* down;
+        std::vector<int> rows;
+    };
+    std::vector<int> everyTenth;
+    for (int row = 5; row < count; row += 10)
+        everyTenth.push_back(row);
+    std::vector<int> block(std::size_t(count / 10));
+    std::iota(block.begin(), block.end(), count / 2);
+    for (const Selection& selection :
+         {Selection{"up, every tenth selected (ms)", "down, every tenth selected (ms)", everyTenth},
+          Selection{"up, a block of a tenth selected (ms)", "down, a block of a tenth (ms)",
+                    block}}) {
+        shown.select(selection.rows);
+        figure(selection.up, shown.timed([](ImageList& list) { list.moveUp(); }), "ms");
+        figure(selection.down, shown.timed([](ImageList& list) { list.moveDown(); }), "ms");
+    }
+
+    std::vector<int> everyOther;
+    for (int row = 0; row < count; row += 2)
+        everyOther.push_back(row);
+    shown.select(everyOther);
+    figure("delete every other entry (ms)",
+           shown.timed([](ImageList& list) { list.deleteSelected(); }), "ms");
+    shown.list.reorder(photos);
+    std::vector<int> half(std::size_t(count / 2));
+    std::iota(half.begin(), half.end(), count / 4);
+    shown.select(half);
+    figure("delete a block of half the entries (ms)",
+           shown.timed([](ImageList& list) { list.deleteSelected(); }), "ms");
+    return 0;
+}
+
+// The window opens on the plan of the list as the ページのプレビュー command makes it, and the
+// figure runs until its page has been painted.
+double openPreview(PagePreview& preview, const GenerationOptions& options,
+                   const QStringList& photos)
+{
+    PaintCounter paints(preview.view);
+    SilentDialogs dialogs;
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<PagePlan> plan = planGeneration(options, photos, dialogs);
+    if (!plan)
+        throw std::runtime_error("no plan");
+    preview.showContent({std::move(*plan), options, photos});
+    preview.show();
+    preview.raise();
+    paints.waitForPaintAfter(0);
+    return millisecondsSince(timer);
+}
+
+void waitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done()) {
+        if (limit.elapsed() > 60000)
+            throw std::runtime_error("gave up waiting");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+int preview(const QString& folder)
+{
+    const QStringList photos = photosIn(folder);
+    std::printf("photos: %lld\n", static_cast<long long>(photos.size()));
+    GenerationOptions options;
+    options.paper = paperNamed(QStringLiteral("A4"));
+    options.orientation = PageOrientation::Portrait;
+    options.rows = 2;
+    options.columns = 2;
+    options.time = TimeSource::Taken;
+    options.pageTitle = QStringLiteral("写真一覧(%Y/%m/%d)");
+    options.caption = QStringLiteral("(%N) %F");
+    options.quarterTurns = true;
+    options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
+
+    PagePreview preview(nullptr, [](const PreviewContent&) {});
+    preview.resize(720, 900);
+    figure("window open, first time (ms)", openPreview(preview, options, photos), "ms");
+    waitUntil([&] { return preview.picturesReady(0); });
+    figure("window open again, times known (ms)", openPreview(preview, options, photos), "ms");
+
+    // Each page ahead, once its pictures are decoded.
+    std::vector<double> turns;
+    PaintCounter paints(preview.view);
+    for (int turn = 0; turn < 10; ++turn) {
+        const int next = preview.pageIndex() + 1;
+        waitUntil([&] { return preview.picturesReady(next); });
+        const int before = paints.painted();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(preview.nextButton, Qt::LeftButton);
+        paints.waitForPaintAfter(before);
+        turns.push_back(millisecondsSince(timer));
+        if (preview.pageIndex() != next)
+            throw std::runtime_error("the page did not turn");
+    }
+    std::sort(turns.begin(), turns.end());
+    figure("next page once decoded, median (ms)", turns[turns.size() / 2], "ms");
+    figure("next page once decoded, slowest (ms)", turns.back(), "ms");
+
+    // Paging ahead without waiting: the pictures of the pages passed are dropped, and the page
+    // reached shows its own as soon as the workers are free of the ones they hold.
+    QElapsedTimer ahead;
+    ahead.start();
+    for (int click = 0; click < 20; ++click)
+        QTest::mouseClick(preview.nextButton, Qt::LeftButton);
+    waitUntil([&] { return preview.pagePicturesReady(); });
+    figure("20 pages ahead at once, pictures shown (ms)", millisecondsSince(ahead), "ms");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        const bool uniform = args.size() == 4 && args[3] == u"uniform";
+        if ((args.size() == 3 || uniform) && args[1] == u"sort")
+            return sort(args[2], uniform);
+        if ((args.size() == 3 || uniform) && args[1] == u"moves")
+            return moves(args[2], uniform);
+        if (args.size() == 3 && args[1] == u"preview")
+            return preview(args[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mosaro_listbench: %s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: mosaro_listbench sort|moves FOLDER [uniform]\n"
+                         "       mosaro_listbench preview FOLDER\n");
+    return 2;
+}
