@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <exiv2/exiv2.hpp>
@@ -15,13 +17,24 @@
 
 namespace {
 
+// The XMP toolkit inside exiv2 shares its registry of namespaces between threads, guarded by the
+// lock it is given.
+void lockXmpToolkit(void* mutex, bool lock)
+{
+    if (lock)
+        static_cast<std::mutex*>(mutex)->lock();
+    else
+        static_cast<std::mutex*>(mutex)->unlock();
+}
+
 // exiv2 keeps process-wide state: its XMP parser must be set up once before images are read from
 // several threads, and its log would otherwise write warnings about damaged files to stderr.
 void initialiseExiv2()
 {
     static std::once_flag once;
+    static std::mutex xmpToolkit;
     std::call_once(once, [] {
-        Exiv2::XmpParser::initialize();
+        Exiv2::XmpParser::initialize(lockXmpToolkit, &xmpToolkit);
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     });
 }
@@ -59,25 +72,147 @@ bool isPhotoFormat(int imageType)
     return false;
 }
 
+// The EXIF block of a HEIF file into `exif`; returns the block's byte order.
+Exiv2::ByteOrder decodeHeifExif(const QByteArray& imageBytes, Exiv2::ExifData& exif)
+{
+    const QByteArray block = heifExifBlock(imageBytes);
+    if (block.isEmpty() || block.size() > std::numeric_limits<uint32_t>::max())
+        return Exiv2::invalidByteOrder;
+    return Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()),
+                                     static_cast<uint32_t>(block.size()));
+}
+
+// The image in memory as exiv2 reads it, its metadata not read yet; none for formats other than
+// the photo formats.
+auto openPhoto(const QByteArray& imageBytes)
+{
+    auto image =
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(imageBytes.constData()),
+                                  static_cast<long>(imageBytes.size()));
+    if (image.get() != nullptr && !isPhotoFormat(image->imageType()))
+        image.reset();
+    return image;
+}
+
 // The EXIF data of an image in memory. exiv2 reads a HEIF file's only when told to, and then
 // through a parser of its own; libheif, which decodes the picture, hands over the block instead.
 Exiv2::ExifData readExif(const QByteArray& imageBytes)
 {
+    Exiv2::ExifData exif;
     if (isHeif(imageBytes)) {
-        const QByteArray block = heifExifBlock(imageBytes);
-        Exiv2::ExifData exif;
-        if (!block.isEmpty() && block.size() <= std::numeric_limits<uint32_t>::max())
-            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()),
-                                      static_cast<uint32_t>(block.size()));
+        decodeHeifExif(imageBytes, exif);
         return exif;
     }
-    const auto image =
-        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(imageBytes.constData()),
-                                  static_cast<long>(imageBytes.size()));
-    if (image.get() == nullptr || !isPhotoFormat(image->imageType()))
-        return {};
+    const auto image = openPhoto(imageBytes);
+    if (image.get() == nullptr)
+        return exif;
     image->readMetadata();
     return image->exifData();
+}
+
+struct Metadata {
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    std::string xmpPacket;
+    Exiv2::ByteOrder exifByteOrder = Exiv2::invalidByteOrder;
+};
+
+// Every kind of metadata of an image in memory; HEIF's EXIF block and XMP packet through libheif.
+Metadata readMetadata(const QByteArray& imageBytes)
+{
+    Metadata metadata;
+    if (isHeif(imageBytes)) {
+        metadata.exifByteOrder = decodeHeifExif(imageBytes, metadata.exif);
+        metadata.xmpPacket = heifXmpPacket(imageBytes).toStdString();
+        if (!metadata.xmpPacket.empty() &&
+            Exiv2::XmpParser::decode(metadata.xmp, metadata.xmpPacket) != 0)
+            logFailure("XMP data not read",
+                       MosaroError::technical(QStringLiteral("the XMP packet does not parse")));
+        return metadata;
+    }
+    const auto image = openPhoto(imageBytes);
+    if (image.get() == nullptr)
+        return metadata;
+    image->readMetadata();
+    metadata.exif = image->exifData();
+    metadata.iptc = image->iptcData();
+    metadata.xmp = image->xmpData();
+    // Else exiv2 hands out the packet that it makes anew of what it parsed.
+    image->writeXmpFromPacket(true);
+    metadata.xmpPacket = image->xmpPacket();
+    metadata.exifByteOrder = image->byteOrder();
+    return metadata;
+}
+
+std::optional<QByteArray> bytesOf(const Exiv2::Value& value, Exiv2::ByteOrder byteOrder)
+{
+    const long size = value.size();
+    if (size <= 0)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(size), '\0');
+    // Copied in the block's own byte order, UTF-16 in a UserComment stays as stored.
+    value.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), byteOrder);
+    return bytes;
+}
+
+// The entry of `key` in exiv2's ExifData, IptcData or XmpData; null when there is none.
+template <typename Data, typename Key>
+auto entryOf(const Data& data, const Key& key) -> decltype(&*data.findKey(key))
+{
+    const auto found = data.findKey(key);
+    return found == data.end() ? nullptr : &*found;
+}
+
+// The languages of the alternatives of the packet's first dc:description, in the packet's order.
+QStringList descriptionLanguages(const std::string& packet)
+{
+    const QString dublinCore = QStringLiteral("http://purl.org/dc/elements/1.1/");
+    const QString rdf = QStringLiteral("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+    const QString xml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+    QXmlStreamReader reader(QByteArray::fromStdString(packet));
+    QStringList languages;
+    int depth = 0; // inside dc:description when positive
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        const bool isDescription =
+            reader.namespaceUri() == dublinCore && reader.name() == u"description";
+        if (reader.isStartElement()) {
+            if (depth > 0 || isDescription)
+                ++depth;
+            if (depth > 0 && reader.namespaceUri() == rdf && reader.name() == u"li")
+                languages.append(reader.attributes().value(xml, QStringLiteral("lang")).toString());
+        } else if (reader.isEndElement() && depth > 0 && --depth == 0) {
+            break;
+        }
+    }
+    return languages;
+}
+
+// exiv2 keeps the language alternatives in a map sorted by language, which loses the order in
+// which the packet lists them: the packet's own XML gives it back.
+std::vector<std::pair<QString, QString>> xmpDescriptionOf(const Metadata& metadata)
+{
+    const Exiv2::Xmpdatum* description = entryOf(metadata.xmp, Exiv2::XmpKey("Xmp.dc.description"));
+    if (description == nullptr)
+        return {};
+    const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&description->value());
+    if (alternatives == nullptr)
+        return {{QString(), QString::fromStdString(description->toString())}};
+    std::vector<std::pair<QString, QString>> texts;
+    for (const auto& [language, text] : alternatives->value_)
+        texts.emplace_back(QString::fromStdString(language), QString::fromStdString(text));
+    const QStringList order = descriptionLanguages(metadata.xmpPacket);
+    auto position = [&order](const QString& language) {
+        for (qsizetype i = 0; i < order.size(); ++i)
+            if (order[i].compare(language, Qt::CaseInsensitive) == 0)
+                return i;
+        return order.size();
+    };
+    std::stable_sort(texts.begin(), texts.end(), [&position](const auto& a, const auto& b) {
+        return position(a.first) < position(b.first);
+    });
+    return texts;
 }
 
 } // namespace
@@ -146,4 +281,67 @@ std::optional<long> ExifData::integer(std::uint16_t tag) const
     if (const auto* value = std::get_if<long>(&found->second))
         return *value;
     return std::nullopt;
+}
+
+StoredDescriptions StoredDescriptions::fromBytes(const QByteArray& imageBytes) noexcept
+{
+    StoredDescriptions stored;
+    if (imageBytes.isEmpty() || imageBytes.size() > LONG_MAX)
+        return stored;
+    try {
+        initialiseExiv2();
+        const Metadata metadata = readMetadata(imageBytes);
+        const Exiv2::ByteOrder byteOrder = metadata.exifByteOrder == Exiv2::invalidByteOrder
+                                               ? Exiv2::littleEndian
+                                               : metadata.exifByteOrder;
+        stored.exifIsBigEndian = byteOrder == Exiv2::bigEndian;
+        stored.xmpDescription = xmpDescriptionOf(metadata);
+        if (const auto* caption =
+                entryOf(metadata.iptc, Exiv2::IptcKey("Iptc.Application2.Caption")))
+            stored.iptcCaption = bytesOf(caption->value(), byteOrder);
+        if (const auto* charset =
+                entryOf(metadata.iptc, Exiv2::IptcKey("Iptc.Envelope.CharacterSet")))
+            stored.iptcCaptionIsUtf8 = charset->toString() == "\x1b%G";
+        if (const auto* comment = entryOf(metadata.exif, Exiv2::ExifKey("Exif.Image.XPComment")))
+            stored.xpComment = bytesOf(comment->value(), byteOrder);
+        if (const auto* text =
+                entryOf(metadata.exif, Exiv2::ExifKey("Exif.Image.ImageDescription")))
+            stored.imageDescription = bytesOf(text->value(), byteOrder);
+        if (const auto* comment = entryOf(metadata.exif, Exiv2::ExifKey("Exif.Photo.UserComment")))
+            stored.userComment = bytesOf(comment->value(), byteOrder);
+    } catch (...) {
+        logFailure("metadata not read for the description");
+        return StoredDescriptions();
+    }
+    return stored;
+}
+
+StoredDescriptions StoredDescriptions::read(const QString& path) noexcept
+{
+    try {
+        // Opening a named pipe or a device would wait for a writer that never comes.
+        if (!QFileInfo(path).isFile()) {
+            logFailure(
+                "metadata not read for the description",
+                MosaroError::technical(QStringLiteral("%1 is no regular file").arg(path), path));
+            return StoredDescriptions();
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            logFailure(
+                "metadata not read for the description",
+                MosaroError::technical(
+                    QStringLiteral("cannot open %1: %2").arg(path, file.errorString()), path));
+            return StoredDescriptions();
+        }
+        const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+        if (mapped == nullptr)
+            return fromBytes(file.readAll());
+        return fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                                 static_cast<qsizetype>(file.size())));
+    } catch (...) {
+        logFailure("metadata not read for the description",
+                   MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
+        return StoredDescriptions();
+    }
 }

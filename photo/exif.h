@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
+
+// The image's metadata as the rest of the program needs it. The only place that talks to exiv2:
+// its types and exceptions stay inside exif.cpp.
 
 // The EXIF tags of an image as one map of the main directory (IFD0) and the Exif sub-directory.
-// The only place that talks to exiv2: its types and exceptions stay inside exif.cpp.
 class ExifData {
 public:
     static constexpr std::uint16_t Orientation = 274;
@@ -29,4 +33,29 @@ public:
 
 private:
     std::map<std::uint16_t, std::variant<QString, long>> tags_;
+};
+
+// What an image stores that may describe it, each text as stored: which of them is the
+// description, and how its bytes decode, is photodescription.cpp's to decide. JPEG, TIFF, PNG and
+// WebP files are read by exiv2 (WebP holds no IPTC data); HEIF files (HEIC, AVIF) through libheif,
+// their EXIF block and XMP packet. A value that is absent is empty.
+struct StoredDescriptions {
+    // XMP dc:description as (language, text) pairs in the packet's order, "x-default" among them;
+    // one pair with an empty language when the property is no language alternative.
+    std::vector<std::pair<QString, QString>> xmpDescription;
+    // IPTC Caption-Abstract (2:120), and whether the coded character set (1:90) is UTF-8.
+    std::optional<QByteArray> iptcCaption;
+    bool iptcCaptionIsUtf8 = false;
+    // EXIF XPComment and ImageDescription of the main directory, and UserComment of the Exif
+    // directory, charset prefix included.
+    std::optional<QByteArray> xpComment;
+    std::optional<QByteArray> imageDescription;
+    std::optional<QByteArray> userComment;
+    // The byte order of the EXIF block, which UTF-16 in UserComment follows when it has no BOM.
+    bool exifIsBigEndian = false;
+
+    // Never throw: a file that cannot be read, and metadata that exiv2 or libheif cannot parse,
+    // give nothing, with the reason in the log.
+    static StoredDescriptions read(const QString& path) noexcept;
+    static StoredDescriptions fromBytes(const QByteArray& imageBytes) noexcept;
 };

@@ -76,6 +76,15 @@ QString joinPath(const QString& folder, const QString& name)
     return folder + pathSeparator() + name;
 }
 
+Qt::CaseSensitivity fileNameCase()
+{
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
 QString programFolder()
 {
     return QCoreApplication::applicationDirPath();

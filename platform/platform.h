@@ -29,6 +29,10 @@ QChar pathSeparator();
 // `folder` and `name` joined by the native separator, unless `folder` already ends with one.
 QString joinPath(const QString& folder, const QString& name);
 
+// How the file system compares file names and paths: regardless of letter case on Windows,
+// exactly elsewhere.
+Qt::CaseSensitivity fileNameCase();
+
 // The folder of the running executable, symbolic links resolved.
 QString programFolder();
 

@@ -41,6 +41,16 @@ seed listfile bom '\xef\xbb\xbfa.jpg\nb.jpg'
 seed listfile nested 'other.txt\nself.TXT\n'
 seed listfile undecodable 'a\xff\xfe.jpg\n'
 
+# Tables of remarks: the first byte picks the extension ('0' .csv, '1' .tsv, '2' .txt), the rest is
+# the file.
+seed remarktable utf8-bom '0\xef\xbb\xbfファイル名,備考\r\nIMG_0001.JPG,"north wall, ""B"" side\r\nsecond line"\r\n\r\n/photos/IMG_0002.JPG,\r\n'
+seed remarktable shift-jis '0\x83t\x83@\x83C\x83\x8b\x96\xbc,\x94\xf5\x8dl\r\n\x8c\xbb\x8f\xea\x87@.jpg,\xfb\xfc\x8b\xb4\x81`\r\n'
+seed remarktable utf16le-tabs '2\xff\xfe\xd50\xa10\xa40\xeb0\x0dT\x09\x00\x99P\x03\x80\x0d\x00\x0a\x00a\x00.\x00j\x00p\x00g\x00\x09\x00r0s0\x0d\x00\x0a\x00'
+seed remarktable utf16be '0\xfe\xff\x00a\x00.\x00j\x00p\x00g\x00,\x00x\x00\x0a'
+seed remarktable tsv '1a.jpg\tone, two\rb.jpg\t"three\tfour"\tignored\n,,\n'
+seed remarktable lone-quote '0a.jpg,"open\nb.jpg,x\n"c.jpg",5" crack'
+seed remarktable undecodable '0a.jpg,\x81\x7f\n'
+
 # Settings files as a hand can leave them.
 seed settingsstore saved '[General]
 muki_value=(指定なし)
@@ -77,6 +87,37 @@ seed settingsstore empty ''
 # suppressions pass over.
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0" \
     "$build/fuzz/mosaro_fuzz_seedimages" "$corpus/imagepreparation"
+
+# Photo descriptions: the image seeds, whose layout this target shares, and copies of some with a
+# description in each place that one is read from, written by exiv2.
+descriptions=$corpus/photodescription
+LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0" \
+    "$build/fuzz/mosaro_fuzz_seedimages" "$descriptions"
+# describe NAME SEED EXIV2-COMMAND...: the picture of SEED with the metadata that the commands set.
+describe() {
+    local name=$1 seed=$2 picture commands=()
+    shift 2
+    for command in "$@"; do commands+=(-M"$command"); done
+    picture=$(mktemp)
+    tail -c +3 "$descriptions/$seed" >"$picture"
+    exiv2 -q "${commands[@]}" "$picture"
+    { head -c 2 "$descriptions/$seed"; cat "$picture"; } >"$descriptions/$name"
+    rm -f "$picture"
+}
+describe jpeg-xmp jpeg 'set Xmp.dc.description lang=x-default 北側の壁、ひび割れ' \
+    'set Xmp.dc.description lang=en-US North wall' 'set Exif.Image.ImageDescription SONY DSC'
+describe jpeg-iptc-utf8 jpeg 'set Iptc.Application2.Caption 現場写真 2/3' \
+    "set Iptc.Envelope.CharacterSet "$'\e'"%G"
+describe jpeg-xpcomment jpeg 'set Exif.Image.XPComment Byte 172 138 14 102 0 0'
+describe jpeg-user-comments jpeg 'set Exif.Image.ImageDescription OLYMPUS DIGITAL CAMERA' \
+    'set Exif.Photo.UserComment charset=Unicode 柱の位置'
+describe jpeg-jis-comment jpeg-orientation-6 'set Exif.Photo.UserComment charset=Jis F|LL'
+describe jpeg-ascii-comment jpeg-orientation-3 'set Exif.Photo.UserComment charset=Ascii Pier 3'
+describe webp-xmp webp 'set Xmp.dc.description lang=x-default WebP' \
+    'set Exif.Image.ImageDescription 説明'
+describe png-iptc png 'set Iptc.Application2.Caption PNG caption' \
+    'set Xmp.dc.description lang=de Riss'
+describe tiff-description tiff-turned 'set Exif.Image.ImageDescription "      "'
 
 # Templates: the program's own template as a package, and as its parts.
 parts=('[Content_Types].xml' _rels/.rels docProps/app.xml docProps/core.xml word/document.xml

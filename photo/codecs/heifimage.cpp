@@ -425,3 +425,32 @@ QByteArray heifExifBlock(const QByteArray& bytes) noexcept
         return {};
     }
 }
+
+QByteArray heifXmpPacket(const QByteArray& bytes) noexcept
+{
+    try {
+        const auto [context, handle] = primaryPicture(bytes, std::numeric_limits<int>::max());
+        // XMP is a metadata item of type "mime" whose content type names RDF.
+        const int count = heif_image_handle_get_number_of_metadata_blocks(handle.get(), "mime");
+        std::vector<heif_item_id> ids(std::size_t(std::max(count, 0)));
+        if (ids.empty() || heif_image_handle_get_list_of_metadata_block_IDs(
+                               handle.get(), "mime", ids.data(), int(ids.size())) < 1)
+            return {};
+        for (const heif_item_id id : ids) {
+            if (qstrcmp(heif_image_handle_get_metadata_content_type(handle.get(), id),
+                        "application/rdf+xml") != 0)
+                continue;
+            const size_t size = heif_image_handle_get_metadata_size(handle.get(), id);
+            if (size == 0 || size > size_t(std::numeric_limits<qsizetype>::max()))
+                return {};
+            QByteArray packet(qsizetype(size), '\0');
+            if (heif_image_handle_get_metadata(handle.get(), id, packet.data()).code !=
+                heif_error_Ok)
+                return {};
+            return packet;
+        }
+        return {};
+    } catch (...) {
+        return {};
+    }
+}

@@ -28,3 +28,7 @@ QImage decodeHeif(const QByteArray& bytes, QSize scaledSize, qint64 maxBytes);
 // The EXIF block of the primary picture, from its TIFF header on; empty when there is none or the
 // file cannot be read.
 QByteArray heifExifBlock(const QByteArray& bytes) noexcept;
+
+// The XMP packet of the primary picture, as stored; empty when there is none or the file cannot be
+// read.
+QByteArray heifXmpPacket(const QByteArray& bytes) noexcept;
