@@ -2,6 +2,7 @@
 // The Word document and its PDF made together: one preparation of each photo feeds both, and
 // each file is the one its output makes alone.
 
+#include "documentparts.h"
 #include "imagefixtures.h"
 #include "scripteddialogs.h"
 
@@ -14,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 namespace {
@@ -26,20 +26,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The document's parts, but for the times of writing in its core properties.
-std::vector<docx::ZipEntry> comparableParts(const QString& document)
-{
-    std::vector<docx::ZipEntry> parts =
-        docx::readZipArchive(std::filesystem::path(document.toStdU16String()));
-    static const QRegularExpression writingTime(
-        QStringLiteral("<dcterms:(created|modified)\\b[^>]*>[^<]*</dcterms:\\1>"));
-    for (docx::ZipEntry& part : parts) {
-        if (part.name == "docProps/core.xml")
-            part.data = QString::fromStdString(part.data).remove(writingTime).toStdString();
-    }
-    return parts;
 }
 
 // The PDF's bytes, but for the time of writing in its information.
@@ -146,8 +132,8 @@ TEST_F(BothOutputs, prepareEachPhotoOnceAndGiveTheFilesEachOutputGivesAlone)
     EXPECT_EQ(QDir(temp.sourcePath(QStringLiteral("both"))).entryList(QDir::Files),
               QStringList({QStringLiteral("写真一覧.docx"), QStringLiteral("写真一覧.pdf")}));
 
-    const std::vector<docx::ZipEntry> alone = comparableParts(word.path);
-    const std::vector<docx::ZipEntry> together = comparableParts(both.path);
+    const std::vector<docx::ZipEntry> alone = partsWithoutWritingTimes(word.path);
+    const std::vector<docx::ZipEntry> together = partsWithoutWritingTimes(both.path);
     ASSERT_EQ(together.size(), alone.size());
     for (std::size_t i = 0; i < alone.size(); ++i) {
         EXPECT_EQ(together[i].name, alone[i].name);
