@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class Dialogs;
 
@@ -48,6 +49,11 @@ struct GenerationRequest {
 
     GenerationOptions options;
     QStringList paths; // the listed images, in list order
+    // What the user gave each listed image, one per path in list order; empty when nothing was
+    // given to any. An empty remark prints nothing; a turn is a count of quarter turns clockwise,
+    // on top of the image's own orientation and before the turn that fits it to its cell.
+    QStringList remarks;
+    std::vector<int> clockwiseTurns;
     Outputs outputs = Outputs::Word;
     // Pages planned before (those the page preview shows): written as they are, without reading
     // the times again, nor the template for a PDF alone. Empty to plan them now.
