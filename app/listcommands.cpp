@@ -90,17 +90,17 @@ void ListCommands::moveSelection(bool (ImageList::*move)())
 
 void ListCommands::commandSortByShootingTime()
 {
-    sortList(&sortedByShootingTime);
+    sortList(&shootingTimeOrder);
 }
 
 void ListCommands::commandSortByFileName()
 {
-    sortList(&sortedByFileName);
+    sortList(&fileNameOrder);
 }
 
-void ListCommands::sortList(QStringList (*order)(const QStringList&))
+void ListCommands::sortList(std::vector<int> (*order)(const QStringList&))
 {
-    const QStringList sorted = order(list_.get_file_list());
+    const std::vector<int> sorted = order(list_.get_file_list());
     {
         const PreviewRefresh::Hold hold(refresh_);
         list_.reorder(sorted);

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 class Dialogs;
 class ImageList;
 class PreviewRefresh;
@@ -28,7 +30,7 @@ public:
 
 private:
     void moveSelection(bool (ImageList::*move)());
-    void sortList(QStringList (*order)(const QStringList&));
+    void sortList(std::vector<int> (*order)(const QStringList&));
 
     ImageList& list_;
     PreviewRefresh& refresh_;

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -40,6 +41,8 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
                   *this, generationState_)
     , preview_(settingsAdapter_, imageList, environment.dialogs, environment.programFolder, root,
                generationState_)
+    , remarkField_(*this, imageList)
+    , remarkCommands_(imageList, environment.dialogs)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
     // A list file previews each image it adds; those previews are made ahead on every core.
@@ -51,6 +54,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     settingsAdapter_.showSettings();
     connectControls();
     previewRefresh_.update_count();
+    remarkField_.showSelected();
     root.layout()->addWidget(this);
     setAcceptDrops(true);
     dropPoll_.start();
@@ -83,9 +87,28 @@ void MosaroApplication::connectControls()
                 guarded(&previewRefresh_, &PreviewRefresh::listbox_on_sel_change));
     connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(&previewRefresh_, &PreviewRefresh::selectionChanged));
+    connectRemarks();
     auto* pagePreview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root_);
     connect(pagePreview, &QShortcut::activated, this,
             guarded(&preview_, &PreviewCommand::commandPreview));
+}
+
+// The field shows the selected entries' remarks whatever changed them: the selection, the
+// entries or the remarks themselves.
+void MosaroApplication::connectRemarks()
+{
+    const auto showSelected = guarded(&remarkField_, &RemarkField::showSelected);
+    connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this, showSelected);
+    ImageListModel* model = imageList.model();
+    connect(model, &QAbstractItemModel::dataChanged, this, showSelected);
+    connect(model, &QAbstractItemModel::layoutChanged, this, showSelected);
+    connect(model, &QAbstractItemModel::modelReset, this, showSelected);
+    connect(remarkField, &QPlainTextEdit::textChanged, this,
+            guarded(&remarkField_, &RemarkField::textEdited));
+    connect(takeDescriptionsAction, &QAction::triggered, this,
+            guarded(&remarkCommands_, &RemarkCommands::commandTakeDescriptions));
+    connect(readRemarkTableAction, &QAction::triggered, this,
+            guarded(&remarkCommands_, &RemarkCommands::commandReadRemarkTable));
 }
 
 void MosaroApplication::commandExit()

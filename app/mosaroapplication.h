@@ -9,6 +9,8 @@
 #include "pastecommand.h"
 #include "previewcommand.h"
 #include "previewrefresh.h"
+#include "remarkcommands.h"
+#include "remarkfield.h"
 #include "settingsadapter.h"
 #include "windowhandlers.h"
 
@@ -80,6 +82,7 @@ protected:
 
 private:
     void connectControls();
+    void connectRemarks();
 
     MainWindow& root_;
     Dialogs& dialogs_;
@@ -91,4 +94,6 @@ private:
     DropPoll dropPoll_;
     GenerationCommand generation_;
     PreviewCommand preview_;
+    RemarkField remarkField_;
+    RemarkCommands remarkCommands_;
 };

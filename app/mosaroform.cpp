@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -144,11 +145,36 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
                                  listbox_01->verticalScrollBar()->sizeHint().width(),
                              listbox_01->fontMetrics().lineSpacing() * 10 + listFrame);
     listLayout->addWidget(listbox_01);
-    // The list's own context menu sorts it.
+    // The list's own context menu sorts it and fills its remarks.
     listbox_01->setContextMenuPolicy(Qt::ActionsContextMenu);
     sortByShootingTimeAction = new QAction(QStringLiteral("撮影日時順に並べ替え"), listbox_01);
     sortByFileNameAction = new QAction(QStringLiteral("ファイル名順に並べ替え"), listbox_01);
-    listbox_01->addActions({sortByShootingTimeAction, sortByFileNameAction});
+    auto* remarksApart = new QAction(listbox_01);
+    remarksApart->setSeparator(true);
+    takeDescriptionsAction = new QAction(QStringLiteral("写真の説明を備考に取り込む"), listbox_01);
+    readRemarkTableAction = new QAction(QStringLiteral("備考の読み込み..."), listbox_01);
+    listbox_01->addActions({sortByShootingTimeAction, sortByFileNameAction, remarksApart,
+                            takeDescriptionsAction, readRemarkTableAction});
+
+    auto* remarkRow = new QHBoxLayout;
+    remarkRow->setContentsMargins(0, 4, 0, 0);
+    remarkRow->addWidget(new QLabel(QStringLiteral("備考:"), group1), 0, Qt::AlignTop);
+    remarkField = new QPlainTextEdit(group1);
+    // Enter starts a new line of the remark; Tab goes on to the next control.
+    remarkField->setTabChangesFocus(true);
+    remarkField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Three lines, as many as the page has room for, and a little of the next.
+    remarkField->setFixedHeight(
+        int(remarkField->fontMetrics().lineSpacing() * 3.5 +
+            2 * (remarkField->frameWidth() + remarkField->document()->documentMargin())));
+    remarkRow->addWidget(remarkField, 1);
+    listLayout->addLayout(remarkRow);
+    remarkNote = new QLabel(group1);
+    // The note comes and goes without moving anything: its line is always there.
+    remarkNote->setFixedHeight(remarkNote->fontMetrics().lineSpacing());
+    remarkNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    remarkNote->setForegroundRole(QPalette::PlaceholderText);
+    listLayout->addWidget(remarkNote);
     grid->addWidget(group1, 5, 0, 1, 4, Qt::AlignHCenter);
 
     auto* group3 = new QWidget(group2);

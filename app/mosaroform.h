@@ -9,6 +9,7 @@ class QFrame;
 class QItemSelectionModel;
 class QLabel;
 class QListView;
+class QPlainTextEdit;
 class QPushButton;
 class Settings;
 
@@ -34,6 +35,9 @@ public:
     QComboBox* combobox_16 = nullptr;
     QCheckBox* checkbox_01 = nullptr;
     QListView* listbox_01 = nullptr;
+    // 備考: under the list, and the note under it when a remark will not fit its room on the page.
+    QPlainTextEdit* remarkField = nullptr;
+    QLabel* remarkNote = nullptr;
     QPushButton* button_01 = nullptr;
     QPushButton* button_02 = nullptr;
     QPushButton* button_03 = nullptr;
@@ -44,4 +48,6 @@ public:
     // The entries of the list's own context menu.
     QAction* sortByShootingTimeAction = nullptr;
     QAction* sortByFileNameAction = nullptr;
+    QAction* takeDescriptionsAction = nullptr;
+    QAction* readRemarkTableAction = nullptr;
 };

@@ -34,6 +34,14 @@ QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, con
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+QStringList nameFilters(const QList<Dialogs::FileType>& types)
+{
+    QStringList filters;
+    for (const Dialogs::FileType& type : types)
+        filters.append(QStringLiteral("%1 (%2)").arg(type.name, type.pattern));
+    return filters;
+}
+
 } // namespace
 
 void installJapaneseQtTexts(QCoreApplication& application)
@@ -72,14 +80,22 @@ Dialogs::Answer QtDialogs::question(const QString& title, const QString& message
 QString QtDialogs::saveFileName(const QString& title, const QString& initialFolder,
                                 const QList<FileType>& types, const QString& defaultSuffix)
 {
-    QStringList filters;
-    for (const FileType& type : types)
-        filters.append(QStringLiteral("%1 (%2)").arg(type.name, type.pattern));
-
     QFileDialog dialog(parent_, title, initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters(filters);
+    dialog.setNameFilters(nameFilters(types));
     dialog.setDefaultSuffix(defaultSuffix.startsWith(u'.') ? defaultSuffix.mid(1) : defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::openFileName(const QString& title, const QString& initialFolder,
+                                const QList<FileType>& types)
+{
+    QFileDialog dialog(parent_, title, initialFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(types));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -9,7 +9,7 @@ class QWidget;
 // Loads Qt's Japanese translation, so that Qt's own dialogs speak the program's language.
 void installJapaneseQtTexts(QCoreApplication& application);
 
-// The program's boxes and its save dialog, shown with Qt over the main window.
+// The program's boxes and its file dialogs, shown with Qt over the main window.
 class QtDialogs : public Dialogs {
 public:
     void setParentWindow(QWidget* window) { parent_ = window; }
@@ -19,6 +19,8 @@ public:
     Answer question(const QString& title, const QString& message) override;
     QString saveFileName(const QString& title, const QString& initialFolder,
                          const QList<FileType>& types, const QString& defaultSuffix) override;
+    QString openFileName(const QString& title, const QString& initialFolder,
+                         const QList<FileType>& types) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-// The program's only way to talk to the user: modal message boxes and the save-file dialog.
+// The program's only way to talk to the user: modal message boxes and the file dialogs.
 // The window uses Qt's boxes; tests use a scripted fake, so no test ever blocks on a real box.
 class Dialogs {
 public:
@@ -25,4 +25,14 @@ public:
     // is added to a name typed without one.
     virtual QString saveFileName(const QString& title, const QString& initialFolder,
                                  const QList<FileType>& types, const QString& defaultSuffix) = 0;
+    // Returns the path of the existing file the user chose, or the empty text when the user
+    // cancels. Only the window opens files this way; elsewhere nothing is chosen.
+    virtual QString openFileName(const QString& title, const QString& initialFolder,
+                                 const QList<FileType>& types)
+    {
+        (void)title;
+        (void)initialFolder;
+        (void)types;
+        return {};
+    }
 };

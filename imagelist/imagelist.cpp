@@ -163,6 +163,18 @@ QStringList ImageList::get_file_list() const
     return model_.stringList();
 }
 
+QStringList ImageList::remarks() const
+{
+    return model_.remarks();
+}
+
+bool ImageList::hasRemarks() const
+{
+    const QStringList& remarks = model_.remarks();
+    return std::any_of(remarks.cbegin(), remarks.cend(),
+                       [](const QString& remark) { return !remark.isEmpty(); });
+}
+
 int ImageList::count() const
 {
     return model_.rowCount();
@@ -190,13 +202,13 @@ void ImageList::deleteSelected()
     std::vector<bool> removed(static_cast<std::size_t>(count()), false);
     for (const int row : rows)
         removed[std::size_t(row)] = true;
-    QStringList kept;
-    kept.reserve(count() - rows.size());
+    std::vector<int> kept;
+    kept.reserve(std::size_t(count() - rows.size()));
     std::vector<int> rowOf(static_cast<std::size_t>(count()), -1);
     for (int row = 0; row < count(); ++row) {
         if (!removed[std::size_t(row)]) {
             rowOf[std::size_t(row)] = int(kept.size());
-            kept.append(model_.stringList().at(row));
+            kept.push_back(row);
         }
     }
     // A removed current entry leaves the current one where removing the rows one by one from the
@@ -214,13 +226,21 @@ void ImageList::deleteSelected()
         if (neighbour < count())
             rowOf[std::size_t(current)] = rowOf[std::size_t(neighbour)];
     }
-    model_.rearrange(std::move(kept), rowOf);
+    model_.rearrange(kept, rowOf);
 }
 
-void ImageList::reorder(const QStringList& ordered)
+void ImageList::reorder(const std::vector<int>& order)
 {
     selection_.clear();
-    model_.replace(ordered);
+    std::vector<int> rowOf(order.size());
+    for (std::size_t row = 0; row < order.size(); ++row)
+        rowOf[std::size_t(order[row])] = int(row);
+    model_.rearrange(order, rowOf);
+}
+
+void ImageList::setRemarks(const std::vector<std::optional<QString>>& remarks)
+{
+    model_.setRemarks(remarks);
 }
 
 // Each selected entry changes places with the one above it, top down, so that adjacent selected
@@ -262,17 +282,12 @@ bool ImageList::moveDown()
 
 void ImageList::moveEntries(const std::vector<int>& order, const QList<int>& selected)
 {
-    const QStringList& entries = model_.stringList();
-    QStringList moved;
-    moved.reserve(entries.size());
     std::vector<int> rowOf(order.size());
-    for (std::size_t row = 0; row < order.size(); ++row) {
-        moved.append(entries.at(order[row]));
+    for (std::size_t row = 0; row < order.size(); ++row)
         rowOf[std::size_t(order[row])] = int(row);
-    }
     // Cleared first, so that the selection does not follow each moved entry on its own.
     selection_.clearSelection();
-    model_.rearrange(std::move(moved), rowOf);
+    model_.rearrange(order, rowOf);
     select(selected);
 }
 

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Dialogs;
@@ -29,8 +30,9 @@ bool isListFile(const QString& path);
 // and its selection model in a list view. After every change made through `insert` it calls the
 // change handler (the window's count and preview refresh); a failure of that handler goes on to
 // the caller, except inside a list-file load, which reports it in a box of its own. Whatever
-// changes many entries at once (insertAll, the moves, deleteSelected, reorder) is one change of
-// the model, however many entries it touches.
+// changes many entries at once (insertAll, the moves, deleteSelected, reorder, setRemarks) is one
+// change of the model, however many entries it touches. Each entry carries its remark through the
+// moves and sorts; added entries have none, and a list file loads without remarks.
 class ImageList {
 public:
     explicit ImageList(Dialogs& dialogs);
@@ -62,6 +64,10 @@ public:
     void apply(const ListAddition& addition);
 
     QStringList get_file_list() const;
+    // One remark per entry, as get_file_list() lists them; the empty text where there is none.
+    QStringList remarks() const;
+    // Whether any entry has a remark.
+    bool hasRemarks() const;
     int count() const;
     // The selected positions in ascending order.
     QList<int> selectedRows() const;
@@ -72,9 +78,13 @@ public:
     // Nothing moves when the top (bottom) entry is selected. Returns whether anything moved.
     bool moveUp();
     bool moveDown();
-    // Puts the entries in the order of `ordered`, which holds the same paths; nothing is selected
-    // afterwards.
-    void reorder(const QStringList& ordered);
+    // Puts the entries in the order that `order` gives as old rows (each row once, as the orders
+    // of imageorder.h give them); nothing is selected afterwards.
+    void reorder(const std::vector<int>& order);
+    // Gives each entry the remark `remarks` holds for it, one per entry in the list's order;
+    // entries without one keep theirs. Calls no change handler: the count and the preview do not
+    // show remarks.
+    void setRemarks(const std::vector<std::optional<QString>>& remarks);
 
 private:
     void loadListFile(const QString& filename);

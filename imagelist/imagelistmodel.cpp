@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelistmodel.h"
 
+const QString ImageListModel::REMARK_MARK = QStringLiteral("　［備考］");
+
 int ImageListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(entries_.size());
@@ -8,10 +10,19 @@ int ImageListModel::rowCount(const QModelIndex& parent) const
 
 QVariant ImageListModel::data(const QModelIndex& index, int role) const
 {
-    if (index.row() < 0 || index.row() >= entries_.size() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (index.row() < 0 || index.row() >= entries_.size())
         return {};
-    return entries_.at(index.row());
+    const QString& remark = remarks_.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return remark.isEmpty() ? entries_.at(index.row()) : entries_.at(index.row()) + REMARK_MARK;
+    case Qt::EditRole:
+        return entries_.at(index.row());
+    case Qt::ToolTipRole:
+        return remark.isEmpty() ? QVariant() : QVariant(remark);
+    default:
+        return {};
+    }
 }
 
 void ImageListModel::append(const QStringList& paths)
@@ -21,6 +32,7 @@ void ImageListModel::append(const QStringList& paths)
     const int first = int(entries_.size());
     beginInsertRows(QModelIndex(), first, first + int(paths.size()) - 1);
     entries_.append(paths);
+    remarks_.resize(entries_.size());
     endInsertRows();
 }
 
@@ -28,10 +40,12 @@ void ImageListModel::replace(const QStringList& paths)
 {
     beginResetModel();
     entries_ = paths;
+    remarks_ = QStringList();
+    remarks_.resize(entries_.size());
     endResetModel();
 }
 
-void ImageListModel::rearrange(QStringList entries, const std::vector<int>& rowOf)
+void ImageListModel::rearrange(const std::vector<int>& order, const std::vector<int>& rowOf)
 {
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
@@ -41,7 +55,32 @@ void ImageListModel::rearrange(QStringList entries, const std::vector<int>& rowO
         const int row = rowOf.at(std::size_t(index.row()));
         after.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
     }
+    QStringList entries;
+    QStringList remarks;
+    entries.reserve(qsizetype(order.size()));
+    remarks.reserve(qsizetype(order.size()));
+    for (const int row : order) {
+        entries.append(entries_.at(row));
+        remarks.append(remarks_.at(row));
+    }
     entries_ = std::move(entries);
+    remarks_ = std::move(remarks);
     changePersistentIndexList(before, after);
     emit layoutChanged();
+}
+
+void ImageListModel::setRemarks(const std::vector<std::optional<QString>>& remarks)
+{
+    int first = -1;
+    int last = -1;
+    for (std::size_t row = 0; row < remarks.size() && row < std::size_t(remarks_.size()); ++row) {
+        if (!remarks[row] || *remarks[row] == remarks_.at(qsizetype(row)))
+            continue;
+        remarks_[qsizetype(row)] = *remarks[row];
+        if (first < 0)
+            first = int(row);
+        last = int(row);
+    }
+    if (first >= 0)
+        emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole});
 }

@@ -4,32 +4,49 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
-// The list's paths as a model for a list view. Whatever the list does to many entries at once is
-// one change of the model, so that a view and the selection follow it in one step however many
-// entries it touches: entries added at the end, the whole list replaced, or the entries moved
-// and removed in one rearrangement.
+// The list's paths, each with its remark, as a model for a list view. Whatever the list does to
+// many entries at once is one change of the model, so that a view and the selection follow it in
+// one step however many entries it touches: entries added at the end, the whole list replaced, the
+// entries moved and removed in one rearrangement, or the remarks of many entries set.
+//
+// A remark belongs to its entry, not to its path: the same file listed twice is two entries, each
+// with a remark of its own, and a rearrangement carries every remark along with its entry.
 class ImageListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    // What the view shows after the path of an entry that has a remark. Every entry stays one
+    // line, so the view may take the sizes of its items as uniform.
+    static const QString REMARK_MARK;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The path, with REMARK_MARK after it for an entry with a remark; the remark as the tooltip.
+    // The edit role is the path alone.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     const QStringList& stringList() const { return entries_; }
+    // One remark per entry in the list's order; the empty text where an entry has none.
+    const QStringList& remarks() const { return remarks_; }
 
-    // Adds `paths` after the last entry.
+    // Adds `paths` after the last entry, without remarks.
     void append(const QStringList& paths);
-    // Makes `paths` the list; nothing that pointed into the old list stays.
+    // Makes `paths` the list, without remarks; nothing that pointed into the old list stays.
     void replace(const QStringList& paths);
-    // Makes `entries` the list, where `rowOf[row]` says where whatever points at the entry at
-    // `row` of the old list (the current entry, the view's indexes) points afterwards: the
-    // entry's new row when it stays, a neighbour's or -1 (nowhere) when it is gone.
-    void rearrange(QStringList entries, const std::vector<int>& rowOf);
+    // Makes the list the entries at the old rows `order` gives, in that order, each with its
+    // remark. `rowOf[row]` says where whatever points at the entry at `row` of the old list (the
+    // current entry, the view's indexes) points afterwards: the entry's new row when it stays, a
+    // neighbour's or -1 (nowhere) when it is gone.
+    void rearrange(const std::vector<int>& order, const std::vector<int>& rowOf);
+    // Gives each entry the remark `remarks` holds for it, one per entry in the list's order;
+    // entries without one keep theirs.
+    void setRemarks(const std::vector<std::optional<QString>>& remarks);
 
 private:
     QStringList entries_;
+    QStringList remarks_;
 };

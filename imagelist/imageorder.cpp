@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +44,15 @@ int compareNumbers(QStringView left, QStringView right)
     return a.compare(b);
 }
 
+QStringList inOrder(const QStringList& paths, const std::vector<int>& order)
+{
+    QStringList sorted;
+    sorted.reserve(paths.size());
+    for (const int position : order)
+        sorted.append(paths.at(position));
+    return sorted;
+}
+
 } // namespace
 
 int compareNaturally(const QString& left, const QString& right)
@@ -72,40 +82,52 @@ int compareNaturally(const QString& left, const QString& right)
     return j < right.size() ? -1 : 0;
 }
 
-QStringList sortedByShootingTime(const QStringList& paths)
+std::vector<int> shootingTimeOrder(const QStringList& paths)
 {
     std::vector<TimeReading> times = readEachTime(paths, TimeSource::Taken);
-    std::vector<std::pair<std::optional<QDateTime>, QString>> timed;
-    timed.reserve(std::size_t(paths.size()));
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        TimeReading& reading = times[std::size_t(i)];
+    std::vector<std::optional<QDateTime>> taken;
+    taken.reserve(std::size_t(paths.size()));
+    for (TimeReading& reading : times) {
         std::optional<QDateTime> time;
         if (reading.failure)
             // A file whose time cannot be read is sorted last, not a reason to stop.
             logFailure("shooting time not read", reading.failure);
         else if (reading.time.isValid())
             time = std::move(reading.time);
-        timed.emplace_back(std::move(time), paths.at(i));
+        taken.push_back(std::move(time));
     }
-    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
-        if (!a.first || !b.first)
-            return a.first.has_value() && !b.first.has_value();
-        return *a.first < *b.first;
+    std::vector<int> order(taken.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int left, int right) {
+        const std::optional<QDateTime>& a = taken[std::size_t(left)];
+        const std::optional<QDateTime>& b = taken[std::size_t(right)];
+        if (!a || !b)
+            return a.has_value() && !b.has_value();
+        return *a < *b;
     });
-    QStringList sorted;
-    sorted.reserve(paths.size());
-    for (auto& entry : timed)
-        sorted.append(std::move(entry.second));
-    return sorted;
+    return order;
+}
+
+QStringList sortedByShootingTime(const QStringList& paths)
+{
+    return inOrder(paths, shootingTimeOrder(paths));
+}
+
+std::vector<int> fileNameOrder(const QStringList& paths)
+{
+    std::vector<int> order(std::size_t(paths.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int left, int right) {
+        const QString& a = paths.at(left);
+        const QString& b = paths.at(right);
+        if (const int byName = compareNaturally(paths::baseName(a), paths::baseName(b)))
+            return byName < 0;
+        return a < b;
+    });
+    return order;
 }
 
 QStringList sortedByFileName(const QStringList& paths)
 {
-    QStringList sorted = paths;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-        if (const int order = compareNaturally(paths::baseName(a), paths::baseName(b)))
-            return order < 0;
-        return a < b;
-    });
-    return sorted;
+    return inOrder(paths, fileNameOrder(paths));
 }

@@ -3,53 +3,14 @@
 #include "permissions.h"
 #include "photofixtures.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
-
-// Right-clicks the list and, in the menu that opens, clicks the entry `text`. Returns the texts
-// that the menu offered.
-QStringList pickFromListMenu(QListView* list, const QString& text)
-{
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
-            return;
-        for (QAction* action : menu->actions())
-            offered.append(action->text());
-        for (QAction* action : menu->actions()) {
-            if (action->text() != text)
-                continue;
-            const QPointF at = menu->actionGeometry(action).center();
-            const QPointF global = menu->mapToGlobal(at);
-            QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, {}, {});
-            QCoreApplication::sendEvent(menu, &move);
-            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                              {});
-            QCoreApplication::sendEvent(menu, &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
-            QCoreApplication::sendEvent(menu, &release);
-            return;
-        }
-        menu->close();
-    });
-    QWidget* viewport = list->viewport();
-    const QPoint at(20, 5);
-    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-    QCoreApplication::sendEvent(viewport, &rightClick);
-    return offered;
-}
 
 class ListTest : public AppTest {
 protected:
@@ -253,7 +214,9 @@ TEST_F(ListTest, theListsContextMenuSortsByShootingTimeAndByFileName)
     const QStringList offered =
         pickFromListMenu(app.listbox_01, QStringLiteral("撮影日時順に並べ替え"));
     EXPECT_EQ(offered, QStringList({QStringLiteral("撮影日時順に並べ替え"),
-                                    QStringLiteral("ファイル名順に並べ替え")}));
+                                    QStringLiteral("ファイル名順に並べ替え"),
+                                    QStringLiteral("写真の説明を備考に取り込む"),
+                                    QStringLiteral("備考の読み込み...")}));
     EXPECT_EQ(app.get_file_list(), QStringList({heic, webp, png}));
 
     pickFromListMenu(app.listbox_01, QStringLiteral("ファイル名順に並べ替え"));

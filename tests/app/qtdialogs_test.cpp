@@ -108,4 +108,30 @@ TEST(QtDialogs, theSaveDialogSpeaksJapaneseWhateverTheDesktopLanguage)
     QLocale::setDefault(desktop);
 }
 
+TEST(QtDialogs, theOpenDialogOffersExistingFilesOfTheTypesGiven)
+{
+    QWidget parent;
+    QtDialogs dialogs;
+    dialogs.setParentWindow(&parent);
+    whileShown(
+        [&] {
+            EXPECT_TRUE(
+                dialogs
+                    .openFileName(QStringLiteral("備考の読み込み"), QStringLiteral("."),
+                                  {{QStringLiteral("CSVファイル"), QStringLiteral("*.csv")},
+                                   {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}})
+                    .isEmpty());
+        },
+        [&](QWidget& shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(&shown);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("備考の読み込み"));
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(dialog->nameFilters(),
+                      QStringList({QStringLiteral("CSVファイル (*.csv)"),
+                                   QStringLiteral("すべてのファイル (*.*)")}));
+        });
+}
+
 } // namespace

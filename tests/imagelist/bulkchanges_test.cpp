@@ -451,11 +451,59 @@ TEST_F(BulkChanges, aSortIsOneChangeAndSelectsNothing)
     observed.list.dnd_notify({"c.jpg", "a.jpg", "b.jpg"});
     const ModelChanges changes(observed.list.model());
 
-    observed.list.reorder({"a.jpg", "b.jpg", "c.jpg"});
+    observed.list.reorder({1, 2, 0});
 
     EXPECT_EQ(observed.list.get_file_list(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_TRUE(observed.list.selectedRows().isEmpty());
     EXPECT_EQ(changes.count(), 1);
+}
+
+// Remarks given to entries far apart are one change, and remarks given again as they are none;
+// the refresh of the count and the preview does not show them.
+TEST_F(BulkChanges, givingRemarksIsOneChangeAndNoRefresh)
+{
+    ObservedList observed;
+    observed.list.dnd_notify({"a.jpg", "b.jpg", "a.jpg", "c.jpg"});
+    observed.refreshes = 0;
+    const ModelChanges changes(observed.list.model());
+
+    observed.list.setRemarks(
+        {QStringLiteral("first"), std::nullopt, std::nullopt, QStringLiteral("last")});
+    EXPECT_EQ(observed.list.remarks(), (QStringList{"first", "", "", "last"}));
+    EXPECT_EQ(changes.count(), 1);
+    observed.list.setRemarks({QStringLiteral("first"), std::nullopt, QString(), std::nullopt});
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(observed.refreshes, 0);
+    EXPECT_TRUE(observed.list.hasRemarks());
+}
+
+// Two entries of one path keep their own remarks through every change of order, and lose them
+// with themselves.
+TEST_F(BulkChanges, remarksGoWhereTheirEntriesGo)
+{
+    ObservedList observed;
+    ImageList& list = observed.list;
+    list.dnd_notify({"a.jpg", "b.jpg", "a.jpg"});
+    list.setRemarks({QStringLiteral("a1"), QStringLiteral("b"), QStringLiteral("a2")});
+
+    list.reorder({2, 0, 1});
+    EXPECT_EQ(list.get_file_list(), (QStringList{"a.jpg", "a.jpg", "b.jpg"}));
+    EXPECT_EQ(list.remarks(), (QStringList{"a2", "a1", "b"}));
+
+    list.selectionModel()->select(list.model()->index(2), QItemSelectionModel::ClearAndSelect);
+    list.moveUp();
+    EXPECT_EQ(list.remarks(), (QStringList{"a2", "b", "a1"}));
+    list.moveDown();
+    EXPECT_EQ(list.remarks(), (QStringList{"a2", "a1", "b"}));
+
+    list.selectionModel()->select(list.model()->index(0), QItemSelectionModel::ClearAndSelect);
+    list.deleteSelected();
+    EXPECT_EQ(list.remarks(), (QStringList{"a1", "b"}));
+
+    list.dnd_notify({"c.jpg"});
+    EXPECT_EQ(list.remarks(), (QStringList{"a1", "b", ""}));
+    EXPECT_EQ(list.model()->index(0).data().toString(), "a.jpg" + ImageListModel::REMARK_MARK);
+    EXPECT_EQ(list.model()->index(2).data().toString(), QStringLiteral("c.jpg"));
 }
 
 } // namespace

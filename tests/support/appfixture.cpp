@@ -1,8 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QStandardPaths>
+#include <QTimer>
+
+QStringList pickFromListMenu(QListView* list, const QString& text)
+{
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                offered.append(action->text());
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() != text)
+                continue;
+            const QPointF at = menu->actionGeometry(action).center();
+            const QPointF global = menu->mapToGlobal(at);
+            QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, {}, {});
+            QCoreApplication::sendEvent(menu, &move);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                              {});
+            QCoreApplication::sendEvent(menu, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, {}, {});
+            QCoreApplication::sendEvent(menu, &release);
+            return;
+        }
+        menu->close();
+    });
+    QWidget* viewport = list->viewport();
+    const QPoint at(20, 5);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &rightClick);
+    return offered;
+}
 
 AppTest::AppTest()
     : homeVariable_("HOME", QFile::encodeName(home.path()))

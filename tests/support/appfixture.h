@@ -13,6 +13,12 @@
 #include <memory>
 #include <optional>
 
+class QListView;
+
+// Right-clicks the list and, in the menu that opens, clicks the entry `text`. Returns the texts
+// of the entries that the menu offered, separators left out.
+QStringList pickFromListMenu(QListView* list, const QString& text);
+
 // A real window over a private home: its own settings file, desktop and temporary folder.
 class AppTest : public PrivateHomeTest {
 protected:

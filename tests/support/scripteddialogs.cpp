@@ -40,3 +40,18 @@ QString ScriptedDialogs::saveFileName(const QString& title, const QString& initi
     saveFileNames.pop_front();
     return name;
 }
+
+QString ScriptedDialogs::openFileName(const QString& title, const QString& initialFolder,
+                                      const QList<FileType>& types)
+{
+    shown.append({Kind::OpenFile, title, QString()});
+    lastOpenInitialFolder = initialFolder;
+    lastOpenTypes = types;
+    if (openFileNames.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return {};
+    }
+    const QString name = openFileNames.front();
+    openFileNames.pop_front();
+    return name;
+}

@@ -10,11 +10,11 @@
 
 #include <deque>
 
-// A Dialogs that shows nothing: it records every box and answers questions and the save dialog
+// A Dialogs that shows nothing: it records every box and answers questions and the file dialogs
 // from scripts the test sets up. An unscripted question or dialog fails the test.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Question, SaveFile };
+    enum class Kind { Information, Error, Question, SaveFile, OpenFile };
 
     struct Shown {
         Kind kind;
@@ -27,13 +27,19 @@ public:
     Answer question(const QString& title, const QString& message) override;
     QString saveFileName(const QString& title, const QString& initialFolder,
                          const QList<FileType>& types, const QString& defaultSuffix) override;
+    QString openFileName(const QString& title, const QString& initialFolder,
+                         const QList<FileType>& types) override;
 
     std::deque<Answer> answers;
     std::deque<QString> saveFileNames;
+    std::deque<QString> openFileNames;
 
     QList<Shown> shown;
     // The arguments of the last save dialog.
     QString lastSaveInitialFolder;
     QList<FileType> lastSaveTypes;
     QString lastSaveDefaultSuffix;
+    // The arguments of the last open dialog.
+    QString lastOpenInitialFolder;
+    QList<FileType> lastOpenTypes;
 };

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "remarkcommands.h"
+
+#include "core/dialogs.h"
+#include "core/failurereport.h"
+#include "imagelist/imagelist.h"
+#include "imagelist/remarktable.h"
+#include "photo/photodescription.h"
+#include "platform/platform.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString TITLE = QStringLiteral("モサロ");
+
+// The wait cursor for as long as it lives: reading many photos takes a moment.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A table is most likely kept beside the photos it describes.
+QString tableFolder(const QStringList& listed)
+{
+    return listed.isEmpty() ? platform::desktopFolder()
+                            : QFileInfo(listed.constFirst()).absolutePath();
+}
+
+QString unmatchedMessage(const RemarkMatch& match)
+{
+    QStringList names;
+    for (const QString& name : match.unmatchedNames)
+        names.append(name.isEmpty() ? QStringLiteral("（空欄）") : name);
+    if (match.unmatchedCount > match.unmatchedNames.size())
+        names.append(
+            QStringLiteral("ほか%1行").arg(match.unmatchedCount - match.unmatchedNames.size()));
+    return QStringLiteral("表の%1行は、リストのどの画像にも当たりませんでした:\n\n%2")
+        .arg(match.unmatchedCount)
+        .arg(names.join(u'\n'));
+}
+
+} // namespace
+
+RemarkCommands::RemarkCommands(ImageList& list, Dialogs& dialogs)
+    : list_(list)
+    , dialogs_(dialogs)
+{
+}
+
+void RemarkCommands::commandTakeDescriptions()
+{
+    const QStringList paths = list_.get_file_list();
+    const QStringList remarks = list_.remarks();
+    std::vector<std::optional<QString>> described(std::size_t(paths.size()));
+    const WaitCursor wait;
+    for (const int row : list_.selectedRows()) {
+        if (remarks.at(row).isEmpty())
+            described[std::size_t(row)] = photoDescription(paths.at(row));
+    }
+    list_.setRemarks(described);
+}
+
+void RemarkCommands::commandReadRemarkTable()
+{
+    const QStringList paths = list_.get_file_list();
+    const QString table = dialogs_.openFileName(
+        QStringLiteral("備考の読み込み"), tableFolder(paths),
+        {{QStringLiteral("CSV・TSVファイル"), QStringLiteral("*.csv *.tsv *.txt")},
+         {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}});
+    if (table.isEmpty())
+        return; // the dialog was cancelled
+    RemarkMatch match;
+    try {
+        match = matchRemarks(readRemarkTable(table), paths);
+    } catch (...) {
+        reportFailure("remark table not read", std::current_exception(), dialogs_);
+        return;
+    }
+
+    const QStringList remarks = list_.remarks();
+    std::vector<std::size_t> replacing;
+    for (std::size_t row = 0; row < match.remarks.size(); ++row) {
+        const QString& typed = remarks.at(qsizetype(row));
+        if (match.remarks[row] && !typed.isEmpty() && *match.remarks[row] != typed)
+            replacing.push_back(row);
+    }
+    if (!replacing.empty()) {
+        const Dialogs::Answer answer = dialogs_.question(
+            TITLE, QStringLiteral("表には、備考が入力済みの画像%1個の備考もあります。\n"
+                                  "入力済みの備考を表の備考で置き換えますか？\n\n"
+                                  "「いいえ」を選ぶと、入力済みの備考は残ります。")
+                       .arg(replacing.size()));
+        if (answer == Dialogs::Answer::Cancel)
+            return;
+        if (answer == Dialogs::Answer::No) {
+            for (const std::size_t row : replacing)
+                match.remarks[row].reset();
+        }
+    }
+    list_.setRemarks(match.remarks);
+    if (match.unmatchedCount > 0)
+        dialogs_.information(TITLE, unmatchedMessage(match));
+}
