@@ -68,8 +68,11 @@ protected:
             ASSERT_NE(focused, nullptr);
             if (character == u'\n')
                 QTest::keyClick(focused, Qt::Key_Return);
-            else
-                QTest::keyClicks(focused, QString(character));
+            else if (character.unicode() < 128)
+                QTest::keyClick(focused, char(character.unicode()));
+            else // as a keyboard layout of the script types it: a key without a Qt name
+                QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(character),
+                                    Qt::NoModifier);
         }
     }
 

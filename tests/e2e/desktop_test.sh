@@ -3,10 +3,11 @@
 # desktop_test.sh MOSARO DRAG_SOURCE SCREENSHOT_FOLDER
 # The built program on a real X display (Xvfb with openbox), driven the way a person drives it:
 # keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
-# second program, the success box answered with Return, a double-click on ワード生成, exit through
-# 終了 and through the window manager's close. Screenshots of each step stay in SCREENSHOT_FOLDER.
-# Every wait for a window, a file, a process or the list's count polls; the only pauses pace the
-# drag's motion. The count is what the window's label shows, read from the program's debug log.
+# second program, a remark typed under the list, the success box answered with Return, a
+# double-click on ワード生成, exit through 終了 and through the window manager's close. Screenshots
+# of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's
+# count polls; the only pauses pace the drag's motion. The count is what the window's label shows,
+# read from the program's debug log.
 set -euo pipefail
 
 mosaro="$1"
@@ -159,8 +160,15 @@ drag_onto 560 68 "$work/photos/d.png"
 wait_for 30 list_holds 5 "$log1" || fail "the drop on 出力ファイル名 added no entry"
 shoot dropped
 
-# ワード生成 through the keys: from the list, six Tabs reach it, and Space presses it.
+# ワード生成 through the keys, with a remark on the way: a click on the list's second entry, Tab
+# into 備考:, two lines typed (Return starts the second), and six Tabs on from there reach
+# ワード生成, which Space presses.
 xdotool mousemove --window "$main" 360 200 click 1
+xdotool key Tab
+xdotool type --delay 20 "North wall"
+xdotool key Return
+xdotool type --delay 20 "crack 2mm"
+shoot remark
 for i in 1 2 3 4 5 6; do xdotool key Tab; done
 xdotool key space
 document="$HOME/Desktop/写真一覧.docx"
@@ -171,6 +179,13 @@ xdotool key Return
 wait_for 30 no_window "$BOX" || fail "Return did not answer the success box"
 pictures="$(unzip -l "$document" | grep -c 'word/media/' || true)"
 [[ "$pictures" == 5 ]] || fail "the document holds $pictures pictures, not 5"
+# The remark under its picture, each of its lines. The page prints remarks only from the release
+# that lays them out; until then this check stays off.
+remark_on_page=no
+if [[ "$remark_on_page" == yes ]]; then
+    body="$(unzip -p "$document" word/document.xml)"
+    [[ "$body" == *"North wall"* && "$body" == *"crack 2mm"* ]] || fail "the document holds no remark"
+fi
 [[ ! -e "$TMPDIR/Image-2.png" ]] || fail "one Ctrl+V pasted more than once"
 
 # 終了: the button after ワード生成.
@@ -191,7 +206,7 @@ main="$(visible_window "$MAIN")"
 
 # A double-click on ワード生成 makes one document.
 rm "$document"
-xdotool mousemove --window "$main" 548 334 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$main" 548 423 click --repeat 2 --delay 80 1
 wait_for 90 exists "$document" || fail "the double-click made no document"
 wait_for 30 is_active "$BOX" || fail "no success box in front after the double-click"
 shoot double-click
