@@ -191,12 +191,12 @@ int sort(const QString& folder, bool uniformItemSizes)
            shown.timed([&](ImageList& list) { list.insertAll({listFile}); }), "ms");
 
     const auto byTime = [](ImageList& list) {
-        list.reorder(sortedByShootingTime(list.get_file_list()));
+        list.reorder(shootingTimeOrder(list.get_file_list()));
     };
     figure("sort by time taken, first time (ms)", shown.timed(byTime), "ms");
     figure("sort by time taken, times known (ms)", shown.timed(byTime), "ms");
     figure("sort by file name (ms)", shown.timed([](ImageList& list) {
-        list.reorder(sortedByFileName(list.get_file_list()));
+        list.reorder(fileNameOrder(list.get_file_list()));
     }),
            "ms");
     return 0;
@@ -236,7 +236,12 @@ int moves(const QString& folder, bool uniformItemSizes)
     shown.select(everyOther);
     figure("delete every other entry (ms)",
            shown.timed([](ImageList& list) { list.deleteSelected(); }), "ms");
-    shown.list.reorder(photos);
+    // The whole list again, for the next deletion.
+    std::vector<int> left(std::size_t(shown.list.count()));
+    std::iota(left.begin(), left.end(), 0);
+    shown.select(left);
+    shown.list.deleteSelected();
+    shown.list.insertAll(photos);
     std::vector<int> half(std::size_t(count / 2));
     std::iota(half.begin(), half.end(), count / 4);
     shown.select(half);
