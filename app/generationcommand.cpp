@@ -35,8 +35,9 @@ bool GenerationCommand::generate_docx()
     const WindowInputBlock block(*frame_.window());
     WindowProgress progress(&frame_);
     BoxesOverProgress boxes(dialogs_, progress);
-    return runGeneration({options, list_.get_file_list()}, boxes, &progress).status ==
-           GenerationOutcome::Status::Saved;
+    GenerationRequest request(options, list_.get_file_list());
+    request.remarks = list_.remarks();
+    return runGeneration(request, boxes, &progress).status == GenerationOutcome::Status::Saved;
 }
 
 void GenerationCommand::commandOK()

@@ -158,6 +158,12 @@ void ImageList::apply(const ListAddition& addition)
     }
 }
 
+QStringList ImageList::remarks() const
+{
+    // The list keeps no remarks of its entries: none has one.
+    return {};
+}
+
 QStringList ImageList::get_file_list() const
 {
     return model_.stringList();

@@ -62,6 +62,9 @@ public:
     void apply(const ListAddition& addition);
 
     QStringList get_file_list() const;
+    // The remark of each entry, in list order, as a GenerationRequest takes them; empty while no
+    // entry has one.
+    QStringList remarks() const;
     int count() const;
     // The selected positions in ascending order.
     QList<int> selectedRows() const;
