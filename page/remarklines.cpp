@@ -36,8 +36,10 @@ std::vector<std::u32string> paragraphsOf(const QString& remark)
     std::vector<std::u32string> paragraphs(1);
     for (qsizetype i = 0; i < remark.size(); ++i) {
         char32_t c = remark[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < remark.size() && remark[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(remark[i], remark[++i]);
+        if (QChar::isHighSurrogate(c) && i + 1 < remark.size() && remark[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(remark[i], remark[i + 1]);
+            ++i;
+        }
         if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
             if (c == u'\r' && i + 1 < remark.size() && remark[i + 1] == u'\n')
                 ++i;
