@@ -27,7 +27,7 @@ struct PreviewContent {
     PagePlan plan;
     GenerationOptions options;
     QStringList paths;
-    QString baseName; // the files' name without extension (see GenerationPlan)
+    QString baseName;    // the files' name without extension (see GenerationPlan)
     QStringList remarks; // as GenerationRequest has them
 };
 

@@ -70,11 +70,14 @@ QString paperNames()
 constexpr int helpWidth = 79;
 
 // `text` broken at its spaces into lines of at most `helpWidth` columns; the first line starts
-// with `lead`, padded to `indent` columns, and the others are indented as far.
+// with `lead`, padded to `indent` columns, and the others are indented as far. A lead that leaves
+// no two columns before `indent` stands on a line of its own.
 QString wrapped(const QString& lead, const QString& text, int indent)
 {
-    QString out = lead + QString(qMax(indent - displayWidth(lead), 0), u' ');
-    int column = qMax(indent, displayWidth(lead));
+    const bool leadAlone = !lead.isEmpty() && displayWidth(lead) + 2 > indent;
+    QString out = leadAlone ? lead + u'\n' + QString(indent, u' ')
+                            : lead + QString(qMax(indent - displayWidth(lead), 0), u' ');
+    int column = leadAlone ? indent : qMax(indent, displayWidth(lead));
     bool lineEmpty = true;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
         const int width = displayWidth(word);
@@ -238,11 +241,10 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,   &orientation,       &rows,         &columns,      &time,
-                &caption, &noCaption,         &name,         &rotate,       &noRotate,
-                &remarks, &remarksFromPhotos, &outputDir,    &onClash,      &sort,
-                &format,  &templateFile,      &saveSettings, &verbose,      &help,
-                &version};
+        return {&paper,     &orientation, &rows,   &columns,  &time,         &caption,
+                &noCaption, &name,        &rotate, &noRotate, &remarks,      &remarksFromPhotos,
+                &outputDir, &onClash,     &sort,   &format,   &templateFile, &saveSettings,
+                &verbose,   &help,        &version};
     }
 };
 

@@ -72,7 +72,7 @@ void printReason(Console& console, const QString& reason)
         console.message(reason);
 }
 
-// One warning for the rows of the table that name no listed photo.
+// One warning for the rows of the table that name no listed photo: how many, and the first.
 void warnUnmatched(const RemarkMatch& match, const QString& table, Console& console)
 {
     if (match.unmatchedCount == 0)
@@ -80,16 +80,15 @@ void warnUnmatched(const RemarkMatch& match, const QString& table, Console& cons
     QStringList names;
     for (const QString& name : match.unmatchedNames)
         names.append(QStringLiteral("\"%1\"").arg(name));
+    QString shown = names.join(QStringLiteral(", "));
     if (match.unmatchedCount > match.unmatchedNames.size())
-        names.append(QStringLiteral("..."));
-    console.message(QStringLiteral("mosaro-cli: warning: %1 %2 of \"%3\" name%4 no listed photo: "
-                                   "%5.")
+        shown +=
+            QStringLiteral(" and %1 more").arg(match.unmatchedCount - match.unmatchedNames.size());
+    const bool one = match.unmatchedCount == 1;
+    console.message(QStringLiteral("mosaro-cli: warning: %1 %2 of \"%3\" %4 no listed photo: %5.")
                         .arg(match.unmatchedCount)
-                        .arg(match.unmatchedCount == 1 ? QStringLiteral("row")
-                                                       : QStringLiteral("rows"))
-                        .arg(table)
-                        .arg(match.unmatchedCount == 1 ? QStringLiteral("s") : QString())
-                        .arg(names.join(QStringLiteral(", "))));
+                        .arg(one ? QStringLiteral("row") : QStringLiteral("rows"), table,
+                             one ? QStringLiteral("names") : QStringLiteral("name"), shown));
 }
 
 // The remark of each of `paths`: from the table of --remarks, and for the photos that it gives

@@ -75,8 +75,8 @@ GenerationPlan planWith(const TemplatePage& page, const GenerationOptions& optio
                         const QStringList& paths, const QStringList& remarks,
                         const ListTimes& times)
 {
-    GenerationPlan plan{
-        planPages(page.frame, page.geometry, options, paths, times.times, remarks), {}};
+    GenerationPlan plan{planPages(page.frame, page.geometry, options, paths, times.times, remarks),
+                        {}};
     if (!times.failure)
         plan.baseName = baseNameAt(options, times.times.back());
     return plan;

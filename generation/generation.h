@@ -91,9 +91,9 @@ public:
 
 // The plan of the files that runGeneration would write for `paths` with `remarks` (as a
 // GenerationRequest has them): the template opened and its page set up, each image's time read;
-// nothing is written. Empty, after the box a template that cannot be
-// opened gets, when there is none. Throws as the generation does for an empty list, rows or
-// columns it cannot lay out, and ImageFailure for an image whose time or caption cannot be made.
+// nothing is written. Empty, after the box a template that cannot be opened gets, when there is
+// none. Throws as the generation does for an empty list, rows or columns it cannot lay out, and
+// ImageFailure for an image whose time or caption cannot be made.
 std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
                                              const QStringList& paths, const QStringList& remarks,
                                              Dialogs& dialogs);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/pageplan.h"
 
-#include "core/mosaroerror.h"
 #include "core/imagefailure.h"
+#include "core/mosaroerror.h"
 #include "page/remarklines.h"
 #include "page/titles.h"
 
@@ -90,9 +90,9 @@ PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& op
     if (g.remark_lines > 0) {
         // Caption, remark and the empty line after them, each line at its full height.
         const double textLines = double((options.caption ? 1 : 0) + g.remark_lines + 1);
-        g.contents_height = wholePart(divide(
-            g.table_height - LINE_ALLOWANCE * fontSize * textLines * double(g.lines),
-            double(g.lines)));
+        g.contents_height = wholePart(
+            divide(g.table_height - LINE_ALLOWANCE * fontSize * textLines * double(g.lines),
+                   double(g.lines)));
     }
     return g;
 }
@@ -162,9 +162,9 @@ PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
             }
         }
         if (geometry.remark_lines > 0)
-            cell.remark = wrapRemark(remarks.value(image), remarkLineWidth(geometry),
-                                     geometry.remark_lines)
-                              .lines;
+            cell.remark =
+                wrapRemark(remarks.value(image), remarkLineWidth(geometry), geometry.remark_lines)
+                    .lines;
     }
     return plan;
 }

@@ -281,7 +281,7 @@ TEST_F(CliTest, answersHelpAndVersionOnStandardOutput)
           "rotate", "no-rotate", "remarks", "remarks-from-photos", "output-dir", "on-clash",
           "template", "save-settings", "verbose", "help", "version"}) {
         const QRegularExpression described(
-            QStringLiteral("^  (-., )?--%1( [A-Z]+)?  +[A-Z]").arg(QLatin1String(option)),
+            QStringLiteral("^  (-., )?--%1( [A-Z]+)?(  +|\n {23})[A-Z]").arg(QLatin1String(option)),
             QRegularExpression::MultilineOption);
         EXPECT_TRUE(help.out.contains(described)) << option;
     }

@@ -4,6 +4,7 @@
 
 #include "clifixture.h"
 #include "photofixtures.h"
+#include "qtprinters.h"
 #include "savedpackage.h"
 
 #include <QDir>
@@ -57,18 +58,19 @@ TEST_F(CliRemarks, printsTheRemarksOfATableAndTellsOfTheRowsThatMatchNoPhoto)
                             "x6.jpg,?\r\n")
                  .arg(a)
                  .toUtf8());
-    const CliResult result = run({QStringLiteral("--remarks"), QStringLiteral("table.csv"), a,
-                                  b, c, QStringLiteral("--name"), QStringLiteral("table")});
+    const CliResult result = run({QStringLiteral("--remarks"), QStringLiteral("table.csv"), a, b, c,
+                                  QStringLiteral("--name"), QStringLiteral("table")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.err,
               QStringLiteral("mosaro-cli: warning: 6 rows of \"table.csv\" name no listed photo: "
-                             "\"x1.jpg\", \"x2.jpg\", \"x3.jpg\", \"x4.jpg\", \"x5.jpg\", "
-                             "...\n"));
+                             "\"x1.jpg\", \"x2.jpg\", \"x3.jpg\", \"x4.jpg\", \"x5.jpg\" "
+                             "and 1 more.\n"))
+        << result.err.toStdString();
     // Every cell keeps the two lines that the longest remark needs, and the empty line.
-    EXPECT_EQ(printedRemarks(outPath(QStringLiteral("table.docx"))),
-              QStringList({QStringLiteral("北側外壁\n\n"),
-                           QStringLiteral("ひび割れ, 幅 0.3 mm\n補修予定\n"),
-                           QStringLiteral("\n\n")}));
+    EXPECT_EQ(
+        printedRemarks(outPath(QStringLiteral("table.docx"))),
+        QStringList({QStringLiteral("北側外壁\n\n"),
+                     QStringLiteral("ひび割れ, 幅 0.3 mm\n補修予定\n"), QStringLiteral("\n\n")}));
 }
 
 TEST_F(CliRemarks, givesPhotosWithoutARemarkFromTheTableTheirOwnDescriptionWhenAsked)
@@ -99,7 +101,8 @@ TEST_F(CliRemarks, givesPhotosWithoutARemarkFromTheTableTheirOwnDescriptionWhenA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name).replace(u' ', u'-');
-        const CliResult result = run(c.options + QStringList{QStringLiteral("--name"), name} + photos);
+        const CliResult result =
+            run(c.options + QStringList{QStringLiteral("--name"), name} + photos);
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.err, QString());
         EXPECT_EQ(printedRemarks(outPath(name + QStringLiteral(".docx"))), c.remarks);

@@ -81,7 +81,8 @@ QString paragraphText(const PartXml& body, const std::string& paragraph)
 // pdftotext puts the lines of cells side by side on one line, with spaces between them.
 bool showsLine(const QString& pageText, const QString& line)
 {
-    return pageText.contains(line) || QString(pageText).remove(u' ').contains(QString(line).remove(u' '));
+    return pageText.contains(line) ||
+           QString(pageText).remove(u' ').contains(QString(line).remove(u' '));
 }
 
 class RemarkDocuments : public testing::Test {
@@ -159,15 +160,16 @@ TEST_F(RemarkDocuments, showTheSameRemarkLinesOnTheSamePagesInEveryOutput)
 
         // The document: in each picture's cell, the caption's paragraph without the empty line,
         // then the remark's lines, as many in every cell, and the empty line.
-        const PartXml body =
-            SavedPackage(std::filesystem::path(outcome.path.toStdU16String())).xml("word/document.xml");
+        const PartXml body = SavedPackage(std::filesystem::path(outcome.path.toStdU16String()))
+                                 .xml("word/document.xml");
         const std::string remarkParagraph = c.captions ? "w:p[3]" : "w:p[2]";
         std::size_t image = 0;
         for (const PlannedPage& page : plan->pages.pages) {
             for (const PlannedRow& row : page.rows) {
                 for (const PlannedCell& cell : row.cells) {
                     SCOPED_TRACE(image);
-                    const std::string tc = "(//w:tc[.//w:drawing])[" + std::to_string(++image) + "]";
+                    const std::string tc =
+                        "(//w:tc[.//w:drawing])[" + std::to_string(++image) + "]";
                     if (c.captions)
                         EXPECT_EQ(paragraphText(body, tc + "/w:p[2]"), *cell.caption);
                     QStringList lines = cell.remark;
@@ -175,8 +177,9 @@ TEST_F(RemarkDocuments, showTheSameRemarkLinesOnTheSamePagesInEveryOutput)
                         lines.append(QString());
                     EXPECT_EQ(paragraphText(body, tc + "/" + remarkParagraph),
                               lines.join(u'\n') + u'\n');
-                    EXPECT_EQ(body.text("string(" + tc + "/" + remarkParagraph + "/w:pPr/w:jc/@w:val)"),
-                              "left");
+                    EXPECT_EQ(
+                        body.text("string(" + tc + "/" + remarkParagraph + "/w:pPr/w:jc/@w:val)"),
+                        "left");
                     EXPECT_EQ(body.number("count(" + tc + "/w:p)"), c.captions ? 3 : 2);
                     EXPECT_LE(body.number("string(" + tc + "//wp:extent/@cx)"),
                               double(geometry.contents_width * EMU_PER_MM));
@@ -264,7 +267,8 @@ TEST_F(RemarkDocuments, passTheSchemaCheck)
     request.remarks = remarks;
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
-    validate.start(QStringLiteral("/usr/bin/python3"), {tool, runGeneration(request, dialogs).path});
+    validate.start(QStringLiteral("/usr/bin/python3"),
+                   {tool, runGeneration(request, dialogs).path});
     ASSERT_TRUE(validate.waitForFinished(120000));
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
 }

@@ -244,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         RemarkRoomCase{"one_line", true, {QString(), QStringLiteral("北側")}, 1, 106},
         RemarkRoomCase{"one_line_no_captions", false, {QStringLiteral("北側")}, 1, 110},
         RemarkRoomCase{"two_lines_wrapped", true, {QString(50, u'x')}, 2, 101},
-        RemarkRoomCase{"ten_lines", true, {QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10")}, 3,
-                       97}),
+        RemarkRoomCase{
+            "ten_lines", true, {QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10")}, 3, 97}),
     [](const testing::TestParamInfo<RemarkRoomCase>& info) {
         return std::string(info.param.name);
     });
@@ -277,7 +277,8 @@ TEST(PlanText, wrapsEachRemarkIntoTheLinesItsRowKeeps)
     const PagePlan plan = planPages(a4(), geometry, options, paths, timesOf(4), remarks);
     ASSERT_EQ(plan.pages.size(), 2u);
     const std::vector<PlannedCell>& cells = plan.pages[0].rows[0].cells;
-    EXPECT_EQ(cells[0].remark, QStringList({QStringLiteral("北側の外壁"), QStringLiteral("ひび割れ")}));
+    EXPECT_EQ(cells[0].remark,
+              QStringList({QStringLiteral("北側の外壁"), QStringLiteral("ひび割れ")}));
     EXPECT_EQ(cells[1].remark, QStringList());
     EXPECT_EQ(cells[2].remark,
               QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3[...]")}));
