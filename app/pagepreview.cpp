@@ -131,8 +131,9 @@ void PageView::paintEvent(QPaintEvent*)
     if (page_->title)
         painter.drawText(deviceBox(page_->title->box, actual), textFlags(*page_->title),
                          page_->title->text);
-    for (const LaidOutText& caption : page_->captions)
-        painter.drawText(deviceBox(caption.box, actual), textFlags(caption), caption.text);
+    for (const std::vector<LaidOutText>* texts : {&page_->captions, &page_->remarks})
+        for (const LaidOutText& text : *texts)
+            painter.drawText(deviceBox(text.box, actual), textFlags(text), text.text);
 }
 
 PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf,

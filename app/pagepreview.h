@@ -22,12 +22,13 @@ class QPushButton;
 class QScrollArea;
 
 // What the preview shows: the plan of the document that ワード生成 would write now, and the
-// options and list it was planned from.
+// options, list and remarks it was planned from.
 struct PreviewContent {
     PagePlan plan;
     GenerationOptions options;
     QStringList paths;
-    QString baseName; // the files' name without extension (see GenerationPlan)
+    QString baseName;    // the files' name without extension (see GenerationPlan)
+    QStringList remarks; // as GenerationRequest has them
 };
 
 class PageView;

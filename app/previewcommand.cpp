@@ -40,11 +40,12 @@ void PreviewCommand::commandPreview()
         GenerationOptions options = settings_.generationOptions();
         options.templatePath = platform::templatePath(programFolder_);
         const QStringList paths = list_.get_file_list();
-        std::optional<GenerationPlan> plan = planGeneration(options, paths, dialogs_);
+        const QStringList remarks = list_.remarks();
+        std::optional<GenerationPlan> plan = planGeneration(options, paths, remarks, dialogs_);
         if (!plan)
             return;
         content = PreviewContent{std::move(plan->pages), std::move(options), paths,
-                                 std::move(plan->baseName)};
+                                 std::move(plan->baseName), remarks};
     } catch (...) {
         reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;
@@ -74,6 +75,7 @@ void PreviewCommand::savePreviewPdf(const PreviewContent& content)
         WindowProgress progress(preview_);
         BoxesOverProgress boxes(dialogs_, progress);
         GenerationRequest request(content.options, content.paths, Outputs::Pdf);
+        request.remarks = content.remarks;
         request.plan = GenerationPlan{content.plan, content.baseName};
         request.pdfPath = path;
         runGeneration(request, boxes, &progress);

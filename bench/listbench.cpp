@@ -259,7 +259,7 @@ double openPreview(PagePreview& preview, const GenerationOptions& options,
     SilentDialogs dialogs;
     QElapsedTimer timer;
     timer.start();
-    std::optional<GenerationPlan> plan = planGeneration(options, photos, dialogs);
+    std::optional<GenerationPlan> plan = planGeneration(options, photos, {}, dialogs);
     if (!plan)
         throw std::runtime_error("no plan");
     preview.showContent({std::move(plan->pages), options, photos, std::move(plan->baseName)});

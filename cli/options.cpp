@@ -70,11 +70,14 @@ QString paperNames()
 constexpr int helpWidth = 79;
 
 // `text` broken at its spaces into lines of at most `helpWidth` columns; the first line starts
-// with `lead`, padded to `indent` columns, and the others are indented as far.
+// with `lead`, padded to `indent` columns, and the others are indented as far. A lead that leaves
+// no two columns before `indent` stands on a line of its own.
 QString wrapped(const QString& lead, const QString& text, int indent)
 {
-    QString out = lead + QString(qMax(indent - displayWidth(lead), 0), u' ');
-    int column = qMax(indent, displayWidth(lead));
+    const bool leadAlone = !lead.isEmpty() && displayWidth(lead) + 2 > indent;
+    QString out = leadAlone ? lead + u'\n' + QString(indent, u' ')
+                            : lead + QString(qMax(indent - displayWidth(lead), 0), u' ');
+    int column = leadAlone ? indent : qMax(indent, displayWidth(lead));
     bool lineEmpty = true;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
         const int width = displayWidth(word);
@@ -134,7 +137,8 @@ const std::vector<ExitStatus> EXIT_STATUS = {
     {ExitCode::Written, QStringLiteral("The document was written; its full path is on standard "
                                        "output.")},
     {ExitCode::Failed,
-     QStringLiteral("The generation failed, or found no template: standard error shows the "
+     QStringLiteral("The generation failed, found no template, or could not read the table of "
+                    "--remarks: standard error shows the "
                     "message that the window's box would show and, on the next line, its "
                     "technical reason when one is known. Nothing was written.")},
     {ExitCode::Usage, QStringLiteral("Usage error: an unknown option, a missing or unknown value, "
@@ -195,6 +199,23 @@ struct OptionTable {
                        "\"撮影日時順に並べ替え\" sorts) or name (by file name in natural order, "
                        "as \"ファイル名順に並べ替え\" sorts). By default the order given."),
         QStringLiteral("ORDER")};
+    QCommandLineOption remarks{
+        QStringLiteral("remarks"),
+        QStringLiteral("Print under each picture's caption the remark that the table FILE gives "
+                       "it: CSV or TSV, a file name or path in the first column and the remark in "
+                       "the second, with an optional header row (\"ファイル名,備考\"); UTF-8, "
+                       "UTF-16 with a byte order mark, or Shift_JIS as Excel saves it. A row "
+                       "matches by full path, else by file name (every photo of that name). Rows "
+                       "that match no photo are reported in one warning. Each row of a page keeps "
+                       "room for as many lines as its longest remark needs, 3 at most, and the "
+                       "pictures shrink to make it; a longer remark is cut and ends in "
+                       "\"[...]\"."),
+        QStringLiteral("FILE")};
+    QCommandLineOption remarksFromPhotos{
+        QStringLiteral("remarks-from-photos"),
+        QStringLiteral("Photos without a remark from --remarks take the description stored in "
+                       "the file (XMP, IPTC or EXIF), if any; what cameras write by themselves "
+                       "is no description.")};
     QCommandLineOption format{
         QStringLiteral("format"),
         QStringLiteral("What to write: docx (the default), pdf (the same pages as a PDF, with "
@@ -220,9 +241,10 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,        &orientation,  &rows,     &columns,   &time,    &caption, &noCaption,
-                &name,         &rotate,       &noRotate, &outputDir, &onClash, &sort,    &format,
-                &templateFile, &saveSettings, &verbose,  &help,      &version};
+        return {&paper,     &orientation, &rows,   &columns,  &time,         &caption,
+                &noCaption, &name,        &rotate, &noRotate, &remarks,      &remarksFromPhotos,
+                &outputDir, &onClash,     &sort,   &format,   &templateFile, &saveSettings,
+                &verbose,   &help,        &version};
     }
 };
 
@@ -374,6 +396,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         options.outputFolder =
             QDir::toNativeSeparators(QDir(parser.value(o.outputDir)).absolutePath());
     options.templateFile = parser.value(o.templateFile);
+    options.remarksFile = parser.value(o.remarks);
+    options.remarksFromPhotos = parser.isSet(o.remarksFromPhotos);
     options.saveSettings = parser.isSet(o.saveSettings);
     options.verbose = parser.isSet(o.verbose);
 

@@ -26,6 +26,10 @@ struct CliOptions {
     // menu sorts it.
     enum class Sort { Given, Taken, Name };
     Sort sort = Sort::Given;
+    // The table of remarks to match to the list's photos; empty for none.
+    QString remarksFile;
+    // Whether photos without a remark from the table take the description stored in them.
+    bool remarksFromPhotos = false;
     bool verbose = false; // the program's log on standard error
     QStringList paths;
 };

@@ -13,14 +13,18 @@
 #include "generation/generation.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
+#include "imagelist/remarktable.h"
+#include "photo/photodescription.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
 #include "settings/generationsettings.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 
+#include <QDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -66,6 +70,48 @@ void printReason(Console& console, const QString& reason)
 {
     if (!reason.isEmpty())
         console.message(reason);
+}
+
+// One warning for the rows of the table that name no listed photo: how many, and the first.
+void warnUnmatched(const RemarkMatch& match, const QString& table, Console& console)
+{
+    if (match.unmatchedCount == 0)
+        return;
+    QStringList names;
+    for (const QString& name : match.unmatchedNames)
+        names.append(QStringLiteral("\"%1\"").arg(name));
+    QString shown = names.join(QStringLiteral(", "));
+    if (match.unmatchedCount > match.unmatchedNames.size())
+        shown +=
+            QStringLiteral(" and %1 more").arg(match.unmatchedCount - match.unmatchedNames.size());
+    const bool one = match.unmatchedCount == 1;
+    console.message(QStringLiteral("mosaro-cli: warning: %1 %2 of \"%3\" %4 no listed photo: %5.")
+                        .arg(match.unmatchedCount)
+                        .arg(one ? QStringLiteral("row") : QStringLiteral("rows"), table,
+                             one ? QStringLiteral("names") : QStringLiteral("name"), shown));
+}
+
+// The remark of each of `paths`: from the table of --remarks, and for the photos that it gives
+// none, from the photo itself when --remarks-from-photos asks. Empty when no photo has one. Throws
+// MosaroError for a table that cannot be read.
+QStringList remarksFor(const QStringList& paths, const CliOptions& options, Console& console)
+{
+    QStringList remarks(paths.size());
+    if (!options.remarksFile.isEmpty()) {
+        const RemarkMatch match = matchRemarks(readRemarkTable(options.remarksFile), paths);
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            remarks[i] = match.remarks.at(std::size_t(i)).value_or(QString());
+        warnUnmatched(match, QDir::toNativeSeparators(options.remarksFile), console);
+    }
+    if (options.remarksFromPhotos) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            if (remarks[i].isEmpty())
+                remarks[i] = photoDescription(paths[i]).value_or(QString());
+        }
+    }
+    const bool none = std::all_of(remarks.cbegin(), remarks.cend(),
+                                  [](const QString& remark) { return remark.isEmpty(); });
+    return none ? QStringList() : remarks;
 }
 
 Outputs outputsFor(OutputFormat format)
@@ -143,6 +189,13 @@ ExitCode run(const CliOptions& options, Console& console)
     request.options.outputFolder = options.outputFolder;
     request.options.onClash = options.onClash;
     request.paths = sorted(imagePaths(options.paths, dialogs, console), options.sort);
+    try {
+        request.remarks = remarksFor(request.paths, options, console);
+    } catch (const MosaroError& unreadable) {
+        reportFailure("remarks not read", unreadable, dialogs);
+        printReason(console, unreadable.reason());
+        return ExitCode::Failed;
+    }
     const Interruption interruption;
     RunProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome = generate(request, dialogs, progress, console);

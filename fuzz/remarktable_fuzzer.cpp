@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Tables of remarks as they lie on a user's disk: a byte that picks the file's extension, then any
-// bytes as the file. What was read is matched to a list made from its own names, and must write
-// back as CSV and read again unchanged.
+// Tables of remarks as they lie on a user's disk: a byte that picks the file's extension and the
+// width of a page's line, then any bytes as the file. What was read is matched to a list made from
+// its own names, broken into the lines a page prints, and must write back as CSV and read again
+// unchanged.
 #include "fuzzsupport.h"
 
 #include "core/mosaroerror.h"
 #include "core/text.h"
 #include "imagelist/remarktable.h"
+#include "page/remarklines.h"
 
 #include <QDir>
 #include <QStringEncoder>
@@ -76,6 +78,41 @@ void checkMatch(const std::vector<RemarkRow>& rows, const QString& folder)
     }
 }
 
+bool printable(const QString& line)
+{
+    for (const char32_t c : line.toUcs4()) {
+        const bool xmlCharacter = c == 0x9 || (c >= 0x20 && c <= 0xD7FF) ||
+                                  (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (!xmlCharacter || c == u'\t' || c == 0x2028 || c == 0x2029)
+            return false;
+    }
+    return true;
+}
+
+qint64 displayWidth(const QString& line)
+{
+    qint64 width = 0;
+    for (const char32_t c : line.toUcs4())
+        width += c <= 127 ? 1 : 2;
+    return width;
+}
+
+void checkLines(const std::vector<RemarkRow>& rows, qint64 width)
+{
+    for (const RemarkRow& row : rows) {
+        const RemarkLines wrapped = wrapRemark(row.remark, width, MAX_REMARK_LINES);
+        require(wrapped.lines.size() <= MAX_REMARK_LINES, "no more lines than asked for");
+        require(!wrapped.cut || wrapped.lines.constLast().endsWith(QStringLiteral("[...]")),
+                "a cut remark ends in the mark");
+        for (const QString& line : wrapped.lines) {
+            require(printable(line), "a line holds no break, tab or character XML cannot hold");
+            require(displayWidth(line) <= width || line.toUcs4().size() == 1 ||
+                        line.endsWith(QStringLiteral("[...]")),
+                    "a line is no wider than its width but for one wide character");
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -101,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "cells hold line breaks as line feeds and no NUL");
     }
     checkMatch(rows, scratch.path(QStringLiteral("photos")));
+    checkLines(rows, 1 + data[0] / 3 % 48);
 
     const QByteArray copy = asCsv(rows);
     const QString copyPath = scratch.write(QStringLiteral("copy.csv"),

@@ -56,7 +56,8 @@ struct TemplatePage {
     PageGeometry geometry;
 };
 
-TemplatePage openPage(const GenerationOptions& options, const QStringList& paths, Dialogs& dialogs)
+TemplatePage openPage(const GenerationOptions& options, const QStringList& paths,
+                      const QStringList& remarks, Dialogs& dialogs)
 {
     TemplatePage page{openTemplate(options.templatePath), {}, {}};
     if (!page.opened.document) {
@@ -64,16 +65,18 @@ TemplatePage openPage(const GenerationOptions& options, const QStringList& paths
         return page;
     }
     page.frame = setUpPage(*page.opened.document, options);
-    page.geometry = computeGeometry(page.frame, options);
+    page.geometry = computeGeometry(page.frame, options, remarks);
     checkLayout(page.geometry, paths);
     return page;
 }
 
 // The pages of `page` for the images whose times are known, named when every time is.
 GenerationPlan planWith(const TemplatePage& page, const GenerationOptions& options,
-                        const QStringList& paths, const ListTimes& times)
+                        const QStringList& paths, const QStringList& remarks,
+                        const ListTimes& times)
 {
-    GenerationPlan plan{planPages(page.frame, page.geometry, options, paths, times.times), {}};
+    GenerationPlan plan{planPages(page.frame, page.geometry, options, paths, times.times, remarks),
+                        {}};
     if (!times.failure)
         plan.baseName = baseNameAt(options, times.times.back());
     return plan;
@@ -191,15 +194,16 @@ bool writePages(const PagePlan& plan, const QStringList& paths, PreparationPipel
 void GenerationProgress::saved(const QString&, const QString&) {}
 
 std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
-                                             const QStringList& paths, Dialogs& dialogs)
+                                             const QStringList& paths, const QStringList& remarks,
+                                             Dialogs& dialogs)
 {
-    const TemplatePage page = openPage(options, paths, dialogs);
+    const TemplatePage page = openPage(options, paths, remarks, dialogs);
     if (!page.opened.document)
         return std::nullopt;
     const ListTimes times = readTimes(paths, options.time);
     if (times.failure)
         throwTimeFailure(times, paths);
-    return planWith(page, options, paths, times);
+    return planWith(page, options, paths, remarks, times);
 }
 
 GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialogs,
@@ -213,7 +217,7 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     // The template gives the Word document its start, and the pages not planned yet their frame.
     std::optional<TemplatePage> page;
     if (word || !request.plan) {
-        page = openPage(options, paths, dialogs);
+        page = openPage(options, paths, request.remarks, dialogs);
         if (!page->opened.document) {
             GenerationOutcome outcome;
             outcome.status = GenerationOutcome::Status::TemplateNotFound;
@@ -246,7 +250,7 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     std::optional<GenerationPlan> planned;
     if (!request.plan) {
         times = readTimes(paths, options.time);
-        planned = planWith(*page, options, paths, times);
+        planned = planWith(*page, options, paths, request.remarks, times);
     }
     const GenerationPlan& plan = request.plan ? *request.plan : *planned;
 

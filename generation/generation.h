@@ -89,12 +89,14 @@ public:
     virtual void saved(const QString& path, const QString& sizeWarning);
 };
 
-// The plan of the files that runGeneration would write: the template opened and its page set up,
-// each image's time read; nothing is written. Empty, after the box a template that cannot be
-// opened gets, when there is none. Throws as the generation does for an empty list, rows or
-// columns it cannot lay out, and ImageFailure for an image whose time or caption cannot be made.
+// The plan of the files that runGeneration would write for `paths` with `remarks` (as a
+// GenerationRequest has them): the template opened and its page set up, each image's time read;
+// nothing is written. Empty, after the box a template that cannot be opened gets, when there is
+// none. Throws as the generation does for an empty list, rows or columns it cannot lay out, and
+// ImageFailure for an image whose time or caption cannot be made.
 std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
-                                             const QStringList& paths, Dialogs& dialogs);
+                                             const QStringList& paths, const QStringList& remarks,
+                                             Dialogs& dialogs);
 
 // Makes the files `request` asks for, in the one pass above, asking through `dialogs` when a name
 // is taken (as the clash policy says) and telling there of each file saved and of a template that

@@ -31,6 +31,14 @@ LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight
     const double columnWidth = mmOf(plan.columnWidth);
     const double tableLeft =
         frame.margins.left + (textWidth - columnWidth * double(plan.columns)) / 2;
+    // Under the picture, the caption is its text's line and the empty line its line break ends
+    // in; with remarks, the remark's lines come between the two, as many in every cell.
+    const qsizetype remarkLines = plan.geometry.remark_lines;
+    const auto textHeight = [&](const PlannedCell& cell) {
+        const qsizetype captionLines = cell.caption ? (remarkLines > 0 ? 1 : 2) : 0;
+        const qsizetype lines = captionLines + (remarkLines > 0 ? remarkLines + 1 : 0);
+        return double(lines) * lineHeight;
+    };
     for (const PlannedRow& row : planned.rows) {
         struct Cell {
             const PlannedCell* planned;
@@ -44,7 +52,7 @@ LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight
             const EmuSize box = size && !size->isEmpty() ? pictureBox(cell.room, *size) : cell.room;
             const QSizeF picture(mmOf(box.width), mmOf(box.height));
             cells.push_back({&cell, picture, size && !size->isEmpty()});
-            rowHeight = std::max(rowHeight, picture.height() + (cell.caption ? 2 * lineHeight : 0));
+            rowHeight = std::max(rowHeight, picture.height() + textHeight(cell));
         }
         for (std::int64_t column = 0; column < plan.columns; ++column)
             out.cells.emplace_back(tableLeft + double(column) * columnWidth, top, columnWidth,
@@ -52,18 +60,23 @@ LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight
         for (std::size_t column = 0; column < cells.size(); ++column) {
             const Cell& cell = cells[column];
             const double left = tableLeft + double(column) * columnWidth;
-            // The caption is its text's line and the empty line its line break ends in.
-            const double content =
-                cell.picture.height() + (cell.planned->caption ? 2 * lineHeight : 0);
+            const double content = cell.picture.height() + textHeight(*cell.planned);
             const double pictureTop = top + (rowHeight - content) / 2;
             out.pictures.push_back({cell.planned->image,
                                     QRectF(left + (columnWidth - cell.picture.width()) / 2,
                                            pictureTop, cell.picture.width(), cell.picture.height()),
                                     cell.sized});
-            if (cell.planned->caption)
-                out.captions.push_back(
-                    {QRectF(left, pictureTop + cell.picture.height(), columnWidth, lineHeight),
-                     *cell.planned->caption, TextAlignment::Center});
+            double lineTop = pictureTop + cell.picture.height();
+            if (cell.planned->caption) {
+                out.captions.push_back({QRectF(left, lineTop, columnWidth, lineHeight),
+                                        *cell.planned->caption, TextAlignment::Center});
+                lineTop += lineHeight;
+            }
+            for (const QString& line : cell.planned->remark) {
+                out.remarks.push_back(
+                    {QRectF(left, lineTop, columnWidth, lineHeight), line, TextAlignment::Left});
+                lineTop += lineHeight;
+            }
         }
         top += rowHeight;
     }

@@ -15,8 +15,9 @@
 // Where each thing of a planned page lies on the paper, in millimetres from the page's top left
 // corner, as a word processor lays the Word document out: the title's line at the top margin,
 // the table centred under it with rows of the plan's height (a row grows when what it holds
-// needs more), each cell's picture and caption centred in it, one under the other. The PDF and
-// the page preview both draw from this, so they show what the document shows.
+// needs more), each cell's picture, caption and remark centred in it, one under the other, the
+// remark's lines left-aligned. The PDF and the page preview both draw from this, so they show
+// what the document shows.
 
 struct LaidOutText {
     QRectF box;
@@ -36,6 +37,7 @@ struct LaidOutPage {
     std::vector<QRectF> cells; // the table's grid, row by row, the empty cells included
     std::vector<LaidOutPicture> pictures;
     std::vector<LaidOutText> captions;
+    std::vector<LaidOutText> remarks; // one to a line, in list order
 };
 
 // The pixel size of a listed picture as the document shows it (upright, turned as its cell

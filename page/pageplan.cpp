@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/pageplan.h"
 
-#include "core/mosaroerror.h"
 #include "core/imagefailure.h"
+#include "core/mosaroerror.h"
+#include "page/remarklines.h"
 #include "page/titles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -40,9 +42,32 @@ Emu emuFromWholeMm(std::int64_t mm)
     return emu;
 }
 
+// The height a line of text may take, in font sizes: the line spacing of the fonts that
+// templates name runs to 1.45 font sizes (CJK fonts), more than the caption's room was made for.
+constexpr double LINE_ALLOWANCE = 1.5;
+
+// The lines of remark that rows of `geometry` reserve: as many as `remarks` need, at most those
+// that leave a line's height for the picture; one at least, where any remark prints.
+qsizetype reservedRemarkLines(const PageGeometry& geometry, const GenerationOptions& options,
+                              double fontSize, const QStringList& remarks)
+{
+    const qsizetype needed = remarkRoom(remarks, remarkLineWidth(geometry));
+    if (needed == 0)
+        return 0;
+    // Besides the remark, a cell holds its caption's line and the empty line that ends the text.
+    const qsizetype otherLines = (options.caption ? 1 : 0) + 1;
+    const double rowLines = std::floor(
+        divide(divide(geometry.table_height, double(geometry.lines)), LINE_ALLOWANCE * fontSize));
+    const double fitting = rowLines - double(otherLines) - 1;
+    if (!(fitting >= 1))
+        return 1;
+    return fitting < double(needed) ? qsizetype(fitting) : needed;
+}
+
 } // namespace
 
-PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& options)
+PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& options,
+                             const QStringList& remarks)
 {
     PageGeometry g;
     g.lines = wholeNumber(options.rows);
@@ -61,7 +86,20 @@ PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& op
     g.char_limit = wholePart(divide(double(g.contents_width) * 1.7, fontSize));
     if (__builtin_mul_overflow(g.lines, g.columns, &g.page_cells))
         g.page_cells = std::numeric_limits<std::int64_t>::max();
+    g.remark_lines = reservedRemarkLines(g, options, fontSize, remarks);
+    if (g.remark_lines > 0) {
+        // Caption, remark and the empty line after them, each line at its full height.
+        const double textLines = double((options.caption ? 1 : 0) + g.remark_lines + 1);
+        g.contents_height = wholePart(
+            divide(g.table_height - LINE_ALLOWANCE * fontSize * textLines * double(g.lines),
+                   double(g.lines)));
+    }
     return g;
+}
+
+qint64 remarkLineWidth(const PageGeometry& geometry)
+{
+    return geometry.char_limit - 4;
 }
 
 EmuSize pictureRoom(const PageGeometry& geometry)
@@ -88,7 +126,7 @@ void checkLayout(const PageGeometry& geometry, const QStringList& paths)
 
 PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
                    const GenerationOptions& options, const QStringList& paths,
-                   const std::vector<QDateTime>& times)
+                   const std::vector<QDateTime>& times, const QStringList& remarks)
 {
     PagePlan plan;
     plan.frame = frame;
@@ -123,6 +161,10 @@ PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
                 throwImageFailure(paths.at(image));
             }
         }
+        if (geometry.remark_lines > 0)
+            cell.remark =
+                wrapRemark(remarks.value(image), remarkLineWidth(geometry), geometry.remark_lines)
+                    .lines;
     }
     return plan;
 }

@@ -56,11 +56,21 @@ struct PageGeometry {
     std::int64_t contents_height = 0;
     std::int64_t char_limit = 0; // the display width a caption is cut to
     std::int64_t page_cells = 0;
+    // The lines of remark that every cell holds under its caption; 0 leaves the page as it is
+    // without remarks.
+    qsizetype remark_lines = 0;
 };
 
-// Works the geometry out; throws when rows or columns are no whole number or a division has
-// nothing to divide by.
-PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& options);
+// Works the geometry out for pictures with `remarks` (one per picture, or fewer: the others have
+// none): rows reserve the lines the longest remark needs in lines of remarkLineWidth, at most
+// MAX_REMARK_LINES and as many as a row holds beside its caption, and the pictures' room shrinks
+// by them. Throws when rows or columns are no whole number or a division has nothing to divide
+// by.
+PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& options,
+                             const QStringList& remarks = {});
+
+// The display width of a line of remark: what a caption is cut to.
+qint64 remarkLineWidth(const PageGeometry& geometry);
 
 // What the layout cannot take, in the order the user hears of it, for every output alike: an
 // empty list (MosaroError), no rows or columns, and cells too narrow for any picture, which fail
@@ -81,7 +91,10 @@ EmuSize pictureRoom(const PageGeometry& geometry);
 struct PlannedCell {
     qsizetype image = 0;            // the picture's position in the list, from 0
     std::optional<QString> caption; // the text under the picture, when captions are on
-    EmuSize room;                   // the most the picture may take; see pictureBox()
+    // The lines of the picture's remark under the caption, as many as the geometry's remark_lines
+    // at most; fewer, or none, leave the rest of the remark's room empty.
+    QStringList remark;
+    EmuSize room; // the most the picture may take; see pictureBox()
 };
 
 struct PlannedRow {
@@ -105,11 +118,13 @@ struct PagePlan {
 
 // The pages for the listed pictures whose times are known: `times` holds the time of each of the
 // first pictures of `paths`, and may be shorter when a time could not be read. Page titles take
-// the time of their page's first picture. Throws ImageFailure naming the picture whose caption
-// cannot be formed, and what convert_title throws for a page title that cannot be.
+// the time of their page's first picture; each picture's remark, from `remarks` (as for
+// computeGeometry, which made `geometry`), is wrapped into the lines the geometry reserves.
+// Throws ImageFailure naming the picture whose caption cannot be formed, and what convert_title
+// throws for a page title that cannot be.
 PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
                    const GenerationOptions& options, const QStringList& paths,
-                   const std::vector<QDateTime>& times);
+                   const std::vector<QDateTime>& times, const QStringList& remarks = {});
 
 // The box of a picture of `pixels` in its cell: as large as the room allows, keeping its aspect
 // ratio, less 2 percent, in whole millimetres. Throws for a picture or room without area.

@@ -35,8 +35,9 @@ void PdfPageWriter::finishPage(std::size_t page)
                          laidOut.title->text);
     for (const LaidOutPicture& picture : laidOut.pictures)
         writer_.drawKept(waiting_.at(picture.image).number, deviceBox(picture.box, unitsPerMm));
-    for (const LaidOutText& caption : laidOut.captions)
-        writer_.drawText(deviceBox(caption.box, unitsPerMm), textFlags(caption), caption.text);
+    for (const std::vector<LaidOutText>* texts : {&laidOut.captions, &laidOut.remarks})
+        for (const LaidOutText& text : *texts)
+            writer_.drawText(deviceBox(text.box, unitsPerMm), textFlags(text), text.text);
     waiting_.clear();
     ++finishedPages_;
 }

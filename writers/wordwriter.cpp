@@ -83,11 +83,26 @@ void WordPageWriter::place(const PlannedCell& cell, const PreparedImage& copy)
     pictureRun.addPicture(std::filesystem::path(copy.path().toStdU16String()),
                           millimetres(box.width), millimetres(box.height));
 
+    // The text ends in an empty line, made by a line break at its end: after the caption, or
+    // after the remark where rows have room for one.
+    const qsizetype remarkLines = plan_.geometry.remark_lines;
     if (cell.caption) {
         docx::Paragraph captionParagraph = target.addParagraph();
-        docx::Run run = captionParagraph.addRun((*cell.caption + u'\n').toStdString());
+        const QString text = remarkLines > 0 ? *cell.caption : *cell.caption + u'\n';
+        docx::Run run = captionParagraph.addRun(text.toStdString());
         applyFont(plan_.frame.font, run);
         captionParagraph.setAlignment(docx::Alignment::Center);
+    }
+    if (remarkLines > 0) {
+        // Every cell's remark takes the row's remark lines, so that all pictures of a row stand
+        // alike; the breaks are explicit, the lines those the plan broke.
+        QStringList lines = cell.remark;
+        while (lines.size() < remarkLines)
+            lines.append(QString());
+        docx::Paragraph remarkParagraph = target.addParagraph();
+        docx::Run run = remarkParagraph.addRun((lines.join(u'\n') + u'\n').toStdString());
+        applyFont(plan_.frame.font, run);
+        remarkParagraph.setAlignment(docx::Alignment::Left);
     }
 }
 

@@ -10,10 +10,10 @@
 
 // The plan written into the document's body, set up by setUpPage, as the pictures come: each
 // page's title in the template's font, then its table of equal columns whose rows take the plan's
-// height, each cell its picture in the box the plan gives it and its caption; a page break before
-// every page but the first. The pictures go into the package as they are placed, so a document
-// stopped halfway is left half written. Throws when the template names no font for a title or
-// caption, and what the document throws when a picture cannot go into it.
+// height, each cell its picture in the box the plan gives it, its caption and its remark's lines;
+// a page break before every page but the first. The pictures go into the package as they are
+// placed, so a document stopped halfway is left half written. Throws when the template names no
+// font for a title or caption, and what the document throws when a picture cannot go into it.
 class WordPageWriter : public PageWriter {
 public:
     // `document` and `plan` must outlive the writer.

@@ -94,7 +94,7 @@ protected:
 
     // The preview of `pages` pages of pictures "p0.jpg" ..., one row of `perPage` to a page, open
     // on the screen.
-    PagePreview& open(int pages)
+    PagePreview& open(int pages, const QStringList& remarks = {})
     {
         GenerationOptions options;
         options.rows = 1;
@@ -104,11 +104,11 @@ protected:
         QStringList paths;
         for (int i = 0; i < pages * perPage; ++i)
             paths.append(QStringLiteral("p%1.jpg").arg(i));
-        PagePlan plan = planPages(frame, computeGeometry(frame, options), options, paths,
-                                  readTimes(paths, TimeSource::Now).times);
+        PagePlan plan = planPages(frame, computeGeometry(frame, options, remarks), options, paths,
+                                  readTimes(paths, TimeSource::Now).times, remarks);
         preview = std::make_unique<PagePreview>(
             nullptr, [](const PreviewContent&) {}, gate.decoder());
-        preview->showContent({std::move(plan), options, paths});
+        preview->showContent({std::move(plan), options, paths, {}, remarks});
         preview->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
         return *preview;
@@ -180,6 +180,25 @@ TEST_F(PagePreviewPictures, pagingAheadDropsThePicturesOfThePagesLeftBehind)
     for (const int left : {1, 2})
         for (const QString& picture : picturesOf(left))
             EXPECT_FALSE(gate.hasBegun(picture)) << picture.toStdString();
+}
+
+// Each page shows the remarks of its pictures, line by line, as the document has them.
+TEST_F(PagePreviewPictures, showsTheRemarkLinesOfEachPage)
+{
+    QStringList remarks(2 * perPage);
+    remarks[0] = QStringLiteral("北側\n外壁");
+    remarks[perPage + 1] = QStringLiteral("crack");
+    PagePreview& shown = open(2, remarks);
+    gate.open();
+    const auto shownRemarks = [&] {
+        QStringList lines;
+        for (const LaidOutText& line : shown.view->page()->remarks)
+            lines.append(line.text);
+        return lines;
+    };
+    EXPECT_EQ(shownRemarks(), QStringList({QStringLiteral("北側"), QStringLiteral("外壁")}));
+    QTest::mouseClick(shown.nextButton, Qt::LeftButton);
+    EXPECT_EQ(shownRemarks(), QStringList({QStringLiteral("crack")}));
 }
 
 } // namespace

@@ -474,7 +474,7 @@ TEST_F(GeneratingWithRemarks, remarksTypedAndErasedAgainGiveTheDocumentOfAListWi
 
 // The page prints what the window hands the generation, each entry's own remark under its
 // picture, in the list's order.
-TEST_F(GeneratingWithRemarks, DISABLED_theDocumentHoldsEachEntrysRemark)
+TEST_F(GeneratingWithRemarks, theDocumentHoldsEachEntrysRemark)
 {
     const QString a = makeImage(QStringLiteral("a.png"));
     const QString b = makeImage(QStringLiteral("b.png"));

@@ -70,6 +70,12 @@ TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
          1,
          "ファイル「{home}/broken.jpg」の処理に失敗しました。\n",
          ".*{home}/broken\\.jpg.*"},
+        {"a table of remarks that cannot be read",
+         {QStringLiteral("--remarks"), QStringLiteral("{home}/nowhere.csv"),
+          QStringLiteral("--save-settings"), image},
+         1,
+         "ファイル「{home}/nowhere.csv」の読み込みに失敗しました。\n",
+         "remark table {home}/nowhere\\.csv does not exist"},
         {"an unknown option",
          {QStringLiteral("--colour"), QStringLiteral("red"), image},
          2,
@@ -272,10 +278,10 @@ TEST_F(CliTest, answersHelpAndVersionOnStandardOutput)
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: mosaro-cli [OPTIONS] PATH...\n")));
     for (const char* option :
          {"paper", "orientation", "rows", "columns", "time", "caption", "no-caption", "name",
-          "rotate", "no-rotate", "output-dir", "on-clash", "template", "save-settings", "verbose",
-          "help", "version"}) {
+          "rotate", "no-rotate", "remarks", "remarks-from-photos", "output-dir", "on-clash",
+          "template", "save-settings", "verbose", "help", "version"}) {
         const QRegularExpression described(
-            QStringLiteral("^  (-., )?--%1( [A-Z]+)?  +[A-Z]").arg(QLatin1String(option)),
+            QStringLiteral("^  (-., )?--%1( [A-Z]+)?(  +|\n {23})[A-Z]").arg(QLatin1String(option)),
             QRegularExpression::MultilineOption);
         EXPECT_TRUE(help.out.contains(described)) << option;
     }

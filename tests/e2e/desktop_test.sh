@@ -179,13 +179,9 @@ xdotool key Return
 wait_for 30 no_window "$BOX" || fail "Return did not answer the success box"
 pictures="$(unzip -l "$document" | grep -c 'word/media/' || true)"
 [[ "$pictures" == 5 ]] || fail "the document holds $pictures pictures, not 5"
-# The remark under its picture, each of its lines. The page prints remarks only from the release
-# that lays them out; until then this check stays off.
-remark_on_page=no
-if [[ "$remark_on_page" == yes ]]; then
-    body="$(unzip -p "$document" word/document.xml)"
-    [[ "$body" == *"North wall"* && "$body" == *"crack 2mm"* ]] || fail "the document holds no remark"
-fi
+# The remark under its picture, each of its lines.
+body="$(unzip -p "$document" word/document.xml)"
+[[ "$body" == *"North wall"* && "$body" == *"crack 2mm"* ]] || fail "the document holds no remark"
 [[ ! -e "$TMPDIR/Image-2.png" ]] || fail "one Ctrl+V pasted more than once"
 
 # 終了: the button after ワード生成.

@@ -133,7 +133,60 @@ INSTANTIATE_TEST_SUITE_P(
                         return QStringList{QStringLiteral("--name"), text("一覧\x01\t<&>"),
                                            QStringLiteral("a.png")};
                     },
-                    0, "", "一覧\x01\t_&_.docx"}),
+                    0, "", "一覧\x01\t_&_.docx"},
+        ConsoleCase{"remarkTableIsAFolder",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        QDir(t.homePath({})).mkdir(QStringLiteral("table.csv"));
+                        return QStringList{QStringLiteral("--remarks"),
+                                           t.homePath(QStringLiteral("table.csv")),
+                                           QStringLiteral("a.png")};
+                    },
+                    1, "ファイル「{home}/table.csv」の読み込みに失敗しました。\n", nullptr},
+        ConsoleCase{"remarkTableIsAPicture",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        return QStringList{QStringLiteral("--remarks"), t.homePath("a.png"),
+                                           QStringLiteral("a.png")};
+                    },
+                    1, "ファイル「{home}/a.png」の読み込みに失敗しました。\n", nullptr},
+        ConsoleCase{"remarkTableOfUndecodableBytes",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        hostile::writeBytes(t.homePath(QStringLiteral("table.csv")),
+                                            "a.png,\x81\x20\xff\xfe\xfd\r\n");
+                        return QStringList{QStringLiteral("--remarks"),
+                                           t.homePath(QStringLiteral("table.csv")),
+                                           QStringLiteral("a.png")};
+                    },
+                    1, "ファイル「{home}/table.csv」の読み込みに失敗しました。\n", nullptr},
+        ConsoleCase{"remarkTableTooLarge",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        hostile::writeBytes(t.homePath(QStringLiteral("table.csv")),
+                                            "a.png," + QByteArray(17 * 1024 * 1024, 'x'));
+                        return QStringList{QStringLiteral("--remarks"),
+                                           t.homePath(QStringLiteral("table.csv")),
+                                           QStringLiteral("a.png")};
+                    },
+                    1, "ファイル「{home}/table.csv」の読み込みに失敗しました。\n", nullptr},
+        // Control characters, markup, a line far longer than a page and a quote never closed:
+        // the document holds what it can, the unmatched row is told of.
+        ConsoleCase{"remarkTableOfHostileText",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        hostile::writeBytes(t.homePath(QStringLiteral("table.csv")),
+                                            "a.png,\x01\x02<w:p>&amp;\x7f\xef\xbf\xbf\t" +
+                                                QByteArray(100000, 'x') +
+                                                "\nb.png,\"never closed\n\n\x0b");
+                        return QStringList{QStringLiteral("--remarks"),
+                                           t.homePath(QStringLiteral("table.csv")),
+                                           QStringLiteral("a.png")};
+                    },
+                    0,
+                    "mosaro-cli: warning: 1 row of \"{home}/table.csv\" names no listed photo: "
+                    "\"b.png\".\n",
+                    "写真一覧.docx"}),
     [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
 
 } // namespace

@@ -207,6 +207,86 @@ TEST(PlanText, namesThePictureWhoseCaptionCannotBeFormed)
     }
 }
 
+// With remarks, a row keeps 1.5 font sizes for each of its lines of text: the caption's, the
+// remark's and the empty line that ends them. Table height 239.5 as above, 2 rows, font 3 mm.
+struct RemarkRoomCase {
+    const char* name;
+    bool captions;
+    QStringList remarks;
+    qsizetype remarkLines;
+    std::int64_t roomHeight;
+};
+
+class RemarkGeometry : public testing::TestWithParam<RemarkRoomCase> {};
+
+TEST_P(RemarkGeometry, shrinksThePicturesRoomByTheLinesOfTheLongestRemark)
+{
+    const RemarkRoomCase& c = GetParam();
+    GenerationOptions options = layout(2, 2);
+    if (!c.captions)
+        options.caption.reset();
+    const PageGeometry plain = computeGeometry(a4(), options);
+    const PageGeometry g = computeGeometry(a4(), options, c.remarks);
+    EXPECT_EQ(g.remark_lines, c.remarkLines);
+    EXPECT_EQ(g.contents_height, c.roomHeight);
+    EXPECT_EQ(g.contents_width, plain.contents_width);
+    EXPECT_EQ(g.char_limit, plain.char_limit);
+    EXPECT_EQ(g.cell_max_height, plain.cell_max_height);
+    EXPECT_EQ(remarkLineWidth(g), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemarkGeometry,
+    testing::Values(
+        RemarkRoomCase{"none", true, {}, 0, 113},
+        RemarkRoomCase{"only_empty", true, {QString(), QStringLiteral("\n")}, 0, 113},
+        // (239.5 - 1.5 x 3 x 3 lines x 2 rows) / 2
+        RemarkRoomCase{"one_line", true, {QString(), QStringLiteral("北側")}, 1, 106},
+        RemarkRoomCase{"one_line_no_captions", false, {QStringLiteral("北側")}, 1, 110},
+        RemarkRoomCase{"two_lines_wrapped", true, {QString(50, u'x')}, 2, 101},
+        RemarkRoomCase{
+            "ten_lines", true, {QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10")}, 3, 97}),
+    [](const testing::TestParamInfo<RemarkRoomCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// A row too low for the remark's lines keeps one line for the picture, and one line of remark at
+// least.
+TEST(RemarkGeometry, reservesNoMoreLinesThanARowHolds)
+{
+    PageFrame low = a4();
+    low.height = 95; // a table of 95 - 50 - 4.5 - 3 = 37.5 mm
+    GenerationOptions options = layout(2, 2);
+    const QStringList tenLines = {QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10")};
+    // A row of 18.75 mm holds four lines of 4.5 mm: picture, caption, remark, empty line.
+    EXPECT_EQ(computeGeometry(low, options, tenLines).remark_lines, 1);
+    options.caption.reset();
+    EXPECT_EQ(computeGeometry(low, options, tenLines).remark_lines, 2);
+    low.height = 60;
+    EXPECT_EQ(computeGeometry(low, options, tenLines).remark_lines, 1);
+}
+
+TEST(PlanText, wrapsEachRemarkIntoTheLinesItsRowKeeps)
+{
+    GenerationOptions options = layout(1, 3);
+    const QStringList remarks = {QStringLiteral("北側の外壁\nひび割れ"), QString(),
+                                 QStringLiteral("1\n2\n3\n4")};
+    const QStringList paths = listOf(4);
+    const PageGeometry geometry = computeGeometry(a4(), options, remarks);
+    ASSERT_EQ(geometry.remark_lines, 3);
+    const PagePlan plan = planPages(a4(), geometry, options, paths, timesOf(4), remarks);
+    ASSERT_EQ(plan.pages.size(), 2u);
+    const std::vector<PlannedCell>& cells = plan.pages[0].rows[0].cells;
+    EXPECT_EQ(cells[0].remark,
+              QStringList({QStringLiteral("北側の外壁"), QStringLiteral("ひび割れ")}));
+    EXPECT_EQ(cells[1].remark, QStringList());
+    EXPECT_EQ(cells[2].remark,
+              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3[...]")}));
+    EXPECT_EQ(plan.pages[1].rows[0].cells[0].remark, QStringList()) << "beyond the remarks given";
+    for (const PlannedCell& cell : cells)
+        EXPECT_EQ(cell.room.height, mm(geometry.contents_height));
+}
+
 struct BoxCase {
     std::int64_t roomWidth;
     std::int64_t roomHeight;

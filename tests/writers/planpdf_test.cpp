@@ -142,4 +142,67 @@ TEST(APageLayout, centresEachPictureAndItsCaptionInItsCellUnderTheTitle)
     EXPECT_EQ(page.cells[2].top(), page.cells[0].bottom());
 }
 
+// With remarks, each cell holds its picture, the caption, the remark's lines left-aligned and
+// the empty line, centred together; the PDF draws every line where the layout puts it.
+TEST(APageLayout, putsTheRemarksLinesLeftAlignedUnderTheCaption)
+{
+    TempFolder folder;
+    GenerationOptions options;
+    options.rows = 1;
+    options.columns = 2;
+    options.caption = QStringLiteral("%F");
+    const PageFrame frame = a4Landscape();
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        paths.append(folder.sourcePath(QStringLiteral("p%1.jpg").arg(i)));
+        ASSERT_TRUE(
+            imagefixtures::noise(QSize(90, 120), unsigned(i + 1)).save(paths.back(), "JPEG"));
+    }
+    const QStringList remarks = {QStringLiteral("北側の外壁\nCrack 0.3 mm"),
+                                 QStringLiteral("短い")};
+    const PageGeometry geometry = computeGeometry(frame, options, remarks);
+    ASSERT_EQ(geometry.remark_lines, 2);
+    const PagePlan plan =
+        planPages(frame, geometry, options, paths,
+                  std::vector<QDateTime>(2, QDateTime(QDate(2024, 5, 17), QTime(9, 30))), remarks);
+    const double line = lineHeightMm(pageTextFont(frame.font));
+    const LaidOutPage page =
+        layOutPage(plan, 0, line, [](qsizetype) { return std::optional(QSize(90, 120)); });
+    ASSERT_EQ(page.remarks.size(), 3u);
+    const QRectF& cell = page.cells[0];
+    const QRectF& caption = page.captions[0].box;
+    EXPECT_EQ(page.remarks[0].text, QStringLiteral("北側の外壁"));
+    EXPECT_EQ(page.remarks[1].text, QStringLiteral("Crack 0.3 mm"));
+    EXPECT_EQ(page.remarks[2].text, QStringLiteral("短い"));
+    for (const LaidOutText& remark : page.remarks)
+        EXPECT_EQ(remark.alignment, TextAlignment::Left);
+    EXPECT_EQ(page.remarks[0].box, QRectF(cell.left(), caption.bottom(), cell.width(), line));
+    EXPECT_EQ(page.remarks[1].box.top(), page.remarks[0].box.bottom());
+    EXPECT_EQ(page.remarks[2].box.top(), page.captions[1].box.bottom());
+    // Picture, caption, two lines of remark and the empty line, centred in the cell.
+    const QRectF& picture = page.pictures[0].box;
+    EXPECT_NEAR((picture.top() + caption.bottom() + 3 * line) / 2, cell.center().y(), 1e-9);
+    EXPECT_DOUBLE_EQ(cell.height(), double(geometry.cell_max_height)) << "the row does not grow";
+
+    const QString out = folder.sourcePath(QStringLiteral("remarks.pdf"));
+    {
+        PdfPageWriter pdf(plan, QStringLiteral("備考"));
+        pdf.startPage(0);
+        for (const PlannedCell& cell : plan.pages[0].rows[0].cells) {
+            PreparedImage copy =
+                process_image(paths.at(cell.image), double(geometry.contents_width),
+                              double(geometry.contents_height), false);
+            pdf.place(cell, copy);
+            copy.remove();
+        }
+        pdf.finishPage(0);
+        pdf.save(out);
+    }
+    const std::optional<PdfReport> report = readPdf(out);
+    if (!report)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    for (const LaidOutText& remark : page.remarks)
+        EXPECT_TRUE(report->pageTexts.value(0).contains(remark.text)) << remark.text.toStdString();
+}
+
 } // namespace
