@@ -44,7 +44,7 @@ void PreviewCommand::commandPreview()
         if (!plan)
             return;
         content = PreviewContent{std::move(plan->pages), std::move(options), paths,
-                                 std::move(plan->baseName)};
+                                 std::move(plan->baseName), {}};
     } catch (...) {
         reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;
@@ -74,6 +74,7 @@ void PreviewCommand::savePreviewPdf(const PreviewContent& content)
         WindowProgress progress(preview_);
         BoxesOverProgress boxes(dialogs_, progress);
         GenerationRequest request(content.options, content.paths, Outputs::Pdf);
+        request.clockwiseTurns = content.clockwiseTurns;
         request.plan = GenerationPlan{content.plan, content.baseName};
         request.pdfPath = path;
         runGeneration(request, boxes, &progress);
