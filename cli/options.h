@@ -27,6 +27,8 @@ struct CliOptions {
     enum class Sort { Given, Taken, Name };
     Sort sort = Sort::Given;
     bool verbose = false; // the program's log on standard error
+    // Where a project's missing photos are looked for; empty to fail for them.
+    QString relinkFolder;
     QStringList paths;
 };
 
