@@ -103,6 +103,12 @@ std::optional<int> wholeNumber(const QJsonValue& value)
     return int(number);
 }
 
+// A text member; JSON's escapes can also make half a character, which no text holds.
+bool isText(const QJsonValue& value)
+{
+    return value.isString() && value.toString().isValidUtf16();
+}
+
 // The object, or why the file is no project of a version this program reads.
 QJsonObject projectObject(const QString& path, const QByteArray& bytes)
 {
@@ -149,7 +155,7 @@ ProjectSettings readSettings(const QString& path, const QJsonValue& value)
             continue;
         if (id == SettingId::AutoRotation && setting.isBool())
             settings[id] = setting.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        else if (id != SettingId::AutoRotation && setting.isString())
+        else if (id != SettingId::AutoRotation && isText(setting))
             settings[id] = setting.toString();
         else
             throw damaged(path, QStringLiteral("the setting \"%1\" is of the wrong type").arg(name));
@@ -169,10 +175,10 @@ ProjectEntry readEntry(const QString& path, const QJsonValue& value, qsizetype i
     const QJsonValue photo = object.value(PATH);
     entry.path = photo.toString();
     // No file system takes a NUL in a name.
-    if (!photo.isString() || entry.path.isEmpty() || entry.path.contains(QChar(0)))
+    if (!isText(photo) || entry.path.isEmpty() || entry.path.contains(QChar(0)))
         throw wrong(QStringLiteral("no path"));
     const QJsonValue remark = object.value(REMARK);
-    if (!remark.isUndefined() && !remark.isString())
+    if (!remark.isUndefined() && !isText(remark))
         throw wrong(QStringLiteral("the remark is no text"));
     entry.remark = remark.toString();
     const QJsonValue turns = object.value(TURNS);
@@ -210,7 +216,7 @@ Project readProject(const QString& path)
     project.settings = readSettings(path, object.value(SETTINGS));
 
     const QJsonValue savedIn = object.value(SAVED_IN);
-    if (!savedIn.isUndefined() && !savedIn.isString())
+    if (!savedIn.isUndefined() && !isText(savedIn))
         throw damaged(path, QStringLiteral("\"%1\" is no text").arg(SAVED_IN));
     const QJsonValue entries = object.value(ENTRIES);
     if (!entries.isArray())

@@ -270,6 +270,7 @@ TEST_F(ProjectFile, refusesWhatIsNoProjectOrDamagedOrNewerWithAMessageNamingIt)
         {"an empty path", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": ""}]})")},
         {"a path with NUL", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a\u0000.jpg"}]})")},
         {"a path as a number", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": 7}]})")},
+        {"half a character in a remark", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "remark": "\ud800"}]})")},
         {"a remark as a number", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "remark": 7}]})")},
         {"turns as text", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": "1"}]})")},
         {"a fraction of a turn", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": 0.5}]})")},
