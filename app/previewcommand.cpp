@@ -43,8 +43,8 @@ void PreviewCommand::commandPreview()
         std::optional<GenerationPlan> plan = planGeneration(options, paths, dialogs_);
         if (!plan)
             return;
-        content = PreviewContent{std::move(plan->pages), std::move(options), paths,
-                                 std::move(plan->baseName), {}};
+        content = PreviewContent{
+            std::move(plan->pages), std::move(options), paths, std::move(plan->baseName), {}};
     } catch (...) {
         reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;

@@ -231,9 +231,9 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,        &orientation,  &rows,     &columns,   &time,    &caption, &noCaption,
-                &name,         &rotate,       &noRotate, &outputDir, &onClash, &sort,    &format,
-                &relink,       &templateFile, &saveSettings, &verbose,  &help,      &version};
+        return {&paper,  &orientation,  &rows,         &columns,   &time,    &caption, &noCaption,
+                &name,   &rotate,       &noRotate,     &outputDir, &onClash, &sort,    &format,
+                &relink, &templateFile, &saveSettings, &verbose,   &help,    &version};
     }
 };
 

@@ -111,8 +111,7 @@ std::optional<GenerationOutcome> generate(const GenerationRequest& request, Dial
 std::optional<ListedImages> listed(const CliOptions& options, Dialogs& dialogs, Console& console)
 {
     try {
-        const ListedImages list =
-            listImages(options.paths, options.relinkFolder, dialogs, console);
+        const ListedImages list = listImages(options.paths, options.relinkFolder, dialogs, console);
         return sortedAs(list, sorted(list.paths, options.sort));
     } catch (const MissingPhotos& missing) {
         logFailure("project photos missing", missing);

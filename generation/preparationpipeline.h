@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "photo/imagepreparation.h"
 #include "core/orderedworkers.h"
+#include "photo/imagepreparation.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,10 +26,10 @@ struct PreparedEntry {
 
 // Prepares the listed images' pictures on worker threads while its owner takes them one by one
 // in list order, each turned by the user's quarter turns clockwise given for it (one per path, or
-// none for every path). At most `threads` + 2 images are ahead of the one taken last, whether in work or
-// done, so memory and temporary files stay bounded whatever the length of the list. With one
-// thread nothing runs in the background: each picture is prepared on the caller's thread when it
-// is taken.
+// none for every path). At most `threads` + 2 images are ahead of the one taken last, whether in
+// work or done, so memory and temporary files stay bounded whatever the length of the list. With
+// one thread nothing runs in the background: each picture is prepared on the caller's thread when
+// it is taken.
 //
 // Destroying the pipeline lets the pictures in work finish, stops the workers and deletes every
 // copy that was not taken; the owner may go at any point, a failure or a cancel included.

@@ -54,8 +54,8 @@ QString native(const QString& path)
 
 MosaroError unreadable(const QString& path, const QString& reason)
 {
-    return MosaroError(
-        QStringLiteral("ファイル「%1」の読み込みに失敗しました。").arg(native(path)), reason, path);
+    return MosaroError(QStringLiteral("ファイル「%1」の読み込みに失敗しました。").arg(native(path)),
+                       reason, path);
 }
 
 MosaroError damaged(const QString& path, const QString& what)
@@ -73,8 +73,8 @@ QByteArray readWhole(const QString& path)
         throw unreadable(path, QStringLiteral("project %1 is no regular file").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(path,
-                         QStringLiteral("cannot open project %1: %2").arg(path, file.errorString()));
+        throw unreadable(
+            path, QStringLiteral("cannot open project %1: %2").arg(path, file.errorString()));
     if (file.size() > MAX_PROJECT_BYTES)
         throw unreadable(path, QStringLiteral("project %1 has %2 bytes, more than %3")
                                    .arg(path)
@@ -82,8 +82,8 @@ QByteArray readWhole(const QString& path)
                                    .arg(MAX_PROJECT_BYTES));
     QByteArray bytes = file.read(MAX_PROJECT_BYTES + 1);
     if (file.error() != QFileDevice::NoError)
-        throw unreadable(path,
-                         QStringLiteral("cannot read project %1: %2").arg(path, file.errorString()));
+        throw unreadable(
+            path, QStringLiteral("cannot read project %1: %2").arg(path, file.errorString()));
     if (bytes.size() > MAX_PROJECT_BYTES)
         throw unreadable(path, QStringLiteral("project %1 grew beyond %2 bytes while read")
                                    .arg(path)
@@ -113,8 +113,8 @@ bool isText(const QJsonValue& value)
 QJsonObject projectObject(const QString& path, const QByteArray& bytes)
 {
     // Editors on Windows may put a byte order mark before UTF-8 text.
-    const QByteArrayView text = bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).mid(3)
-                                                                  : QByteArrayView(bytes);
+    const QByteArrayView text =
+        bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).mid(3) : QByteArrayView(bytes);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError)
@@ -158,7 +158,8 @@ ProjectSettings readSettings(const QString& path, const QJsonValue& value)
         else if (id != SettingId::AutoRotation && isText(setting))
             settings[id] = setting.toString();
         else
-            throw damaged(path, QStringLiteral("the setting \"%1\" is of the wrong type").arg(name));
+            throw damaged(path,
+                          QStringLiteral("the setting \"%1\" is of the wrong type").arg(name));
     }
     return settings;
 }
@@ -258,21 +259,19 @@ void writeProject(const QString& path, const Project& project)
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
 
     try {
-        platform::saveFile(std::filesystem::path(path.toStdU16String()),
-                           platform::ExistingFile::Replace,
-                           [&](const std::filesystem::path& temporary) {
-                               const QString name = QString::fromStdU16String(temporary.u16string());
-                               QFile file(name);
-                               if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                                   file.write(bytes) != bytes.size() || !file.flush())
-                                   throw MosaroError::technical(
-                                       QStringLiteral("cannot write project %1: %2")
-                                           .arg(name, file.errorString()),
-                                       name);
-                           });
+        platform::saveFile(
+            std::filesystem::path(path.toStdU16String()), platform::ExistingFile::Replace,
+            [&](const std::filesystem::path& temporary) {
+                const QString name = QString::fromStdU16String(temporary.u16string());
+                QFile file(name);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    file.write(bytes) != bytes.size() || !file.flush())
+                    throw MosaroError::technical(
+                        QStringLiteral("cannot write project %1: %2").arg(name, file.errorString()),
+                        name);
+            });
     } catch (const std::exception& e) {
-        throw MosaroError(
-            QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(native(path)),
-            QString::fromUtf8(e.what()), path);
+        throw MosaroError(QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(native(path)),
+                          QString::fromUtf8(e.what()), path);
     }
 }

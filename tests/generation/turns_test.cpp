@@ -38,11 +38,16 @@ struct TurnCase {
 
 // Each plain orientation with each of the user's turns; the red corner starts at the top left.
 const std::vector<TurnCase> CASES = {
-    {std::nullopt, RIGHT, TALL, Corner::TopRight}, {std::nullopt, LEFT, TALL, Corner::BottomLeft},
-    {1, RIGHT, TALL, Corner::TopRight},            {1, LEFT, TALL, Corner::BottomLeft},
-    {3, RIGHT, TALL, Corner::BottomLeft},          {3, LEFT, TALL, Corner::TopRight},
-    {6, RIGHT, WIDE, Corner::BottomRight},         {6, LEFT, WIDE, Corner::TopLeft},
-    {8, RIGHT, WIDE, Corner::TopLeft},             {8, LEFT, WIDE, Corner::BottomRight},
+    {std::nullopt, RIGHT, TALL, Corner::TopRight},
+    {std::nullopt, LEFT, TALL, Corner::BottomLeft},
+    {1, RIGHT, TALL, Corner::TopRight},
+    {1, LEFT, TALL, Corner::BottomLeft},
+    {3, RIGHT, TALL, Corner::BottomLeft},
+    {3, LEFT, TALL, Corner::TopRight},
+    {6, RIGHT, WIDE, Corner::BottomRight},
+    {6, LEFT, WIDE, Corner::TopLeft},
+    {8, RIGHT, WIDE, Corner::TopLeft},
+    {8, LEFT, WIDE, Corner::BottomRight},
 };
 
 QByteArray bytesOf(const QString& path)
@@ -141,7 +146,8 @@ TEST_F(UserTurns, comeBeforeTheTurnThatFitsAPictureToItsCell)
     options.rows = 1;
     options.columns = 2;
     options.quarterTurns = true;
-    GenerationRequest request(options, {photo(0, std::nullopt, TALL), photo(1, std::nullopt, TALL)});
+    GenerationRequest request(options,
+                              {photo(0, std::nullopt, TALL), photo(1, std::nullopt, TALL)});
     request.clockwiseTurns = {RIGHT, 0};
 
     const GenerationOutcome outcome = runGeneration(request, dialogs);

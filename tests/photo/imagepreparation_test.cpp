@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "photo/imagepreparation.h"
 #include "imagefixtures.h"
+#include "photo/imagepreparation.h"
 
 #include <QDir>
 #include <QFile>

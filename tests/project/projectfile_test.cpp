@@ -125,25 +125,28 @@ TEST_F(ProjectFile, keepsAPhotoInItsFolderOrBelowRelativeAndAnyOtherAbsolute)
 // Where the photos are after the project, its folder or both moved, and where they are found.
 struct MoveCase {
     const char* name;
-    const char* project;       // saved here, then opened from `moved`
-    const char* moved;         // where the project is opened from
-    QStringList photosSaved;   // where the photos were when saved
-    QStringList photosOpened;  // where they are when opened, each found there
+    const char* project;      // saved here, then opened from `moved`
+    const char* moved;        // where the project is opened from
+    QStringList photosSaved;  // where the photos were when saved
+    QStringList photosOpened; // where they are when opened, each found there
 };
 
 TEST_F(ProjectFile, findsItsPhotosWhereverTheProjectOrTheFolderAroundItMoved)
 {
     const std::vector<MoveCase> cases = {
         {"the project's folder moved whole",
-         "report/p.mosaro", "moved/report/p.mosaro",
+         "report/p.mosaro",
+         "moved/report/p.mosaro",
          {"report/a.jpg", "report/site/b.jpg"},
          {"moved/report/a.jpg", "moved/report/site/b.jpg"}},
         {"the project and the photos beside its folder moved together",
-         "work/report/p.mosaro", "elsewhere/work/report/p.mosaro",
+         "work/report/p.mosaro",
+         "elsewhere/work/report/p.mosaro",
          {"work/photos/a.jpg"},
          {"elsewhere/work/photos/a.jpg"}},
         {"the project alone moved",
-         "report/p.mosaro", "mail/p.mosaro",
+         "report/p.mosaro",
+         "mail/p.mosaro",
          {"report/a.jpg", "photos/b.jpg"},
          {"report/a.jpg", "photos/b.jpg"}},
     };
@@ -199,21 +202,26 @@ struct ReadCase {
 TEST_F(ProjectFile, readsWhatItLeavesOutAsNothingAndBringsTurnsIntoOneTurn)
 {
     const std::vector<ReadCase> cases = {
-        {"no settings and no entries", R"({"format": "mosaro-project", "version": 1,
-            "entries": []})", {}, {}},
+        {"no settings and no entries",
+         R"({"format": "mosaro-project", "version": 1,
+            "entries": []})",
+         {},
+         {}},
         {"a few settings and unknown members",
          R"({"format": "mosaro-project", "version": 1, "comment": "by hand", "entries": [],
              "settings": {"gyousuu": "4", "auto_rotation": true, "colour": "red"}})",
          {},
-         {{SettingId::Gyousuu, QStringLiteral("4")}, {SettingId::AutoRotation, QStringLiteral("1")}}},
+         {{SettingId::Gyousuu, QStringLiteral("4")},
+          {SettingId::AutoRotation, QStringLiteral("1")}}},
         {"entries with a path alone and turns any way round",
          R"({"format": "mosaro-project", "version": 1, "entries": [
              {"path": "a.jpg"}, {"path": "b.jpg", "clockwiseTurns": -1},
              {"path": "c.jpg", "clockwiseTurns": 6}, {"path": "d.jpg", "clockwiseTurns": 4.0}]})",
          {{"a.jpg", {}, 0}, {"b.jpg", {}, 3}, {"c.jpg", {}, 2}, {"d.jpg", {}, 0}},
          {}},
-        {"a byte order mark", "\xEF\xBB\xBF{\"format\": \"mosaro-project\", \"version\": 1, "
-                              "\"entries\": [{\"path\": \"a.jpg\", \"remark\": \"\xE5\xA3\x81\"}]}",
+        {"a byte order mark",
+         "\xEF\xBB\xBF{\"format\": \"mosaro-project\", \"version\": 1, "
+         "\"entries\": [{\"path\": \"a.jpg\", \"remark\": \"\xE5\xA3\x81\"}]}",
          {{"a.jpg", text("壁"), 0}},
          {}},
     };
@@ -252,7 +260,10 @@ TEST_F(ProjectFile, refusesWhatIsNoProjectOrDamagedOrNewerWithAMessageNamingIt)
         {"a folder", [](const QString& file) { QDir().mkpath(file); }},
         {"empty", withText("")},
         {"not JSON", withText("path,remark\na.jpg,wall\n")},
-        {"a picture", [](const QString& file) { writeBytes(file, QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10)); }},
+        {"a picture",
+         [](const QString& file) {
+             writeBytes(file, QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10));
+         }},
         {"cut short", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"pa)")},
         {"not UTF-8", withText("{\"format\": \"mosaro-project\", \"version\": 1, \"entries\": "
                                "[{\"path\": \"\x82\xa0.jpg\"}]}")},
@@ -260,32 +271,60 @@ TEST_F(ProjectFile, refusesWhatIsNoProjectOrDamagedOrNewerWithAMessageNamingIt)
         {"another program's JSON", withText(R"({"name": "report", "version": 1})")},
         {"another format", withText(R"({"format": "other", "version": 1, "entries": []})")},
         {"no version", withText(R"({"format": "mosaro-project", "entries": []})")},
-        {"a version as text", withText(R"({"format": "mosaro-project", "version": "1", "entries": []})")},
-        {"a fractional version", withText(R"({"format": "mosaro-project", "version": 1.5, "entries": []})")},
+        {"a version as text",
+         withText(R"({"format": "mosaro-project", "version": "1", "entries": []})")},
+        {"a fractional version",
+         withText(R"({"format": "mosaro-project", "version": 1.5, "entries": []})")},
         {"version zero", withText(R"({"format": "mosaro-project", "version": 0, "entries": []})")},
         {"no entries", withText(R"({"format": "mosaro-project", "version": 1})")},
-        {"entries as an object", withText(R"({"format": "mosaro-project", "version": 1, "entries": {}})")},
-        {"an entry as text", withText(R"({"format": "mosaro-project", "version": 1, "entries": ["a.jpg"]})")},
-        {"an entry without a path", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"remark": "x"}]})")},
-        {"an empty path", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": ""}]})")},
-        {"a path with NUL", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a\u0000.jpg"}]})")},
-        {"a path as a number", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": 7}]})")},
-        {"half a character in a remark", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "remark": "\ud800"}]})")},
-        {"a remark as a number", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "remark": 7}]})")},
-        {"turns as text", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": "1"}]})")},
-        {"a fraction of a turn", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": 0.5}]})")},
-        {"turns beyond any count", withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": 1e300}]})")},
-        {"settings as a list", withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": []})")},
-        {"a setting as a number", withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"gyousuu": 2}})")},
-        {"auto rotation as text", withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"auto_rotation": "1"}})")},
-        {"the saved folder as a number", withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "savedIn": 3})")},
+        {"entries as an object",
+         withText(R"({"format": "mosaro-project", "version": 1, "entries": {}})")},
+        {"an entry as text",
+         withText(R"({"format": "mosaro-project", "version": 1, "entries": ["a.jpg"]})")},
+        {"an entry without a path",
+         withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"remark": "x"}]})")},
+        {"an empty path",
+         withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": ""}]})")},
+        {"a path with NUL",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a\u0000.jpg"}]})")},
+        {"a path as a number",
+         withText(R"({"format": "mosaro-project", "version": 1, "entries": [{"path": 7}]})")},
+        {"half a character in a remark",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "remark": "\ud800"}]})")},
+        {"a remark as a number",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "remark": 7}]})")},
+        {"turns as text",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": "1"}]})")},
+        {"a fraction of a turn",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": 0.5}]})")},
+        {"turns beyond any count",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "clockwiseTurns": 1e300}]})")},
+        {"settings as a list",
+         withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": []})")},
+        {"a setting as a number",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"gyousuu": 2}})")},
+        {"auto rotation as text",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"auto_rotation": "1"}})")},
+        {"the saved folder as a number",
+         withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "savedIn": 3})")},
         {"larger than any project",
          [](const QString& file) {
              QFile big(file);
              ASSERT_TRUE(big.open(QIODevice::WriteOnly));
              ASSERT_TRUE(big.resize(qint64(64) * 1024 * 1024 + 1));
          }},
-        {"a newer version", withText(R"({"format": "mosaro-project", "version": 2, "entries": "as version 2 has them"})"), true},
+        {"a newer version",
+         withText(
+             R"({"format": "mosaro-project", "version": 2, "entries": "as version 2 has them"})"),
+         true},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,8 +336,9 @@ TEST_F(ProjectFile, refusesWhatIsNoProjectOrDamagedOrNewerWithAMessageNamingIt)
             ADD_FAILURE() << "read";
         } catch (const MosaroError& e) {
             const QString expected =
-                c.newer ? text("ファイル「%1」は新しいバージョンのモサロで保存されたため、開けません。")
-                        : text("ファイル「%1」の読み込みに失敗しました。");
+                c.newer
+                    ? text("ファイル「%1」は新しいバージョンのモサロで保存されたため、開けません。")
+                    : text("ファイル「%1」の読み込みに失敗しました。");
             EXPECT_EQ(e.message(), expected.arg(QDir::toNativeSeparators(file)));
             EXPECT_EQ(e.file(), file);
             EXPECT_TRUE(e.reason().contains(file)) << e.reason().toStdString();
@@ -325,8 +365,9 @@ TEST_F(ProjectFile, isWrittenWholeOrLeavesTheFileThereAsItWas)
             writeProject(target, second);
             ADD_FAILURE() << "written";
         } catch (const MosaroError& e) {
-            EXPECT_EQ(e.message(), text("ファイル「%1」の保存に失敗しました。")
-                                       .arg(QDir::toNativeSeparators(target)));
+            EXPECT_EQ(
+                e.message(),
+                text("ファイル「%1」の保存に失敗しました。").arg(QDir::toNativeSeparators(target)));
             EXPECT_EQ(e.file(), target);
         }
     }

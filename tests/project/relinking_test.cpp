@@ -14,9 +14,9 @@ namespace {
 // Photos that moved from "old/" to somewhere under "new/", and where the relinker finds each.
 struct RelinkCase {
     const char* name;
-    QStringList lookIn;  // the folders named, in the order named
-    QStringList moved;   // "old path>new path", in the order they are looked for
-    QStringList found;   // where each is found, empty for nowhere
+    QStringList lookIn; // the folders named, in the order named
+    QStringList moved;  // "old path>new path", in the order they are looked for
+    QStringList found;  // where each is found, empty for nowhere
 };
 
 // A folder of photos for one case.
