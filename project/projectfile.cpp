@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <limits>
@@ -113,10 +114,14 @@ bool isText(const QJsonValue& value)
 QJsonObject projectObject(const QString& path, const QByteArray& bytes)
 {
     // Editors on Windows may put a byte order mark before UTF-8 text.
-    const QByteArrayView text =
-        bytes.startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).mid(3) : QByteArrayView(bytes);
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    // Qt's parser takes a byte that is no UTF-8 for a character of its own.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    if (utf8.hasError())
+        throw unreadable(path, QStringLiteral("project %1 is not UTF-8").arg(path));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
         throw unreadable(path, QStringLiteral("project %1 is not JSON: %2 at byte %3")
                                    .arg(path, error.errorString())

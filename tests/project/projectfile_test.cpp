@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "qtprinters.h"
+
 #include "project/projectfile.h"
 #include "project/projectpaths.h"
 
@@ -73,7 +75,8 @@ TEST_F(ProjectFile, keepsTheEntriesInOrderWithTheirRemarksAndTurnsAndEverySettin
 
     writeProject(file, project);
     EXPECT_EQ(readProject(file), project);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"report.mosaro"})
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"a.jpg", "report.mosaro"}))
         << "the save left a file behind";
 }
 
@@ -86,7 +89,7 @@ TEST_F(ProjectFile, isIndentedUtf8JsonWithOneMemberToALine)
     writeProject(file, project);
 
     const QByteArray bytes = readBytes(file);
-    EXPECT_TRUE(bytes.contains(text("            \"remark\": \"外壁\",\n").toUtf8()))
+    EXPECT_TRUE(bytes.contains(text("            \"remark\": \"外壁\"\n").toUtf8()))
         << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\"format\": \"mosaro-project\",\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\"version\": 1\n")) << bytes.toStdString();
@@ -159,6 +162,7 @@ TEST_F(ProjectFile, findsItsPhotosWhereverTheProjectOrTheFolderAroundItMoved)
         Project project;
         for (const QString& photo : c.photosSaved)
             project.entries.push_back({makePhoto(at(photo)), {}, 0});
+        QDir().mkpath(QFileInfo(at(text(c.project))).absolutePath());
         writeProject(at(text(c.project)), project);
 
         // Moved as a file manager moves: the files go, nothing is left where they were.

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "qtprinters.h"
+
 #include "project/projectfile.h"
 #include "project/relinking.h"
 
