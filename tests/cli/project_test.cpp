@@ -123,6 +123,7 @@ TEST_F(CliProject, isOnePathAmongOthersThatTheListTakesInTurn)
 {
     Project work;
     work.entries = {{photo(QStringLiteral("z.png")), {}, 1}};
+    work.settings = {{SettingId::AutoRotation, QStringLiteral("0")}};
     const QString file = project(QStringLiteral("p.mosaro"), work);
     photo(QStringLiteral("b.png"));
     makeFile(QStringLiteral("list.txt"), "b.png\n");
