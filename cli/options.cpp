@@ -105,9 +105,10 @@ const QStringList DESCRIPTION = {
                    "remarks and turns, and the stored settings with its own; any other PATH is "
                    "skipped with a warning. A project's photos that cannot be found fail the run, "
                    "unless --relink names a folder where they are found."),
-    QStringLiteral("The run starts from the stored settings, as the window shows them; each "
-                   "option overrides one of them for this run only, and --save-settings keeps "
-                   "the result. Patterns: %F is the file name without folder and extension, %N "
+    QStringLiteral("The run starts from the stored settings, as the window shows them, or from "
+                   "those of the project given; each option overrides one of them for this run "
+                   "only, and --save-settings keeps the result. Patterns: %F is the file name "
+                   "without folder and extension, %N "
                    "the position counted from 1, %n from 0, and %Y %m %d %H %M (and the other "
                    "strftime conversions) the image's time."),
     QStringLiteral("On a terminal, standard error shows the progress: images placed, time "
