@@ -81,7 +81,7 @@ QByteArray readWhole(const QString& path)
                                    .arg(path)
                                    .arg(file.size())
                                    .arg(MAX_PROJECT_BYTES));
-    QByteArray bytes = file.read(MAX_PROJECT_BYTES + 1);
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw unreadable(
             path, QStringLiteral("cannot read project %1: %2").arg(path, file.errorString()));
