@@ -275,26 +275,27 @@ void PagePreview::requestPictures(int page)
         const Wanted wanted = std::make_shared<std::atomic_bool>(true);
         requested_.insert(image, wanted);
         const QString path = content_->paths.at(image);
-        pool_.start(
-            [this, decode = decode_, wanted, image, path, quarterTurns, roomWidth, roomHeight] {
-                if (!*wanted)
-                    return;
-                PreviewPicture picture;
-                try {
-                    picture = decode(path, roomWidth, roomHeight, quarterTurns, PICTURE_BOUND);
-                } catch (const std::exception& e) {
-                    // The page shows the picture's room empty; ワード生成 reports the failure.
-                    qWarning("preview of %s: %s", qUtf8Printable(path), e.what());
-                }
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, wanted, image, picture = std::move(picture)] {
-                        runGuarded([&] {
-                            pictureDecoded(wanted, image, picture.picture, picture.pixels);
-                        });
-                    },
-                    Qt::QueuedConnection);
-            });
+        const int turns =
+            content_->clockwiseTurns.empty() ? 0 : content_->clockwiseTurns.at(std::size_t(image));
+        pool_.start([this, decode = decode_, wanted, image, path, quarterTurns, turns, roomWidth,
+                     roomHeight] {
+            if (!*wanted)
+                return;
+            PreviewPicture picture;
+            try {
+                picture = decode(path, roomWidth, roomHeight, quarterTurns, turns, PICTURE_BOUND);
+            } catch (const std::exception& e) {
+                // The page shows the picture's room empty; ワード生成 reports the failure.
+                qWarning("preview of %s: %s", qUtf8Printable(path), e.what());
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, wanted, image, picture = std::move(picture)] {
+                    runGuarded(
+                        [&] { pictureDecoded(wanted, image, picture.picture, picture.pixels); });
+                },
+                Qt::QueuedConnection);
+        });
     }
 }
 

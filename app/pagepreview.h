@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -29,14 +30,17 @@ struct PreviewContent {
     QStringList paths;
     QString baseName;    // the files' name without extension (see GenerationPlan)
     QStringList remarks; // as GenerationRequest has them
+    // The user's quarter turns clockwise, one per path, or empty when no picture is turned.
+    std::vector<int> clockwiseTurns;
 };
 
 class PageView;
 
 // Decodes one picture at reduced size for the preview, on a worker thread: previewPicture's
 // arguments and result.
-using PreviewDecoder = std::function<PreviewPicture(
-    const QString& path, double roomWidth, double roomHeight, bool quarterTurns, QSize bound)>;
+using PreviewDecoder =
+    std::function<PreviewPicture(const QString& path, double roomWidth, double roomHeight,
+                                 bool quarterTurns, int clockwiseTurns, QSize bound)>;
 
 // ページのプレビュー: a window of its own that shows the planned pages one at a time, with page
 // titles, the table's grid, the pictures upright at their boxes and the captions. It opens at

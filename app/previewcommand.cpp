@@ -44,8 +44,12 @@ void PreviewCommand::commandPreview()
         std::optional<GenerationPlan> plan = planGeneration(options, paths, remarks, dialogs_);
         if (!plan)
             return;
-        content = PreviewContent{std::move(plan->pages), std::move(options), paths,
-                                 std::move(plan->baseName), remarks};
+        content = PreviewContent{std::move(plan->pages),
+                                 std::move(options),
+                                 paths,
+                                 std::move(plan->baseName),
+                                 remarks,
+                                 {}};
     } catch (...) {
         reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;
@@ -76,6 +80,7 @@ void PreviewCommand::savePreviewPdf(const PreviewContent& content)
         BoxesOverProgress boxes(dialogs_, progress);
         GenerationRequest request(content.options, content.paths, Outputs::Pdf);
         request.remarks = content.remarks;
+        request.clockwiseTurns = content.clockwiseTurns;
         request.plan = GenerationPlan{content.plan, content.baseName};
         request.pdfPath = path;
         runGeneration(request, boxes, &progress);

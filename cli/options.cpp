@@ -102,12 +102,16 @@ const QStringList DESCRIPTION = {
                    "does, and prints the full path of the document written."),
     QStringLiteral("Each PATH is an image (.jpg .jpeg .jpe .jfif .png .gif .tif .tiff .bmp .dib "
                    ".heic .heif .avif .webp, in any letter case), "
-                   "which joins the list, or a list file (.txt or .TXT, one path per line), "
-                   "which replaces the list with its own; any other PATH is skipped with a "
-                   "warning."),
-    QStringLiteral("The run starts from the stored settings, as the window shows them; each "
-                   "option overrides one of them for this run only, and --save-settings keeps "
-                   "the result. Patterns: %F is the file name without folder and extension, %N "
+                   "which joins the list, a list file (.txt or .TXT, one path per line), "
+                   "which replaces the list with its own, or a project (.mosaro, as "
+                   "\"作業の保存...\" saves it), which replaces the list with its photos, their "
+                   "remarks and turns, and the stored settings with its own; any other PATH is "
+                   "skipped with a warning. A project's photos that cannot be found fail the run, "
+                   "unless --relink names a folder where they are found."),
+    QStringLiteral("The run starts from the stored settings, as the window shows them, or from "
+                   "those of the project given; each option overrides one of them for this run "
+                   "only, and --save-settings keeps the result. Patterns: %F is the file name "
+                   "without folder and extension, %N "
                    "the position counted from 1, %n from 0, and %Y %m %d %H %M (and the other "
                    "strftime conversions) the image's time."),
     QStringLiteral("On a terminal, standard error shows the progress: images placed, time "
@@ -140,7 +144,9 @@ const std::vector<ExitStatus> EXIT_STATUS = {
      QStringLiteral("The generation failed, found no template, or could not read the table of "
                     "--remarks: standard error shows the "
                     "message that the window's box would show and, on the next line, its "
-                    "technical reason when one is known. Nothing was written.")},
+                    "technical reason when one is known. Or a project could not be read, or "
+                    "photos of a project cannot be found, which standard error lists. Nothing "
+                    "was written.")},
     {ExitCode::Usage, QStringLiteral("Usage error: an unknown option, a missing or unknown value, "
                                      "no PATH, or a row or column count that the settings' field "
                                      "check rejects.")},
@@ -222,6 +228,12 @@ struct OptionTable {
                        "searchable text), or both; both prints the document's path, then the "
                        "PDF's. The name clash rules apply to each name."),
         QStringLiteral("FORMAT")};
+    QCommandLineOption relink{
+        QStringLiteral("relink"),
+        QStringLiteral("Look for a project's photos that are not where it says in DIR: by file "
+                       "name in DIR and in its subfolders one level down; a photo found there "
+                       "shows where the others of its folder went."),
+        QStringLiteral("DIR")};
     QCommandLineOption templateFile{
         QStringLiteral("template"),
         QStringLiteral("Use FILE as the template instead of the installed template.docx."),
@@ -241,10 +253,10 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,     &orientation, &rows,   &columns,  &time,         &caption,
-                &noCaption, &name,        &rotate, &noRotate, &remarks,      &remarksFromPhotos,
-                &outputDir, &onClash,     &sort,   &format,   &templateFile, &saveSettings,
-                &verbose,   &help,        &version};
+        return {&paper,        &orientation, &rows,   &columns,  &time,    &caption,
+                &noCaption,    &name,        &rotate, &noRotate, &remarks, &remarksFromPhotos,
+                &outputDir,    &onClash,     &sort,   &format,   &relink,  &templateFile,
+                &saveSettings, &verbose,     &help,   &version};
     }
 };
 
@@ -395,6 +407,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(o.outputDir))
         options.outputFolder =
             QDir::toNativeSeparators(QDir(parser.value(o.outputDir)).absolutePath());
+    if (parser.isSet(o.relink))
+        options.relinkFolder = QDir(parser.value(o.relink)).absolutePath();
     options.templateFile = parser.value(o.templateFile);
     options.remarksFile = parser.value(o.remarks);
     options.remarksFromPhotos = parser.isSet(o.remarksFromPhotos);

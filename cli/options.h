@@ -31,6 +31,8 @@ struct CliOptions {
     // Whether photos without a remark from the table take the description stored in them.
     bool remarksFromPhotos = false;
     bool verbose = false; // the program's log on standard error
+    // Where a project's missing photos are looked for; empty to fail for them.
+    QString relinkFolder;
     QStringList paths;
 };
 

@@ -3,6 +3,7 @@
 
 #include "console.h"
 #include "consoledialogs.h"
+#include "listedimages.h"
 #include "optioncontrols.h"
 #include "options.h"
 #include "platform/interruption.h"
@@ -11,7 +12,6 @@
 #include "core/failurereport.h"
 #include "core/log.h"
 #include "generation/generation.h"
-#include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/remarktable.h"
 #include "photo/photodescription.h"
@@ -34,22 +34,6 @@ void printOut(const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
-}
-
-// The list as the window's command line builds it, with a warning for each path that the list
-// would drop without a word.
-QStringList imagePaths(const QStringList& paths, Dialogs& dialogs, Console& console)
-{
-    ImageList list(dialogs);
-    for (const QString& path : paths) {
-        if (isAcceptedImage(path) || isListFile(path))
-            list.insert(path);
-        else
-            console.message(
-                QStringLiteral("mosaro-cli: skipped \"%1\": neither an image nor a list file.")
-                    .arg(path));
-    }
-    return list.get_file_list();
 }
 
 QStringList sorted(const QStringList& paths, CliOptions::Sort sort)
@@ -91,16 +75,20 @@ void warnUnmatched(const RemarkMatch& match, const QString& table, Console& cons
                              one ? QStringLiteral("names") : QStringLiteral("name"), shown));
 }
 
-// The remark of each of `paths`: from the table of --remarks, and for the photos that it gives
-// none, from the photo itself when --remarks-from-photos asks. Empty when no photo has one. Throws
-// MosaroError for a table that cannot be read.
-QStringList remarksFor(const QStringList& paths, const CliOptions& options, Console& console)
+// The remark of each of `paths`: the one its project gave it (`listed`, empty without a project),
+// replaced by the table of --remarks where a row names the photo, and for the photos left
+// without one, from the photo itself when --remarks-from-photos asks. Throws MosaroError for a
+// table that cannot be read.
+QStringList remarksFor(const QStringList& paths, const QStringList& listed,
+                       const CliOptions& options, Console& console)
 {
-    QStringList remarks(paths.size());
+    QStringList remarks = listed.isEmpty() ? QStringList(paths.size()) : listed;
     if (!options.remarksFile.isEmpty()) {
         const RemarkMatch match = matchRemarks(readRemarkTable(options.remarksFile), paths);
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            remarks[i] = match.remarks.at(std::size_t(i)).value_or(QString());
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            if (const std::optional<QString>& remark = match.remarks.at(std::size_t(i)))
+                remarks[i] = *remark;
+        }
         warnUnmatched(match, QDir::toNativeSeparators(options.remarksFile), console);
     }
     if (options.remarksFromPhotos) {
@@ -109,9 +97,7 @@ QStringList remarksFor(const QStringList& paths, const CliOptions& options, Cons
                 remarks[i] = photoDescription(paths[i]).value_or(QString());
         }
     }
-    const bool none = std::all_of(remarks.cbegin(), remarks.cend(),
-                                  [](const QString& remark) { return remark.isEmpty(); });
-    return none ? QStringList() : remarks;
+    return remarks;
 }
 
 Outputs outputsFor(OutputFormat format)
@@ -167,12 +153,57 @@ std::optional<GenerationOutcome> generate(const GenerationRequest& request, Dial
     }
 }
 
+// The list the PATHs make, its projects' photos found; empty, after the messages, when a project
+// cannot be read or its photos are missing.
+std::optional<ListedImages> listed(const CliOptions& options, Dialogs& dialogs, Console& console)
+{
+    try {
+        const ListedImages list = listImages(options.paths, options.relinkFolder, dialogs, console);
+        return sortedAs(list, sorted(list.paths, options.sort));
+    } catch (const MissingPhotos& missing) {
+        logFailure("project photos missing", missing);
+        console.message(
+            QStringLiteral("mosaro-cli: these photos of the project \"%1\" cannot be found:")
+                .arg(missing.file()));
+        for (const QString& photo : missing.photos())
+            console.message(QStringLiteral("  ") + photo);
+        console.message(options.relinkFolder.isEmpty()
+                            ? QStringLiteral("mosaro-cli: --relink DIR looks for them in DIR.")
+                            : QStringLiteral("mosaro-cli: they are not in \"%1\" either.")
+                                  .arg(options.relinkFolder));
+    } catch (const MosaroError& failure) {
+        reportFailure("project not read", failure, dialogs);
+        printReason(console, failure.reason());
+    }
+    return std::nullopt;
+}
+
+// Whether any entry has a remark, or any a turn: a request without any leaves both empty.
+bool anyRemark(const QStringList& remarks)
+{
+    return std::any_of(remarks.cbegin(), remarks.cend(),
+                       [](const QString& remark) { return !remark.isEmpty(); });
+}
+
+bool anyTurn(const std::vector<int>& turns)
+{
+    return std::any_of(turns.cbegin(), turns.cend(), [](int turn) { return turn % 4 != 0; });
+}
+
 ExitCode run(const CliOptions& options, Console& console)
 {
     ConsoleDialogs dialogs(console);
     const SettingsStore store;
     Settings settings;
     store.load_settings(settings);
+    const std::optional<ListedImages> list = listed(options, dialogs, console);
+    if (!list)
+        return ExitCode::Failed;
+    // A project's settings take the place of the stored ones; the options still override them.
+    if (list->settings) {
+        for (const auto& [id, text] : *list->settings)
+            settings.value(id) = text;
+    }
     OptionControls controls(settings, options.settings);
     try {
         apply(settings, controls, dialogs);
@@ -188,14 +219,18 @@ ExitCode run(const CliOptions& options, Console& console)
                                        : options.templateFile;
     request.options.outputFolder = options.outputFolder;
     request.options.onClash = options.onClash;
-    request.paths = sorted(imagePaths(options.paths, dialogs, console), options.sort);
+    request.paths = list->paths;
     try {
-        request.remarks = remarksFor(request.paths, options, console);
+        const QStringList remarks = remarksFor(list->paths, list->remarks, options, console);
+        if (anyRemark(remarks))
+            request.remarks = remarks;
     } catch (const MosaroError& unreadable) {
         reportFailure("remarks not read", unreadable, dialogs);
         printReason(console, unreadable.reason());
         return ExitCode::Failed;
     }
+    if (anyTurn(list->clockwiseTurns))
+        request.clockwiseTurns = list->clockwiseTurns;
     const Interruption interruption;
     RunProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome = generate(request, dialogs, progress, console);

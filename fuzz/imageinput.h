@@ -34,6 +34,8 @@ inline QString copyExtension(const QString& extension)
 // Flags of the second byte.
 inline constexpr std::uint8_t AUTO_ROTATION = 1; // auto rotation ticked
 inline constexpr std::uint8_t PORTRAIT_BOX = 2;  // the box is taller than wide
+// Bits 2 and 3: the user's quarter turns clockwise, 0 to 3.
+inline constexpr int USER_TURNS_SHIFT = 2;
 
 inline constexpr std::size_t HEADER_SIZE = 2;
 

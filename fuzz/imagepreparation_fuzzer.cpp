@@ -65,12 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString& extension = EXTENSIONS[data[0] % EXTENSIONS.size()];
     const bool quarterTurns = data[1] & AUTO_ROTATION;
     const bool portraitBox = data[1] & PORTRAIT_BOX;
+    const int clockwiseTurns = (data[1] >> USER_TURNS_SHIFT) & 3;
     const QString source =
         scratch.write(QStringLiteral("source") + extension, data + HEADER_SIZE, size - HEADER_SIZE);
 
     try {
-        PreparedImage copy =
-            process_image(source, portraitBox ? 80 : 120, portraitBox ? 120 : 80, quarterTurns);
+        PreparedImage copy = process_image(source, portraitBox ? 80 : 120, portraitBox ? 120 : 80,
+                                           quarterTurns, clockwiseTurns);
         const QFileInfo file(copy.path());
         require(file.isFile(), "the prepared copy exists");
         require(file.size() <= PREPARED_IMAGE_MAX_BYTES, "the prepared copy is within its size");
@@ -84,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(folderEntries(temporaryFolder).isEmpty(), "no prepared copy is left behind");
 
     try {
-        require(previewThumbnail(source).size() == QSize(50, 50), "the thumbnail is 50 x 50");
+        require(previewThumbnail(source, clockwiseTurns).size() == QSize(50, 50),
+                "the thumbnail is 50 x 50");
     } catch (const std::runtime_error&) {
         // The preview keeps its old thumbnail.
     }

@@ -99,6 +99,12 @@ int main(int argc, char* argv[])
             writeSeed(folder, QStringLiteral("jpeg-orientation-%1").arg(orientation),
                       QStringLiteral(".jpeg"), AUTO_ROTATION | PORTRAIT_BOX,
                       withExif(jpeg, orientation, "2024:05:06 07:08:09"));
+        // Turned by the user, once to the right on top of a turn of its own, once to the left.
+        writeSeed(folder, QStringLiteral("jpeg-orientation-6-turned-right"),
+                  QStringLiteral(".jpg"), AUTO_ROTATION | 1 << imageinput::USER_TURNS_SHIFT,
+                  withExif(jpeg, 6, "2024:05:06 07:08:09"));
+        writeSeed(folder, QStringLiteral("png-turned-left"), QStringLiteral(".png"),
+                  PORTRAIT_BOX | 3 << imageinput::USER_TURNS_SHIFT, encoded(small, "png"));
         writeSeed(folder, QStringLiteral("jpeg-nonsense-exif"), QStringLiteral(".jfif"),
                   AUTO_ROTATION, withExif(jpeg, 65535, "9999:99:99 99:99:99"));
         writeSeed(folder, QStringLiteral("png"), QStringLiteral(".png"), 0, encoded(small, "png"));

@@ -243,7 +243,7 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     // everything that reaches a writer still goes in on this thread, in list order, so the files
     // are those a single thread makes.
     PreparationPipeline pictures(
-        paths,
+        paths, request.clockwiseTurns,
         {double(geometry.contents_width), double(geometry.contents_height), options.quarterTurns},
         threads);
     ListTimes times;

@@ -343,6 +343,13 @@ Turn combined(Turn first, Turn second)
     return Turn((int(first) + int(second)) % 4);
 }
 
+// The turn that stands the stored picture as the user wants to see it: upright by its own
+// orientation, then turned by the user's quarter turns clockwise, which may be any whole number.
+Turn uprightTurn(const QByteArray& bytes, int clockwiseTurns)
+{
+    return combined(exifTurn(bytes), Turn((clockwiseTurns % 4 + 4) % 4));
+}
+
 bool swapsSides(Turn turn)
 {
     return turn == Turn::Clockwise || turn == Turn::CounterClockwise;
@@ -362,14 +369,14 @@ struct Room {
     bool quarterTurns = false; // a picture may turn a quarter to fill the room better
 };
 
-// The one decision of a picture's turn, from its size as stored: upright by its EXIF orientation,
-// then a quarter turn clockwise when quarter turns are on and the upright picture's shape runs
-// across the room's.
-Turn turnFor(Turn exif, QSize stored, const Room& room)
+// The one decision of a picture's turn, from its size as stored: upright as uprightTurn stands
+// it, then a quarter turn clockwise when quarter turns are on and the upright picture's shape
+// runs across the room's.
+Turn turnFor(Turn upright, QSize stored, const Room& room)
 {
-    const QSize upright = swapsSides(exif) ? stored.transposed() : stored;
-    const bool across = room.quarterTurns && runsAcross(upright, room.width, room.height);
-    return combined(exif, across ? Turn::Clockwise : Turn::None);
+    const QSize shown = swapsSides(upright) ? stored.transposed() : stored;
+    const bool across = room.quarterTurns && runsAcross(shown, room.width, room.height);
+    return combined(upright, across ? Turn::Clockwise : Turn::None);
 }
 
 // What Qt carries over from a picture to one made from it.
@@ -668,15 +675,16 @@ bool encodeWithinBound(const QImage& picture, Encoder encoder, PreparationBuffer
     return true;
 }
 
-// The source's picture upright by its EXIF orientation. The file's bytes are read once, into
-// memory that each thread keeps from one picture to the next, as mapping fresh pages costs more
-// here than reading; what a very large file took is given back.
-QImage uprightPicture(const QString& filename, QSize scaledSize = {})
+// The source's picture upright by its EXIF orientation and the user's turns. The file's bytes
+// are read once, into memory that each thread keeps from one picture to the next, as mapping
+// fresh pages costs more here than reading; what a very large file took is given back.
+QImage uprightPicture(const QString& filename, int clockwiseTurns, QSize scaledSize)
 {
     constexpr qsizetype KEPT_BYTES = 32 * 1024 * 1024;
     thread_local QByteArray bytes;
     readWholeFile(filename, bytes);
-    QImage picture = turned(EncodedPicture(bytes, filename).decode(scaledSize), exifTurn(bytes));
+    QImage picture = turned(EncodedPicture(bytes, filename).decode(scaledSize),
+                            uprightTurn(bytes, clockwiseTurns));
     if (bytes.capacity() > KEPT_BYTES)
         bytes = QByteArray();
     return picture;
@@ -753,24 +761,24 @@ private:
 // format of the pictures that the turn and the halvings make.
 template <typename Put>
 PreparedImage prepare(const QString& filename, const QString& extension, Encoder encoder,
-                      const Room& room, PreparationBuffers::Store& store)
+                      const Room& room, int clockwiseTurns, PreparationBuffers::Store& store)
 {
     readWholeFile(filename, store.source);
-    const Turn exif = exifTurn(store.source);
+    const Turn upright = uprightTurn(store.source, clockwiseTurns);
     std::optional<EncodedPicture> encoded(std::in_place, store.source, filename);
     // The turn is decided once: from the size the header declares, else, when it declares none,
     // from the decoded picture.
     const QSize declared = encoded->extent();
     std::optional<Turn> turn;
     if (declared.isValid())
-        turn = turnFor(exif, declared, room);
+        turn = turnFor(upright, declared, room);
     const PictureWork work =
         PictureWork::start<Put>(store, declared, encoded->format(), turn.value_or(Turn::None));
     QImage picture = encoded->decode({}, &store.first);
     // The decoder and what it holds go before the picture is turned and encoded.
     encoded.reset();
     if (!turn)
-        turn = turnFor(exif, picture.size(), room);
+        turn = turnFor(upright, picture.size(), room);
     picture = turned<Put>(std::move(picture), *turn, store);
 
     while (!encodeWithinBound(picture, encoder, store, filename)) {
@@ -849,14 +857,15 @@ PreparationBuffers::PreparationBuffers()
 PreparationBuffers::~PreparationBuffers() = default;
 
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            bool quarter_turns)
+                            bool quarter_turns, int clockwise_turns)
 {
     PreparationBuffers buffers;
-    return process_image(filename, contents_width, contents_height, quarter_turns, buffers);
+    return process_image(filename, contents_width, contents_height, quarter_turns, buffers,
+                         clockwise_turns);
 }
 
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            bool quarter_turns, PreparationBuffers& buffers)
+                            bool quarter_turns, PreparationBuffers& buffers, int clockwise_turns)
 {
     const QString extension = copyExtension(paths::extension(filename).toLower());
     const std::optional<Encoder> encoder = encoderFor(extension);
@@ -866,13 +875,14 @@ PreparedImage process_image(const QString& filename, double contents_width, doub
                           .arg(native(filename), extension));
     const Room room{contents_width, contents_height, quarter_turns};
     if (*encoder == Encoder::Jpeg)
-        return prepare<PutRgb888>(filename, extension, *encoder, room, buffers.store());
-    return prepare<PutQuad>(filename, extension, *encoder, room, buffers.store());
+        return prepare<PutRgb888>(filename, extension, *encoder, room, clockwise_turns,
+                                  buffers.store());
+    return prepare<PutQuad>(filename, extension, *encoder, room, clockwise_turns, buffers.store());
 }
 
-QImage previewThumbnail(const QString& filename)
+QImage previewThumbnail(const QString& filename, int clockwise_turns)
 {
-    QImage thumbnail = uprightPicture(filename, THUMBNAIL_SIZE);
+    QImage thumbnail = uprightPicture(filename, clockwise_turns, THUMBNAIL_SIZE);
     if (thumbnail.size() == THUMBNAIL_SIZE)
         return thumbnail;
     // A 1-bit picture keeps its colours only when brought near the size by picking pixels.
@@ -883,11 +893,12 @@ QImage previewThumbnail(const QString& filename)
 }
 
 PreviewPicture previewPicture(const QString& filename, double contents_width,
-                              double contents_height, bool quarter_turns, QSize bound)
+                              double contents_height, bool quarter_turns, int clockwise_turns,
+                              QSize bound)
 {
     thread_local QByteArray bytes;
     readWholeFile(filename, bytes);
-    const Turn exif = exifTurn(bytes);
+    const Turn upright = uprightTurn(bytes, clockwise_turns);
     const Room room{contents_width, contents_height, quarter_turns};
     PreviewPicture preview;
     {
@@ -897,7 +908,7 @@ PreviewPicture previewPicture(const QString& filename, double contents_width,
         std::optional<Turn> turn;
         QSize scaled;
         if (declared.isValid()) {
-            turn = turnFor(exif, declared, room);
+            turn = turnFor(upright, declared, room);
             const QSize shown = swapsSides(*turn) ? declared.transposed() : declared;
             const QSize fitted = shown.scaled(bound, Qt::KeepAspectRatio);
             if (fitted.width() < shown.width())
@@ -906,7 +917,7 @@ PreviewPicture previewPicture(const QString& filename, double contents_width,
         QImage picture = encoded.decode(scaled);
         const QSize full = declared.isValid() ? declared : picture.size();
         if (!turn)
-            turn = turnFor(exif, full, room);
+            turn = turnFor(upright, full, room);
         preview = {turned(std::move(picture), *turn), swapsSides(*turn) ? full.transposed() : full};
     }
     if (preview.picture.width() > bound.width() || preview.picture.height() > bound.height())

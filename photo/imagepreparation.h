@@ -54,34 +54,39 @@ private:
 
 // Makes the prepared copy of the image at `filename` for a box of `contents_width` x
 // `contents_height` (only which side is longer matters): decoded by content, turned upright by its
-// EXIF orientation (3, 6 and 8; a HEIF picture by its container's turns instead), turned a further
-// quarter turn clockwise when `quarter_turns` is on and the picture's shape runs across
-// the box's, and halved until the file is at most PREPARED_IMAGE_MAX_BYTES. The copy lies in the
+// EXIF orientation (3, 6 and 8; a HEIF picture by its container's turns instead), then by the
+// user's `clockwise_turns` (quarter turns clockwise, any whole number, negative ones counter-
+// clockwise), turned a further quarter turn clockwise when `quarter_turns` is on and the picture's
+// shape runs across the box's, and halved until the file is at most PREPARED_IMAGE_MAX_BYTES. The
+// source file is only read. The copy lies in the
 // temporary folder and ends with the source's extension in lower case, in the format that names;
 // HEIC, HEIF, AVIF and WebP pictures, which Word does not show, are copied as ".jpeg". Throws when
 // the source cannot be decoded (a picture that would take more than 1 GiB decoded counts as such)
 // or the copy cannot be written; a failure leaves no file behind. Safe to call from several threads
 // at once.
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            bool quarter_turns);
+                            bool quarter_turns, int clockwise_turns = 0);
 // The same copy, made in `buffers`.
 PreparedImage process_image(const QString& filename, double contents_width, double contents_height,
-                            bool quarter_turns, PreparationBuffers& buffers);
+                            bool quarter_turns, PreparationBuffers& buffers,
+                            int clockwise_turns = 0);
 
 // The 50 x 50 thumbnail of the image at `filename` that the preview shows: the picture upright as
-// process_image turns it, resized to exactly 50 x 50 without keeping its aspect ratio. Fails for
-// the same unreadable images as process_image, without writing any file; JPEGs are scaled down
-// while they are decoded, which makes this much faster than preparing a copy.
-QImage previewThumbnail(const QString& filename);
+// process_image turns it by its orientation and `clockwise_turns`, resized to exactly 50 x 50
+// without keeping its aspect ratio. Fails for the same unreadable images as process_image, without
+// writing any file; JPEGs are scaled down while they are decoded, which makes this much faster
+// than preparing a copy.
+QImage previewThumbnail(const QString& filename, int clockwise_turns = 0);
 
 // A picture as its prepared copy shows it, for an on-screen page: upright by its EXIF orientation
-// and turned a further quarter turn where process_image turns it, decoded at reduced size (JPEGs
-// scaled in the DCT) to fit within `bound` keeping its aspect ratio. `pixels` is the full-size
-// upright picture's size, which the page's picture box is worked out from. Throws for the same
-// unreadable images as process_image, without writing any file.
+// and `clockwise_turns` and turned a further quarter turn where process_image turns it, decoded at
+// reduced size (JPEGs scaled in the DCT) to fit within `bound` keeping its aspect ratio. `pixels`
+// is the full-size upright picture's size, which the page's picture box is worked out from.
+// Throws for the same unreadable images as process_image, without writing any file.
 struct PreviewPicture {
     QImage picture;
     QSize pixels;
 };
 PreviewPicture previewPicture(const QString& filename, double contents_width,
-                              double contents_height, bool quarter_turns, QSize bound);
+                              double contents_height, bool quarter_turns, int clockwise_turns,
+                              QSize bound);

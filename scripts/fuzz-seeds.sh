@@ -51,6 +51,39 @@ seed remarktable tsv '1a.jpg\tone, two\rb.jpg\t"three\tfour"\tignored\n,,\n'
 seed remarktable lone-quote '0a.jpg,"open\nb.jpg,x\n"c.jpg",5" crack'
 seed remarktable undecodable '0a.jpg,\x81\x7f\n'
 
+# Project files: as the program saves them, as a hand or another program writes them, and newer.
+seed projectfile saved '{
+    "entries": [
+        {
+            "clockwiseTurns": 1,
+            "path": "site/IMG_0001.jpg",
+            "remark": "北側の外壁\nひび割れ \"B\""
+        },
+        {
+            "clockwiseTurns": 0,
+            "path": "/home/user/写真/IMG_0002.JPG",
+            "remark": ""
+        }
+    ],
+    "format": "mosaro-project",
+    "savedIn": "/home/user/report",
+    "settings": {
+        "auto_rotation": true,
+        "datetime_type": "撮影日時",
+        "file_title": "写真一覧(%%Y年%%m月%%d日)",
+        "gyousuu": "2",
+        "image_title": "(%%N) %%F",
+        "muki": "(指定なし)",
+        "page_size": "A4",
+        "retsusuu": "2"
+    },
+    "version": 1
+}
+'
+seed projectfile by-hand 'ï»¿{"format":"mosaro-project","version":1,"entries":[{"path":"a.jpg"},{"path":"..\\b.png","clockwiseTurns":-7},{"path":"C:/x/c.gif"}],"settings":{"gyousuu":"4"}}'
+seed projectfile newer '{"format": "mosaro-project", "version": 2, "entries": {"photos": []}}'
+seed projectfile damaged '{"format": "mosaro-project", "version": 1, "entries": [{"path": "a\u0000.jpg", "clockwiseTurns": 1e400}]'
+
 # Settings files as a hand can leave them.
 seed settingsstore saved '[General]
 muki_value=(指定なし)

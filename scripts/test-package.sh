@@ -5,9 +5,9 @@
 # without installing it, and has the unpacked mosaro-cli, started through its link in usr/bin,
 # lay out one photo made here: the document must be a Word package with a picture in it. The
 # package must carry its copyright file and changelog, give lintian no error and no warning,
-# and its desktop entry and AppStream metadata must validate without a single
-# remark (hints and pedantic notes included); the packaged mosaro-cli must name the package's
-# version and the license. Everything happens in a temporary folder that is removed at the end.
+# and its desktop entry, AppStream metadata and type of project files must validate without a
+# single remark (hints and pedantic notes included); the packaged mosaro-cli must name the
+# package's version and the license. Everything happens in a temporary folder that is removed at the end.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 cpack=${CPACK:-cpack}
@@ -53,6 +53,21 @@ appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$app_id.meta
 if grep -q '^[A-Z]: ' "$remarks"; then
     cat "$remarks"; echo "appstreamcli has remarks on the metainfo" >&2; exit 1
 fi
+
+# The type of project files, as the desktop's type database reads it: a copy of the package's
+# database folder, rebuilt here (a data folder of its own, which the tool looks for), must name
+# it for the glob, and the desktop entry must open it.
+mime=$scratch/mime
+cp -r "$root/usr/share/mime" "$mime"
+XDG_DATA_HOME=$scratch update-mime-database "$mime" >"$remarks" 2>&1 || { cat "$remarks"; exit 1; }
+if [[ -s $remarks ]]; then
+    cat "$remarks"; echo "update-mime-database has remarks on the project type" >&2; exit 1
+fi
+grep -qx 'application/x-mosaro-project:\*\.mosaro' "$mime/globs" ||
+    { echo "the type database has no *.mosaro for application/x-mosaro-project" >&2; exit 1; }
+grep -q '^MimeType=.*application/x-mosaro-project;' \
+    "$root/usr/share/applications/$app_id.desktop" ||
+    { echo "the desktop entry does not open project files" >&2; exit 1; }
 
 # The program's version is the package's, and it names its license.
 package_version=$(dpkg-deb --field "${debs[0]}" Version)

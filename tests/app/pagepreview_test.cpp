@@ -40,7 +40,7 @@ class GatedDecoder {
 public:
     PreviewDecoder decoder()
     {
-        return [this](const QString& path, double, double, bool, QSize) {
+        return [this](const QString& path, double, double, bool, int, QSize) {
             std::unique_lock lock(mutex_);
             begun_.insert(path);
             changed_.notify_all();

@@ -132,9 +132,9 @@ TEST_F(CliTest, skipsAPathThatIsNeitherImageNorListFileWithAOneLineWarning)
         run({QStringLiteral("notes.doc"), QStringLiteral("a.png"), QStringLiteral("list.Txt")});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err,
-              QStringLiteral("mosaro-cli: skipped \"notes.doc\": neither an image nor a list "
-                             "file.\nmosaro-cli: skipped \"list.Txt\": neither an image nor a "
-                             "list file.\n"));
+              QStringLiteral("mosaro-cli: skipped \"notes.doc\": neither an image, a list file "
+                             "nor a project.\nmosaro-cli: skipped \"list.Txt\": neither an "
+                             "image, a list file nor a project.\n"));
     EXPECT_EQ(result.out, outPath(QStringLiteral("写真一覧.docx")) + u'\n');
     EXPECT_EQ(outFiles(), QStringList{QStringLiteral("写真一覧.docx")});
     EXPECT_EQ(tempFiles(), QStringList());

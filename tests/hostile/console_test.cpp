@@ -95,6 +95,40 @@ INSTANTIATE_TEST_SUITE_P(
                         return QStringList{QStringLiteral("a.png")};
                     },
                     0, "", "写真一覧.docx"},
+        ConsoleCase{"projectOfBinaryGarbage",
+                    [](const HostileConsole& t) {
+                        QByteArray garbage(4096, '\0');
+                        for (int i = 0; i < garbage.size(); ++i)
+                            garbage[i] = char((i * 131 + 7) % 256);
+                        return QStringList{t.makeFile(QStringLiteral("p.mosaro"), garbage)};
+                    },
+                    1, "ファイル「{home}/p.mosaro」の読み込みに失敗しました。\n", nullptr},
+        ConsoleCase{"projectOfANewerVersion",
+                    [](const HostileConsole& t) {
+                        t.makeImage(QStringLiteral("a.png"));
+                        return QStringList{
+                            t.makeFile(QStringLiteral("p.mosaro"),
+                                       R"({"format": "mosaro-project", "version": 99, "entries": [
+                                {"path": "a.png"}], "photos": {"a.png": {"turn": "right"}}})")};
+                    },
+                    1,
+                    "ファイル「{home}/p.mosaro」は新しいバージョンのモサロで保存されたため、"
+                    "開けません。\n",
+                    nullptr},
+        ConsoleCase{"projectThatIsAFolder",
+                    [](const HostileConsole& t) {
+                        QDir(t.homePath({})).mkdir(QStringLiteral("p.mosaro"));
+                        return QStringList{t.homePath(QStringLiteral("p.mosaro"))};
+                    },
+                    1, "ファイル「{home}/p.mosaro」の読み込みに失敗しました。\n", nullptr},
+        ConsoleCase{"projectListingItselfAsAPhoto",
+                    [](const HostileConsole& t) {
+                        return QStringList{
+                            t.makeFile(QStringLiteral("p.mosaro"),
+                                       R"({"format": "mosaro-project", "version": 1, "entries": [
+                                {"path": "p.mosaro", "clockwiseTurns": 2147483647}]})")};
+                    },
+                    1, "ファイル「{home}/p.mosaro」の処理に失敗しました。\n", nullptr},
         ConsoleCase{"templateOfText",
                     [](const HostileConsole& t) {
                         t.makeImage(QStringLiteral("a.png"));

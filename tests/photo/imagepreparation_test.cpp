@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "photo/imagepreparation.h"
 #include "imagefixtures.h"
+#include "photo/imagepreparation.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,29 +44,45 @@ QString writeMarkedJpeg(const TempFolder& temp, QSize size, std::optional<int> o
     return source;
 }
 
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
 struct OrientationCase {
     std::optional<int> orientation;
     QSize size;
     Corner corner;
+    int clockwiseTurns = 0; // the user's, on top of the orientation
 };
 
 class ExifOrientation : public testing::TestWithParam<OrientationCase> {};
 
-TEST_P(ExifOrientation, turnsTheCopyAndTheThumbnailUprightByPlainTurnsOnly)
+TEST_P(ExifOrientation, turnsTheCopyAndThePreviewsUprightByPlainTurnsThenByTheUsersTurns)
 {
     const OrientationCase& c = GetParam();
     TempFolder temp;
     const QString source = writeMarkedJpeg(temp, QSize(60, 40), c.orientation);
+    const QByteArray sourceBytes = bytesOf(source);
 
-    PreparedImage copy = process_image(source, 50, 50, true);
+    PreparedImage copy = process_image(source, 50, 50, true, c.clockwiseTurns);
     const QImage picture = decodeFile(copy.path()).picture;
     EXPECT_EQ(picture.size(), c.size);
     EXPECT_EQ(copy.pixelSize(), c.size);
     EXPECT_STREQ(cornerName(redCorner(picture)), cornerName(c.corner));
 
-    const QImage thumbnail = previewThumbnail(source);
+    const QImage thumbnail = previewThumbnail(source, c.clockwiseTurns);
     EXPECT_EQ(thumbnail.size(), QSize(50, 50));
     EXPECT_STREQ(cornerName(redCorner(thumbnail)), cornerName(c.corner));
+
+    const PreviewPicture preview =
+        previewPicture(source, 50, 50, true, c.clockwiseTurns, QSize(30, 30));
+    EXPECT_EQ(preview.pixels, c.size);
+    EXPECT_STREQ(cornerName(redCorner(preview.picture)), cornerName(c.corner));
+
+    EXPECT_EQ(bytesOf(source), sourceBytes) << "the source was written";
 }
 
 const QSize WIDE(60, 40);
@@ -86,6 +102,28 @@ INSTANTIATE_TEST_SUITE_P(Values, ExifOrientation,
                                          OrientationCase{9, WIDE, Corner::TopLeft},
                                          OrientationCase{65535, WIDE, Corner::TopLeft}));
 
+constexpr int RIGHT = 1; // 右に90°回転
+constexpr int LEFT = -1; // 左に90°回転
+
+INSTANTIATE_TEST_SUITE_P(
+    TurnedByTheUser, ExifOrientation,
+    testing::Values(OrientationCase{std::nullopt, TALL, Corner::TopRight, RIGHT},
+                    OrientationCase{std::nullopt, TALL, Corner::BottomLeft, LEFT},
+                    OrientationCase{1, TALL, Corner::TopRight, RIGHT},
+                    OrientationCase{1, TALL, Corner::BottomLeft, LEFT},
+                    OrientationCase{2, TALL, Corner::TopRight, RIGHT},
+                    OrientationCase{3, TALL, Corner::BottomLeft, RIGHT},
+                    OrientationCase{3, TALL, Corner::TopRight, LEFT},
+                    OrientationCase{6, WIDE, Corner::BottomRight, RIGHT},
+                    OrientationCase{6, WIDE, Corner::TopLeft, LEFT},
+                    OrientationCase{8, WIDE, Corner::TopLeft, RIGHT},
+                    OrientationCase{8, WIDE, Corner::BottomRight, LEFT},
+                    // Turns add up, whichever way and however many.
+                    OrientationCase{6, TALL, Corner::BottomLeft, 2},
+                    OrientationCase{1, TALL, Corner::BottomLeft, 3},
+                    OrientationCase{1, WIDE, Corner::TopLeft, -4},
+                    OrientationCase{8, WIDE, Corner::TopLeft, 5}));
+
 // The pictures stand in for 4000 x 3000 photos: only their shapes matter.
 struct AutoRotationCase {
     const char* name;
@@ -96,6 +134,7 @@ struct AutoRotationCase {
     bool quarterTurns;
     QSize expected;
     Corner corner;
+    int clockwiseTurns = 0; // the user's
 };
 
 class AutoRotation : public testing::TestWithParam<AutoRotationCase> {};
@@ -106,7 +145,8 @@ TEST_P(AutoRotation, turnsClockwiseOnlyWhenThePictureRunsAcrossItsBox)
     TempFolder temp;
     const QString source = writeMarkedJpeg(temp, c.picture, c.orientation);
 
-    PreparedImage copy = process_image(source, c.boxWidth, c.boxHeight, c.quarterTurns);
+    PreparedImage copy =
+        process_image(source, c.boxWidth, c.boxHeight, c.quarterTurns, c.clockwiseTurns);
     const QImage picture = decodeFile(copy.path()).picture;
     EXPECT_EQ(picture.size(), c.expected);
     EXPECT_STREQ(cornerName(redCorner(picture)), cornerName(c.corner));
@@ -127,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
         AutoRotationCase{"afterExifTurn", WIDE, 6, 113, 80, true, WIDE, Corner::BottomRight},
         AutoRotationCase{"switchedOff", WIDE, std::nullopt, 80, 113, false, WIDE, Corner::TopLeft},
         AutoRotationCase{"switchedOffAfterExifTurn", WIDE, 6, 113, 80, false, TALL,
-                         Corner::TopRight}),
+                         Corner::TopRight},
+        AutoRotationCase{"afterTheUsersTurnThatFits", WIDE, std::nullopt, 80, 113, true, TALL,
+                         Corner::TopRight, 1},
+        AutoRotationCase{"afterTheUsersTurnThatRunsAcross", WIDE, 6, 80, 113, true, TALL,
+                         Corner::BottomLeft, 1}),
     [](const testing::TestParamInfo<AutoRotationCase>& info) { return info.param.name; });
 
 struct FormatCase {

@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "project/projectfile.h"
+
+#include "core/mosaroerror.h"
+#include "core/paths.h"
+#include "platform/filesave.h"
+#include "project/projectpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Far more than the work of any report; a larger file is not a project.
+constexpr qint64 MAX_PROJECT_BYTES = 64 * 1024 * 1024;
+
+const QString FORMAT_NAME = QStringLiteral("mosaro-project");
+const QString FORMAT = QStringLiteral("format");
+const QString VERSION = QStringLiteral("version");
+const QString SAVED_IN = QStringLiteral("savedIn");
+const QString SETTINGS = QStringLiteral("settings");
+const QString ENTRIES = QStringLiteral("entries");
+const QString PATH = QStringLiteral("path");
+const QString REMARK = QStringLiteral("remark");
+const QString TURNS = QStringLiteral("clockwiseTurns");
+// The one setting kept as true or false rather than as its control's text.
+const QString AUTO_ROTATION = QStringLiteral("auto_rotation");
+
+// The names the settings are kept under: those of the settings store, so that a person who
+// reads one file knows the other.
+std::vector<std::pair<SettingId, QString>> settingNames()
+{
+    std::vector<std::pair<SettingId, QString>> names;
+    Settings settings;
+    for (const Settings::ListSetting& setting : settings.listSettings())
+        names.emplace_back(setting.id, QString::fromLatin1(setting.name));
+    names.emplace_back(SettingId::AutoRotation, AUTO_ROTATION);
+    return names;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+MosaroError unreadable(const QString& path, const QString& reason)
+{
+    return MosaroError(QStringLiteral("ファイル「%1」の読み込みに失敗しました。").arg(native(path)),
+                       reason, path);
+}
+
+MosaroError damaged(const QString& path, const QString& what)
+{
+    return unreadable(path, QStringLiteral("project %1 is damaged: %2").arg(path, what));
+}
+
+QByteArray readWhole(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw unreadable(path, QStringLiteral("project %1 does not exist").arg(path));
+    // Opening a named pipe or a device would wait for a writer that never comes.
+    if (!info.isFile())
+        throw unreadable(path, QStringLiteral("project %1 is no regular file").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw unreadable(
+            path, QStringLiteral("cannot open project %1: %2").arg(path, file.errorString()));
+    if (file.size() > MAX_PROJECT_BYTES)
+        throw unreadable(path, QStringLiteral("project %1 has %2 bytes, more than %3")
+                                   .arg(path)
+                                   .arg(file.size())
+                                   .arg(MAX_PROJECT_BYTES));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw unreadable(
+            path, QStringLiteral("cannot read project %1: %2").arg(path, file.errorString()));
+    if (bytes.size() > MAX_PROJECT_BYTES)
+        throw unreadable(path, QStringLiteral("project %1 grew beyond %2 bytes while read")
+                                   .arg(path)
+                                   .arg(MAX_PROJECT_BYTES));
+    return bytes;
+}
+
+// A whole number that fits an int; JSON keeps every number as a double.
+std::optional<int> wholeNumber(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(number);
+}
+
+// A text member; JSON's escapes can also make half a character, which no text holds.
+bool isText(const QJsonValue& value)
+{
+    return value.isString() && value.toString().isValidUtf16();
+}
+
+// The object, or why the file is no project of a version this program reads.
+QJsonObject projectObject(const QString& path, const QByteArray& bytes)
+{
+    // Editors on Windows may put a byte order mark before UTF-8 text.
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    // Qt's parser takes a byte that is no UTF-8 for a character of its own.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    if (utf8.hasError())
+        throw unreadable(path, QStringLiteral("project %1 is not UTF-8").arg(path));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw unreadable(path, QStringLiteral("project %1 is not JSON: %2 at byte %3")
+                                   .arg(path, error.errorString())
+                                   .arg(error.offset));
+    const QJsonObject object = document.object();
+    if (!document.isObject() || object.value(FORMAT) != FORMAT_NAME)
+        throw unreadable(path, QStringLiteral("%1 is not a project: it has no \"%2\": \"%3\"")
+                                   .arg(path, FORMAT, FORMAT_NAME));
+    const std::optional<int> version = wholeNumber(object.value(VERSION));
+    if (!version || *version < 1)
+        throw damaged(path, QStringLiteral("no format version"));
+    if (*version > PROJECT_FORMAT_VERSION)
+        throw MosaroError(QStringLiteral("ファイル「%1」は新しいバージョンのモサロで保存されたた"
+                                         "め、開けません。")
+                              .arg(native(path)),
+                          QStringLiteral("project %1 has format version %2; this program reads "
+                                         "up to version %3")
+                              .arg(path)
+                              .arg(*version)
+                              .arg(PROJECT_FORMAT_VERSION),
+                          path);
+    return object;
+}
+
+ProjectSettings readSettings(const QString& path, const QJsonValue& value)
+{
+    ProjectSettings settings;
+    if (value.isUndefined())
+        return settings;
+    if (!value.isObject())
+        throw damaged(path, QStringLiteral("\"%1\" is no object").arg(SETTINGS));
+    const QJsonObject object = value.toObject();
+    for (const auto& [id, name] : settingNames()) {
+        const QJsonValue setting = object.value(name);
+        if (setting.isUndefined())
+            continue;
+        if (id == SettingId::AutoRotation && setting.isBool())
+            settings[id] = setting.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (id != SettingId::AutoRotation && isText(setting))
+            settings[id] = setting.toString();
+        else
+            throw damaged(path,
+                          QStringLiteral("the setting \"%1\" is of the wrong type").arg(name));
+    }
+    return settings;
+}
+
+ProjectEntry readEntry(const QString& path, const QJsonValue& value, qsizetype index)
+{
+    const auto wrong = [&](const QString& what) {
+        return damaged(path, QStringLiteral("entry %1: %2").arg(index + 1).arg(what));
+    };
+    if (!value.isObject())
+        throw wrong(QStringLiteral("no object"));
+    const QJsonObject object = value.toObject();
+    ProjectEntry entry;
+    const QJsonValue photo = object.value(PATH);
+    entry.path = photo.toString();
+    // No file system takes a NUL in a name.
+    if (!isText(photo) || entry.path.isEmpty() || entry.path.contains(QChar(0)))
+        throw wrong(QStringLiteral("no path"));
+    const QJsonValue remark = object.value(REMARK);
+    if (!remark.isUndefined() && !isText(remark))
+        throw wrong(QStringLiteral("the remark is no text"));
+    entry.remark = remark.toString();
+    const QJsonValue turns = object.value(TURNS);
+    if (!turns.isUndefined()) {
+        const std::optional<int> count = wholeNumber(turns);
+        if (!count)
+            throw wrong(QStringLiteral("the turns are no whole number"));
+        entry.clockwiseTurns = (*count % 4 + 4) % 4;
+    }
+    return entry;
+}
+
+// The photo where it is found, else as kept.
+QString located(const QString& kept, const QString& projectFolder, const QString& savedFolder)
+{
+    const QStringList candidates = projectpaths::candidates(kept, projectFolder, savedFolder);
+    for (const QString& candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return candidates.constFirst();
+}
+
+} // namespace
+
+bool isProjectFile(const QString& path)
+{
+    return paths::extension(path).compare(PROJECT_EXTENSION, Qt::CaseInsensitive) == 0;
+}
+
+Project readProject(const QString& path)
+{
+    const QJsonObject object = projectObject(path, readWhole(path));
+    Project project;
+    project.settings = readSettings(path, object.value(SETTINGS));
+
+    const QJsonValue savedIn = object.value(SAVED_IN);
+    if (!savedIn.isUndefined() && !isText(savedIn))
+        throw damaged(path, QStringLiteral("\"%1\" is no text").arg(SAVED_IN));
+    const QJsonValue entries = object.value(ENTRIES);
+    if (!entries.isArray())
+        throw damaged(path, QStringLiteral("\"%1\" is no list").arg(ENTRIES));
+    const QJsonArray list = entries.toArray();
+    project.entries.reserve(std::size_t(list.size()));
+    for (qsizetype index = 0; index < list.size(); ++index)
+        project.entries.push_back(readEntry(path, list.at(index), index));
+
+    const QString projectFolder = QFileInfo(path).absolutePath();
+    for (ProjectEntry& entry : project.entries)
+        entry.path = located(entry.path, projectFolder, savedIn.toString());
+    return project;
+}
+
+void writeProject(const QString& path, const Project& project)
+{
+    const QString projectFolder = QFileInfo(path).absolutePath();
+    QJsonObject settings;
+    for (const auto& [id, name] : settingNames()) {
+        const auto setting = project.settings.find(id);
+        if (setting == project.settings.end())
+            continue;
+        if (id == SettingId::AutoRotation)
+            settings.insert(name, setting->second == u"1");
+        else
+            settings.insert(name, setting->second);
+    }
+    QJsonArray entries;
+    for (const ProjectEntry& entry : project.entries)
+        entries.append(QJsonObject{{PATH, projectpaths::kept(entry.path, projectFolder)},
+                                   {REMARK, entry.remark},
+                                   {TURNS, (entry.clockwiseTurns % 4 + 4) % 4}});
+    const QJsonObject object{{FORMAT, FORMAT_NAME},
+                             {VERSION, PROJECT_FORMAT_VERSION},
+                             {SAVED_IN, QDir::fromNativeSeparators(projectFolder)},
+                             {SETTINGS, settings},
+                             {ENTRIES, entries}};
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+
+    try {
+        platform::saveFile(
+            std::filesystem::path(path.toStdU16String()), platform::ExistingFile::Replace,
+            [&](const std::filesystem::path& temporary) {
+                const QString name = QString::fromStdU16String(temporary.u16string());
+                QFile file(name);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    file.write(bytes) != bytes.size() || !file.flush())
+                    throw MosaroError::technical(
+                        QStringLiteral("cannot write project %1: %2").arg(name, file.errorString()),
+                        name);
+            });
+    } catch (const std::exception& e) {
+        throw MosaroError(QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(native(path)),
+                          QString::fromUtf8(e.what()), path);
+    }
+}

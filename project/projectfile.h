@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "settings/settings.h"
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// Project files (NAME.mosaro): the work on a list kept to come back to, or to hand to a
+// colleague. UTF-8 JSON, indented one member to a line so that two versions compare line by
+// line:
+//
+//     {
+//         "entries": [
+//             {
+//                 "clockwiseTurns": 1,
+//                 "path": "site/IMG_0001.jpg",
+//                 "remark": "北側の外壁"
+//             }
+//         ],
+//         "format": "mosaro-project",
+//         "savedIn": "/home/user/report",
+//         "settings": {
+//             "auto_rotation": true,
+//             "datetime_type": "撮影日時",
+//             ...
+//         },
+//         "version": 1
+//     }
+//
+// A photo in the project's folder or below is kept relative to it, any other by its absolute
+// path, both with "/" between folders. "savedIn" is the folder the project was saved in, so that
+// each path can also be tried the other way when the project has moved (projectpaths.h).
+
+inline constexpr int PROJECT_FORMAT_VERSION = 1;
+inline const QString PROJECT_EXTENSION = QStringLiteral(".mosaro");
+
+// Whether `path` names a project file: its extension is ".mosaro" in any letter case.
+bool isProjectFile(const QString& path);
+
+// One entry of the list: the photo, what the user wrote for it, and the user's quarter turns
+// clockwise on top of its own orientation, from 0 to 3.
+struct ProjectEntry {
+    QString path;
+    QString remark;
+    int clockwiseTurns = 0;
+
+    bool operator==(const ProjectEntry&) const = default;
+};
+
+// The settings as the controls show them, the auto-rotation check box "1" or "0".
+using ProjectSettings = std::map<SettingId, QString>;
+
+struct Project {
+    std::vector<ProjectEntry> entries; // in list order
+    // The settings the file holds; one that it leaves out is not there, and stays as it is where
+    // the project is opened.
+    ProjectSettings settings;
+
+    bool operator==(const Project&) const = default;
+};
+
+// The project at `path`, each entry's path absolute: where the photo is found, trying the path
+// as kept and the other way (projectpaths.h), else as kept, made absolute against the project's
+// folder. Turns are brought into 0 to 3. Throws MosaroError naming the file (system separators)
+// when the file cannot be read, is larger than 64 MiB, is not UTF-8 JSON, is not a project or is
+// damaged (a member of the wrong type, an entry without a path), with the message
+//     "ファイル「<path>」の読み込みに失敗しました。"
+// and, when it is of a newer format version, with
+//     "ファイル「<path>」は新しいバージョンのモサロで保存されたため、開けません。"
+// The English reason says what was wrong.
+Project readProject(const QString& path);
+
+// Writes `project` to `path` whole or not at all, replacing a file of that name (through a link,
+// keeping its permissions). Relative entry paths are taken against the current folder. Throws
+// MosaroError naming the file with "ファイル「<path>」の保存に失敗しました。" when it cannot be
+// written; the file that was there stays as it was.
+void writeProject(const QString& path, const Project& project);
