@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "core/dialogs.h"
+#include "core/failurereport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,20 +33,18 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , root_(root)
     , dialogs_(environment.dialogs)
     , settingsAdapter_(settings, *this, environment.dialogs, environment.store)
-    , previewRefresh_(*this, imageList, settings, settingsAdapter_)
+    , previewRefresh_(*this, imageList, settings, settingsAdapter_,
+                      std::move(environment.thumbnails))
     , listCommands_(imageList, previewRefresh_, environment.dialogs)
-    , paste_(listCommands_)
-    , dropPoll_(listCommands_, generationState_)
+    , additions_(listCommands_, previewRefresh_, generationState_)
+    , paste_(additions_)
+    , dropPoll_(additions_, generationState_)
     , generation_(settingsAdapter_, imageList, environment.dialogs, environment.programFolder,
                   *this, generationState_)
     , preview_(settingsAdapter_, imageList, environment.dialogs, environment.programFolder, root,
                generationState_)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
-    // A list file previews each image it adds; those previews are made ahead on every core.
-    imageList.setListFileHandlers(
-        [this](const QStringList& images) { previewRefresh_.expectThumbnails(images); },
-        [this] { previewRefresh_.stopExpectingThumbnails(); });
     const bool firstRun = !settingsAdapter_.load_settings();
     setupForm(*this, settings, imageList.model(), imageList.selectionModel());
     settingsAdapter_.showSettings();
@@ -54,12 +53,25 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     root.layout()->addWidget(this);
     setAcceptDrops(true);
     dropPoll_.start();
-    // A failure here (a listed image whose preview cannot be made) only ends the adding.
-    runGuarded([&] { listCommands_.dnd_notify(arguments); });
-    if (firstRun) {
-        root.show();
-        dialogs_.information(TITLE, GREETING);
-    }
+    // The greeting follows the boxes of the arguments' addition, which the window shows, and
+    // answers, while it is worked out.
+    additions_.add(arguments, [this, firstRun](const std::exception_ptr& failure) {
+        // A failure here (a listed image whose preview cannot be made) only ends the adding.
+        if (failure)
+            logFailure("command-line images not all added", failure);
+        if (firstRun) {
+            root_.show();
+            dialogs_.information(TITLE, GREETING);
+        }
+    });
+}
+
+void MosaroApplication::dnd_notify(const QStringList& filenames)
+{
+    additions_.add(filenames, [](const std::exception_ptr& failure) {
+        if (failure)
+            logFailure("images not all added", failure);
+    });
 }
 
 void MosaroApplication::connectControls()
