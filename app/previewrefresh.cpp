@@ -89,6 +89,9 @@ std::function<MadeThumbnail(const QString& path)> PreviewRefresh::aheadMaker() c
     return [make = makeThumbnail_,
             source = timeSourceOf(controls_.text(SettingId::DatetimeType))](const QString& path) {
         MadeThumbnail made = makeThumbnail(make, path);
+        // Without its thumbnail the refresh ends before it reads the time.
+        if (made.failure)
+            return made;
         try {
             imageTime(source, path);
         } catch (...) {

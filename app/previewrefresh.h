@@ -112,7 +112,7 @@ private:
     const ThumbnailMaker makeThumbnail_;
     int held_ = 0;
     std::optional<MadeThumbnail> madeAhead_;
-    Wanted wanted_;        // the thumbnail in work for the selected entry, if any
-    QString wantedPath_;   // whose it is
-    QThreadPool pool_;     // last: its tasks finish before anything they report to goes
+    Wanted wanted_;      // the thumbnail in work for the selected entry, if any
+    QString wantedPath_; // whose it is
+    QThreadPool pool_;   // last: its tasks finish before anything they report to goes
 };

@@ -34,16 +34,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
-#include <QTimer>
 #include <QPushButton>
-#include <QDropEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -341,7 +341,6 @@ int preview(const QString& folder)
     return 0;
 }
 
-
 // Asks a widget to repaint every 10 ms and keeps the longest time between two of its paints:
 // the longest time the window did not answer.
 class RepaintGaps : public QObject {
@@ -516,16 +515,16 @@ int window(const QString& folder)
         waitUntil([&] { return !app.busy(); });
     };
     select(5, 10, int(count / 10));
-    figure("↑ with a tenth selected apart (ms)", BenchWindow::untilPainted(list, [&] {
-               QTest::mouseClick(app.button_02, Qt::LeftButton);
-           }),
-           "ms");
+    figure(
+        "↑ with a tenth selected apart (ms)",
+        BenchWindow::untilPainted(list, [&] { QTest::mouseClick(app.button_02, Qt::LeftButton); }),
+        "ms");
     waitUntil([&] { return !app.busy(); });
     select(0, 2, int(count / 2));
-    figure("選択を削除 of every other entry (ms)", BenchWindow::untilPainted(list, [&] {
-               QTest::mouseClick(app.button_04, Qt::LeftButton);
-           }),
-           "ms");
+    figure(
+        "選択を削除 of every other entry (ms)",
+        BenchWindow::untilPainted(list, [&] { QTest::mouseClick(app.button_04, Qt::LeftButton); }),
+        "ms");
     shown.drop({listFile}, count);
     QElapsedTimer pagePreview;
     pagePreview.start();

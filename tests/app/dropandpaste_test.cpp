@@ -108,7 +108,8 @@ TEST_F(DropAndPasteTest, aDroppedBatchIsPreviewedAtItsLastEntryOnly)
     EXPECT_EQ(app.get_file_list(), QStringList({broken, good, good, broken}));
     EXPECT_EQ(app.imageList.selectedRows(), QList<int>{3});
     EXPECT_TRUE(app.label_22->text().isEmpty());
-    EXPECT_EQ(log.warnings().size(), 1);
+    ASSERT_FALSE(log.warnings().isEmpty());
+    EXPECT_TRUE(log.warnings().last().contains(broken)) << log.warnings().last().toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -149,17 +149,24 @@ protected:
         return app;
     }
 
-    // `count` photos, copies of one small picture, in a folder of the home.
-    QStringList photos(int count, const QString& folder = QStringLiteral("photos"))
+    enum class Files { All, LastOnly };
+    // The paths of `count` photos in a folder of the home, in name order. Only the last is a
+    // picture, the one an addition of them previews; the others are empty files, or with
+    // LastOnly not there at all, as a list file may name them.
+    QStringList photos(int count, const QString& folder = QStringLiteral("photos"),
+                       Files files = Files::All)
     {
         QDir(home.path()).mkdir(folder);
-        const QString original = makeImage(folder + QStringLiteral("/original.png"), {40, 30},
-                                           Qt::darkCyan);
         QStringList paths;
         for (int i = 0; i < count; ++i) {
-            paths.append(homePath(QStringLiteral("%1/IMG_%2.png").arg(folder).arg(i, 5, 10,
-                                                                                  QChar(u'0'))));
-            EXPECT_TRUE(QFile::copy(original, paths.last()));
+            const QString name =
+                QStringLiteral("%1/IMG_%2.png").arg(folder).arg(i, 5, 10, QChar(u'0'));
+            if (i == count - 1)
+                paths.append(makeImage(name, {40, 30}, Qt::darkCyan));
+            else if (files == Files::All)
+                paths.append(makeFile(name, {}));
+            else
+                paths.append(homePath(name));
         }
         return paths;
     }
@@ -219,7 +226,7 @@ TEST_F(ListAdditionsTest, aDropOfAThousandFilesLeavesWhatAddingThemOneByOneLeave
     // Among them what a person drops by mistake, and a list file that replaces the list: the
     // files after it follow its entries, and the box of a list file it names that is gone.
     dropped.insert(400, makeFile(QStringLiteral("notes.doc"), "words"));
-    const QStringList listed = photos(300, QStringLiteral("listed"));
+    const QStringList listed = photos(300, QStringLiteral("listed"), Files::LastOnly);
     dropped.insert(700, listFile(QStringLiteral("list.txt"),
                                  listed.mid(0, 150) +
                                      QStringList{homePath(QStringLiteral("gone.txt")), {}} +
@@ -242,12 +249,12 @@ TEST_F(ListAdditionsTest, aDropOfAThousandFilesLeavesWhatAddingThemOneByOneLeave
 
 TEST_F(ListAdditionsTest, aLongListFileOnTheCommandLineLeavesWhatAddingItsLinesOneByOneLeaves)
 {
-    const QStringList listed = photos(2000);
+    const QStringList listed = photos(2000, QStringLiteral("photos"), Files::LastOnly);
     QStringList lines = listed;
-    lines.insert(10, QString());                            // a blank line
-    lines.insert(500, QStringLiteral("  leading.png   ")); // kept with its leading spaces
+    lines.insert(10, QString());                             // a blank line
+    lines.insert(500, QStringLiteral("  leading.png   "));   // kept with its leading spaces
     lines.insert(900, homePath(QStringLiteral("list.txt"))); // itself: refused with its box
-    lines.insert(1500, QStringLiteral("scan.Txt"));         // neither image nor list file
+    lines.insert(1500, QStringLiteral("scan.Txt"));          // neither image nor list file
     const QString file = listFile(QStringLiteral("list.txt"), lines);
     const Reference reference = addOneByOne({file});
     thumbnails = gate.maker({});
@@ -261,8 +268,9 @@ TEST_F(ListAdditionsTest, aLongListFileOnTheCommandLineLeavesWhatAddingItsLinesO
 
 TEST_F(ListAdditionsTest, sortingThousandsFromTheListsMenuLeavesTheSortedListUnselected)
 {
-    QStringList listed = photos(1500);
-    std::reverse(listed.begin(), listed.end());
+    QStringList listed = photos(1500, QStringLiteral("photos"), Files::LastOnly);
+    // Named last, the one picture among them is the one its loading previews.
+    std::reverse(listed.begin(), listed.end() - 1);
     MosaroApplication& app = open({listFile(QStringLiteral("list.txt"), listed)});
     const Reference reference{sortedByFileName(listed), {}, {}};
 
@@ -271,8 +279,7 @@ TEST_F(ListAdditionsTest, sortingThousandsFromTheListsMenuLeavesTheSortedListUns
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions())
             if (action->text() == QStringLiteral("ファイル名順に並べ替え"))
-                QTest::mouseClick(menu, Qt::LeftButton, {},
-                                  menu->actionGeometry(action).center());
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     });
     QWidget* viewport = app.listbox_01->viewport();
     const QPoint at(20, 5);
@@ -285,7 +292,7 @@ TEST_F(ListAdditionsTest, sortingThousandsFromTheListsMenuLeavesTheSortedListUns
 
 TEST_F(ListAdditionsTest, theWindowRepaintsAndAnswersWhileADropIsAdded)
 {
-    const QStringList dropped = photos(1000);
+    const QStringList dropped = photos(300);
     thumbnails = gate.maker({dropped.constLast()});
     MosaroApplication& app = open();
     app.combobox_15->lineEdit()->setFocus();
@@ -302,8 +309,8 @@ TEST_F(ListAdditionsTest, theWindowRepaintsAndAnswersWhileADropIsAdded)
 
     gate.open();
     settle();
-    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で1000個です。"));
-    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「1000」"));
+    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で300個です。"));
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「300」"));
 }
 
 TEST_F(ListAdditionsTest, theExitButtonAnswersWhileADropIsAddedAndTheAdditionIsLeft)

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QStandardPaths>
+#include <QThread>
 
 AppTest::AppTest()
     : homeVariable_("HOME", QFile::encodeName(home.path()))
