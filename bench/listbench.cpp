@@ -415,9 +415,15 @@ public:
         paints.waitForPaintAfter(0);
     }
 
-    // Drops `paths` on the list as the system delivers a drop, and returns the milliseconds
-    // until the count line says `expected`, and the longest time between repaints meanwhile.
-    std::pair<double, double> drop(const QStringList& paths, qsizetype expected)
+    struct Dropped {
+        double fromDrop;   // milliseconds from the drop until the count line says so
+        double fromPoll;   // the same from the poll that took the drop
+        double longestGap; // the longest time between repaints meanwhile
+    };
+
+    // Drops `paths` on the list as the system delivers a drop, and waits until the count line
+    // says `expected`.
+    Dropped drop(const QStringList& paths, qsizetype expected)
     {
         QMimeData data;
         QList<QUrl> urls;
@@ -432,8 +438,17 @@ public:
         QCoreApplication::sendEvent(target, &enter);
         QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &dropped);
+        qint64 taken = -1;
+        const QString text = QStringLiteral("全部で%1個です。").arg(expected);
+        waitUntil([&] {
+            if (taken < 0 && frame->dropPoll().waiting().isEmpty())
+                taken = RepaintGaps::now();
+            return frame->label_21->text() == text;
+        });
         waitForCount(expected);
-        return {double(RepaintGaps::now() - started) / 1e6, gaps->longestMilliseconds()};
+        const qint64 ended = RepaintGaps::now();
+        return {double(ended - started) / 1e6, double(ended - taken) / 1e6,
+                gaps->longestMilliseconds()};
     }
 
     // Milliseconds from `act` until `widget` has painted after it.
@@ -478,15 +493,20 @@ int window(const QString& folder)
                "ms");
     }
     BenchWindow shown;
-    const auto [dropped, droppedGap] = shown.drop(photos, count);
-    figure("dropped, until the count (ms)", dropped, "ms");
-    figure("  longest time without a repaint (ms)", droppedGap, "ms");
-    const auto [listed, listedGap] = shown.drop({listFile}, count);
-    figure("list file dropped, until the count (ms)", listed, "ms");
-    figure("  longest time without a repaint (ms)", listedGap, "ms");
+    MosaroApplication& app = *shown.frame;
+    const auto dropFigures = [](const char* what, const BenchWindow::Dropped& dropped) {
+        std::printf("%s\n", what);
+        figure("  from the drop, until the count (ms)", dropped.fromDrop, "ms");
+        figure("  from the poll, until the count (ms)", dropped.fromPoll, "ms");
+        figure("  longest time without a repaint (ms)", dropped.longestGap, "ms");
+    };
+    dropFigures("dropped:", shown.drop(photos, count));
+    // Emptied through its buttons first, so that the count line changes with the list file.
+    QTest::keyClick(app.listbox_01, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(app.button_04, Qt::LeftButton);
+    dropFigures("list file dropped:", shown.drop({listFile}, count));
 
     // The preview of the entry ↓ selects, each photo decoded afresh.
-    MosaroApplication& app = *shown.frame;
     app.listbox_01->setFocus();
     QTest::keyClick(app.listbox_01, Qt::Key_Home);
     waitUntil([&] { return !app.busy(); });
