@@ -419,6 +419,7 @@ public:
         double fromDrop;   // milliseconds from the drop until the count line says so
         double fromPoll;   // the same from the poll that took the drop
         double longestGap; // the longest time between repaints meanwhile
+        double dropEvent;  // milliseconds of the drop event itself, the files looked at
     };
 
     // Drops `paths` on the list as the system delivers a drop, and waits until the count line
@@ -438,6 +439,7 @@ public:
         QCoreApplication::sendEvent(target, &enter);
         QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &dropped);
+        const qint64 delivered = RepaintGaps::now();
         qint64 taken = -1;
         const QString text = QStringLiteral("全部で%1個です。").arg(expected);
         waitUntil([&] {
@@ -448,7 +450,7 @@ public:
         waitForCount(expected);
         const qint64 ended = RepaintGaps::now();
         return {double(ended - started) / 1e6, double(ended - taken) / 1e6,
-                gaps->longestMilliseconds()};
+                gaps->longestMilliseconds(), double(delivered - started) / 1e6};
     }
 
     // Milliseconds from `act` until `widget` has painted after it.
@@ -499,6 +501,7 @@ int window(const QString& folder)
         figure("  from the drop, until the count (ms)", dropped.fromDrop, "ms");
         figure("  from the poll, until the count (ms)", dropped.fromPoll, "ms");
         figure("  longest time without a repaint (ms)", dropped.longestGap, "ms");
+        figure("  the drop event itself (ms)", dropped.dropEvent, "ms");
     };
     dropFigures("dropped:", shown.drop(photos, count));
     // Emptied through its buttons first, so that the count line changes with the list file.
