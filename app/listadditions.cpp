@@ -55,40 +55,57 @@ void ListAdditions::startNext()
     inWork_ = std::move(waiting_.front());
     waiting_.pop_front();
     pool_.start([this, paths = inWork_->paths, makeAhead = refresh_.aheadMaker()] {
-        std::optional<PreparedAddition> addition;
-        std::exception_ptr failure;
+        Outcome outcome;
         try {
-            addition = prepareAddition(paths, makeAhead);
+            outcome.addition = prepareAddition(paths, makeAhead);
         } catch (...) {
-            failure = std::current_exception();
+            outcome.failure = std::current_exception();
+        }
+        {
+            const std::scoped_lock lock(outcomeMutex_);
+            outcome_ = std::move(outcome);
         }
         QMetaObject::invokeMethod(
-            this,
-            [this, addition = std::move(addition), failure] {
-                if (addition)
-                    prepared(*addition);
-                else
-                    finish(failure);
-            },
-            Qt::QueuedConnection);
+            this, [this] { outcomeReady(); }, Qt::QueuedConnection);
     });
 }
 
-void ListAdditions::prepared(PreparedAddition addition)
+void ListAdditions::finishAll()
+{
+    while (inWork_) {
+        pool_.waitForDone();
+        if (std::optional<Outcome> outcome = takeOutcome())
+            carryOut(std::move(*outcome));
+    }
+}
+
+void ListAdditions::outcomeReady()
 {
     // The generation works on the list as it was when it began.
     if (generation_.running()) {
-        QTimer::singleShot(generationRecheck, this,
-                           [this, addition = std::move(addition)] { prepared(addition); });
+        QTimer::singleShot(generationRecheck, this, [this] { outcomeReady(); });
         return;
     }
-    std::exception_ptr failure;
-    try {
-        list_.add(addition);
-    } catch (...) {
-        failure = std::current_exception();
+    if (std::optional<Outcome> outcome = takeOutcome())
+        carryOut(std::move(*outcome));
+}
+
+std::optional<ListAdditions::Outcome> ListAdditions::takeOutcome()
+{
+    const std::scoped_lock lock(outcomeMutex_);
+    return std::exchange(outcome_, std::nullopt);
+}
+
+void ListAdditions::carryOut(Outcome outcome)
+{
+    if (outcome.addition) {
+        try {
+            list_.add(*outcome.addition);
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
     }
-    finish(failure);
+    finish(outcome.failure);
 }
 
 // The next addition starts before this one's follow-up, which may show a box: additions asked

@@ -12,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class GenerationState;
@@ -33,7 +34,9 @@ PreparedAddition prepareAddition(const QStringList& paths,
 // in the order they were asked for. Each is worked out on a worker thread, list files read and
 // the preview's thumbnail made there, and then made one change of the list on the window's
 // thread, with its boxes in their order: the window repaints and answers meanwhile. While a
-// generation runs, an addition worked out waits for its end to change the list.
+// generation runs, an addition worked out waits for its end to change the list. A command that
+// works on the list first has every addition asked for before it carried out (finishAll), so
+// that it sees them as it would have seen them had each been made at once.
 class ListAdditions : public QObject {
 public:
     // What follows an addition on the window's thread: `failure` is what its refresh threw, which
@@ -48,6 +51,10 @@ public:
     // changes nothing and finishes at once.
     void add(QStringList paths, Finished finished);
 
+    // Carries out every addition asked for, waiting for the one in work and working out the
+    // others on this thread.
+    void finishAll();
+
     // Whether an addition is waiting or in work.
     bool busy() const { return inWork_.has_value() || !waiting_.empty(); }
 
@@ -56,9 +63,17 @@ private:
         QStringList paths;
         Finished finished;
     };
+    // What the worker made of the addition in work.
+    struct Outcome {
+        std::optional<PreparedAddition> addition;
+        std::exception_ptr failure;
+    };
 
     void startNext();
-    void prepared(PreparedAddition addition);
+    // The worker's outcome, carried out unless a generation runs; nothing once carried out.
+    void outcomeReady();
+    std::optional<Outcome> takeOutcome();
+    void carryOut(Outcome outcome);
     void finish(std::exception_ptr failure);
 
     ListCommands& list_;
@@ -66,5 +81,7 @@ private:
     const GenerationState& generation_;
     std::deque<Request> waiting_;
     std::optional<Request> inWork_;
-    QThreadPool pool_; // last: its task finishes before anything it reports to goes
+    std::mutex outcomeMutex_;
+    std::optional<Outcome> outcome_; // of the addition in work, once worked out
+    QThreadPool pool_;               // last: its task finishes before anything it reports to goes
 };

@@ -79,17 +79,17 @@ void MosaroApplication::connectControls()
     const auto onClick = [this](QPushButton* button, auto handler) {
         connect(button, &QPushButton::clicked, this, handler);
     };
-    onClick(button_01, guarded(&listCommands_, &ListCommands::commandSaveList));
+    onClick(button_01, guarded(this, &MosaroApplication::commandSaveList));
     onClick(button_07, guarded(this, &MosaroApplication::commandResetSettings));
-    onClick(button_02, guarded(&listCommands_, &ListCommands::commandMoveUp));
-    onClick(button_03, guarded(&listCommands_, &ListCommands::commandMoveDown));
-    onClick(button_04, guarded(&listCommands_, &ListCommands::commandDeleteItems));
-    onClick(button_05, guarded(&generation_, &GenerationCommand::commandOK));
+    onClick(button_02, guarded(this, &MosaroApplication::commandMoveUp));
+    onClick(button_03, guarded(this, &MosaroApplication::commandMoveDown));
+    onClick(button_04, guarded(this, &MosaroApplication::commandDeleteItems));
+    onClick(button_05, guarded(this, &MosaroApplication::commandOK));
     onClick(button_06, guarded(this, &MosaroApplication::commandExit));
     connect(sortByShootingTimeAction, &QAction::triggered, this,
-            guarded(&listCommands_, &ListCommands::commandSortByShootingTime));
+            guarded(this, &MosaroApplication::commandSortByShootingTime));
     connect(sortByFileNameAction, &QAction::triggered, this,
-            guarded(&listCommands_, &ListCommands::commandSortByFileName));
+            guarded(this, &MosaroApplication::commandSortByFileName));
     for (QComboBox* box : {combobox_14, combobox_15})
         connect(box, &QComboBox::activated, this,
                 guarded(&previewRefresh_, &PreviewRefresh::listbox_on_sel_change));
@@ -97,7 +97,7 @@ void MosaroApplication::connectControls()
             guarded(&previewRefresh_, &PreviewRefresh::selectionChanged));
     auto* pagePreview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root_);
     connect(pagePreview, &QShortcut::activated, this,
-            guarded(&preview_, &PreviewCommand::commandPreview));
+            guarded(this, &MosaroApplication::commandPreview));
 }
 
 void MosaroApplication::commandExit()
@@ -127,5 +127,5 @@ void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
     QAction* pagePreview = menu.addAction(QStringLiteral("ページのプレビュー"));
     pagePreview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     if (menu.exec(event->globalPos()) == pagePreview)
-        runGuarded([this] { preview_.commandPreview(); });
+        runGuarded([this] { commandPreview(); });
 }

@@ -64,12 +64,17 @@ public:
     const DropPoll& dropPoll() const { return dropPoll_; }
     const PastedImages& pastedImages() const { return paste_.pastedImages(); }
 
-    // The commands of the buttons.
-    void commandSaveList() { listCommands_.commandSaveList(); }
-    void commandDeleteItems() { listCommands_.commandDeleteItems(); }
-    void commandMoveUp() { listCommands_.commandMoveUp(); }
-    void commandMoveDown() { listCommands_.commandMoveDown(); }
-    void commandOK() { generation_.commandOK(); }
+    // The commands of the buttons; each works on the list with the additions asked for before
+    // it carried out.
+    void commandSaveList() { afterAdditions(&ListCommands::commandSaveList); }
+    void commandDeleteItems() { afterAdditions(&ListCommands::commandDeleteItems); }
+    void commandMoveUp() { afterAdditions(&ListCommands::commandMoveUp); }
+    void commandMoveDown() { afterAdditions(&ListCommands::commandMoveDown); }
+    void commandOK()
+    {
+        additions_.finishAll();
+        generation_.commandOK();
+    }
     void commandExit();
     void commandResetSettings();
 
@@ -88,6 +93,18 @@ protected:
 
 private:
     void connectControls();
+    void afterAdditions(void (ListCommands::*command)())
+    {
+        additions_.finishAll();
+        (listCommands_.*command)();
+    }
+    void commandSortByShootingTime() { afterAdditions(&ListCommands::commandSortByShootingTime); }
+    void commandSortByFileName() { afterAdditions(&ListCommands::commandSortByFileName); }
+    void commandPreview()
+    {
+        additions_.finishAll();
+        preview_.commandPreview();
+    }
 
     MainWindow& root_;
     Dialogs& dialogs_;

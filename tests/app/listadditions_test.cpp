@@ -28,6 +28,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -325,6 +326,33 @@ TEST_F(ListAdditionsTest, theExitButtonAnswersWhileADropIsAddedAndTheAdditionIsL
     EXPECT_TRUE(root->isDestroyed());
     gate.open();
     root.reset();
+}
+
+// A command on the list sees the files dropped before it, though their addition was still in
+// work when it was clicked.
+TEST_F(ListAdditionsTest, aCommandClickedWhileADropIsAddedSeesTheDroppedFiles)
+{
+    const QStringList dropped = photos(20);
+    thumbnails = gate.maker({dropped.constLast()});
+    MosaroApplication& app = open();
+    dropOnTheList(app, dropped);
+    ASSERT_TRUE(waitFor([&] { return gate.holding(); }));
+    const QString saved = homePath(QStringLiteral("saved.txt"));
+    dialogs.saveFileNames.push_back(saved);
+
+    // The person's click waits for the addition, which a moment later may go on.
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gate.open();
+    });
+    QTest::mouseClick(app.button_01, Qt::LeftButton);
+    opener.join();
+
+    QFile list(saved);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              dropped);
+    EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で20個です。"));
 }
 
 // The preview of an entry no longer selected is not waited for: its photo still decoding, the
