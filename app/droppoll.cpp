@@ -2,13 +2,14 @@
 #include "droppoll.h"
 
 #include "generationstate.h"
-#include "guarded.h"
-#include "listcommands.h"
+#include "listadditions.h"
+
+#include "core/failurereport.h"
 
 #include <QTimer>
 
-DropPoll::DropPoll(ListCommands& list, const GenerationState& generation)
-    : list_(list)
+DropPoll::DropPoll(ListAdditions& additions, const GenerationState& generation)
+    : additions_(additions)
     , generation_(generation)
 {
 }
@@ -25,10 +26,21 @@ void DropPoll::dnd_drop(const QList<QUrl>& urls)
 
 void DropPoll::drop_check()
 {
-    // The batch leaves the queue first: files dropped while it is added (a box runs a nested
-    // event loop) wait for the next poll.
+    // The batch leaves the queue first: files dropped while it is added wait for the next poll.
     const QStringList batch = generation_.running() ? QStringList() : dropped_.takeAll();
-    if (!batch.isEmpty())
-        runGuarded([&] { list_.dnd_notify(batch); });
+    if (batch.isEmpty()) {
+        scheduleNext();
+        return;
+    }
+    additions_.add(batch, [this](const std::exception_ptr& failure) {
+        // A batch that fails (a refresh that cannot be made) ends there, and the poll goes on.
+        if (failure)
+            logFailure("dropped files not all added", failure);
+        scheduleNext();
+    });
+}
+
+void DropPoll::scheduleNext()
+{
     QTimer::singleShot(interval, this, [this] { drop_check(); });
 }

@@ -6,28 +6,31 @@
 #include <QObject>
 
 class GenerationState;
-class ListCommands;
+class ListAdditions;
 
 // The poll of dropped files: the files dropped on the window wait in a queue, and each poll adds
-// those that wait to the list. The first poll runs once the event loop is idle, the next ones
-// every `interval` milliseconds. While a generation runs, the files wait for the first poll
-// after it.
+// those that wait to the list as one addition. The first poll runs once the event loop is idle,
+// the next ones `interval` milliseconds after the end of the one before, the end of its addition
+// included. While a generation runs, the files wait for the first poll after it.
 class DropPoll : public QObject {
 public:
-    DropPoll(ListCommands& list, const GenerationState& generation);
+    DropPoll(ListAdditions& additions, const GenerationState& generation);
 
     static constexpr int interval = 600;
 
     void start();
     // Keeps the files among `urls` for the next poll.
     void dnd_drop(const QList<QUrl>& urls);
-    // The poll: adds the waiting files to the list and sets the next poll.
+    // The poll: hands the waiting files to the list's additions and sets the next poll for
+    // when they are in the list.
     void drop_check();
 
     const QStringList& waiting() const { return dropped_.waiting(); }
 
 private:
-    ListCommands& list_;
+    void scheduleNext();
+
+    ListAdditions& additions_;
     const GenerationState& generation_;
     DropQueue dropped_;
 };

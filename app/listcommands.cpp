@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listcommands.h"
 
+#include "listadditions.h"
 #include "previewrefresh.h"
 
 #include "core/dialogs.h"
@@ -22,16 +23,11 @@ ListCommands::ListCommands(ImageList& list, PreviewRefresh& refresh, Dialogs& di
 {
 }
 
-void ListCommands::insert(const QString& filename)
+void ListCommands::add(const PreparedAddition& addition)
 {
     const PreviewRefresh::Hold hold(refresh_);
-    list_.insert(filename);
-}
-
-void ListCommands::dnd_notify(const QStringList& filenames)
-{
-    const PreviewRefresh::Hold hold(refresh_);
-    list_.dnd_notify(filenames);
+    const PreviewRefresh::MadeAhead madeAhead(refresh_, addition.thumbnail);
+    list_.apply(addition.addition);
 }
 
 void ListCommands::commandSaveList()

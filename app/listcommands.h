@@ -8,6 +8,7 @@
 class Dialogs;
 class ImageList;
 class PreviewRefresh;
+struct PreparedAddition;
 
 // The commands on the image list: adding paths, ↑ / ↓, 選択を削除, the sorts of the list's
 // context menu and リストの保存.... Each refreshes the preview once, where its change asks for it,
@@ -16,10 +17,9 @@ class ListCommands {
 public:
     ListCommands(ImageList& list, PreviewRefresh& refresh, Dialogs& dialogs);
 
-    // Adds one path, or loads a list file in place of the list.
-    void insert(const QString& filename);
-    // `insert` for each path in order; a failure ends the loop and goes to the caller.
-    void dnd_notify(const QStringList& filenames);
+    // Makes `addition` one change of the list, refreshed once with the thumbnail it made
+    // ahead; a failure of that refresh goes to the caller, after the boxes before it.
+    void add(const PreparedAddition& addition);
 
     void commandSaveList();
     void commandDeleteItems();

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 
 #include "core/dialogs.h"
+#include "core/failurereport.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,10 +34,12 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , root_(root)
     , dialogs_(environment.dialogs)
     , settingsAdapter_(settings, *this, environment.dialogs, environment.store)
-    , previewRefresh_(*this, imageList, settings, settingsAdapter_)
+    , previewRefresh_(*this, imageList, settings, settingsAdapter_,
+                      std::move(environment.thumbnails))
     , listCommands_(imageList, previewRefresh_, environment.dialogs)
-    , paste_(listCommands_)
-    , dropPoll_(listCommands_, generationState_)
+    , additions_(listCommands_, previewRefresh_, generationState_)
+    , paste_(additions_)
+    , dropPoll_(additions_, generationState_)
     , generation_(settingsAdapter_, imageList, environment.dialogs, environment.programFolder,
                   *this, generationState_)
     , preview_(settingsAdapter_, imageList, environment.dialogs, environment.programFolder, root,
@@ -45,10 +48,6 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , remarkCommands_(imageList, environment.dialogs)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
-    // A list file previews each image it adds; those previews are made ahead on every core.
-    imageList.setListFileHandlers(
-        [this](const QStringList& images) { previewRefresh_.expectThumbnails(images); },
-        [this] { previewRefresh_.stopExpectingThumbnails(); });
     const bool firstRun = !settingsAdapter_.load_settings();
     setupForm(*this, settings, imageList.model(), imageList.selectionModel());
     settingsAdapter_.showSettings();
@@ -58,12 +57,25 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     root.layout()->addWidget(this);
     setAcceptDrops(true);
     dropPoll_.start();
-    // A failure here (a listed image whose preview cannot be made) only ends the adding.
-    runGuarded([&] { listCommands_.dnd_notify(arguments); });
-    if (firstRun) {
-        root.show();
-        dialogs_.information(TITLE, GREETING);
-    }
+    // The greeting follows the boxes of the arguments' addition, which the window shows, and
+    // answers, while it is worked out.
+    additions_.add(arguments, [this, firstRun](const std::exception_ptr& failure) {
+        // A failure here (a listed image whose preview cannot be made) only ends the adding.
+        if (failure)
+            logFailure("command-line images not all added", failure);
+        if (firstRun) {
+            root_.show();
+            dialogs_.information(TITLE, GREETING);
+        }
+    });
+}
+
+void MosaroApplication::dnd_notify(const QStringList& filenames)
+{
+    additions_.add(filenames, [](const std::exception_ptr& failure) {
+        if (failure)
+            logFailure("images not all added", failure);
+    });
 }
 
 void MosaroApplication::connectControls()
@@ -71,17 +83,17 @@ void MosaroApplication::connectControls()
     const auto onClick = [this](QPushButton* button, auto handler) {
         connect(button, &QPushButton::clicked, this, handler);
     };
-    onClick(button_01, guarded(&listCommands_, &ListCommands::commandSaveList));
+    onClick(button_01, guarded(this, &MosaroApplication::commandSaveList));
     onClick(button_07, guarded(this, &MosaroApplication::commandResetSettings));
-    onClick(button_02, guarded(&listCommands_, &ListCommands::commandMoveUp));
-    onClick(button_03, guarded(&listCommands_, &ListCommands::commandMoveDown));
-    onClick(button_04, guarded(&listCommands_, &ListCommands::commandDeleteItems));
-    onClick(button_05, guarded(&generation_, &GenerationCommand::commandOK));
+    onClick(button_02, guarded(this, &MosaroApplication::commandMoveUp));
+    onClick(button_03, guarded(this, &MosaroApplication::commandMoveDown));
+    onClick(button_04, guarded(this, &MosaroApplication::commandDeleteItems));
+    onClick(button_05, guarded(this, &MosaroApplication::commandOK));
     onClick(button_06, guarded(this, &MosaroApplication::commandExit));
     connect(sortByShootingTimeAction, &QAction::triggered, this,
-            guarded(&listCommands_, &ListCommands::commandSortByShootingTime));
+            guarded(this, &MosaroApplication::commandSortByShootingTime));
     connect(sortByFileNameAction, &QAction::triggered, this,
-            guarded(&listCommands_, &ListCommands::commandSortByFileName));
+            guarded(this, &MosaroApplication::commandSortByFileName));
     for (QComboBox* box : {combobox_14, combobox_15})
         connect(box, &QComboBox::activated, this,
                 guarded(&previewRefresh_, &PreviewRefresh::listbox_on_sel_change));
@@ -90,7 +102,7 @@ void MosaroApplication::connectControls()
     connectRemarks();
     auto* pagePreview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root_);
     connect(pagePreview, &QShortcut::activated, this,
-            guarded(&preview_, &PreviewCommand::commandPreview));
+            guarded(this, &MosaroApplication::commandPreview));
 }
 
 // The field shows the selected entries' remarks whatever changed them: the selection, the
@@ -138,5 +150,5 @@ void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
     QAction* pagePreview = menu.addAction(QStringLiteral("ページのプレビュー"));
     pagePreview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     if (menu.exec(event->globalPos()) == pagePreview)
-        runGuarded([this] { preview_.commandPreview(); });
+        runGuarded([this] { commandPreview(); });
 }

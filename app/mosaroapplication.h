@@ -4,6 +4,7 @@
 #include "droppoll.h"
 #include "generationcommand.h"
 #include "generationstate.h"
+#include "listadditions.h"
 #include "listcommands.h"
 #include "mosaroform.h"
 #include "pastecommand.h"
@@ -15,6 +16,7 @@
 #include "windowhandlers.h"
 
 #include "imagelist/imagelist.h"
+#include "photo/imagepreparation.h"
 #include "settings/settings.h"
 
 #include <QFrame>
@@ -31,6 +33,8 @@ struct Environment {
     SettingsStore& store;
     // The folder of the program: the template is looked for here and above.
     QString programFolder;
+    // How the preview's thumbnails are made from the photos.
+    ThumbnailMaker thumbnails = previewThumbnail;
 };
 
 // The application frame inside the main window: the settings and the image list for the whole
@@ -40,7 +44,8 @@ class MosaroApplication : public QFrame, public MosaroForm, public WindowHandler
     Q_OBJECT
 
 public:
-    // Builds the frame in `root`, adds `arguments` to the list and greets a first-time user.
+    // Builds the frame in `root` and starts adding `arguments` to the list; a first-time user is
+    // greeted once they are in it.
     MosaroApplication(MainWindow& root, Environment environment, const QStringList& arguments);
 
     // The settings as the controls show them.
@@ -50,20 +55,28 @@ public:
 
     // The list and what the form shows of it.
     QStringList get_file_list() const { return imageList.get_file_list(); }
-    void insert(const QString& filename) { listCommands_.insert(filename); }
-    void dnd_notify(const QStringList& filenames) { listCommands_.dnd_notify(filenames); }
+    // Add paths as the command line's are added, after the additions asked for before.
+    void insert(const QString& filename) { dnd_notify({filename}); }
+    void dnd_notify(const QStringList& filenames);
+    // Whether an addition to the list or the selected entry's thumbnail is still in work.
+    bool busy() const { return additions_.busy() || previewRefresh_.thumbnailPending(); }
     void listbox_on_sel_change() { previewRefresh_.listbox_on_sel_change(); }
     void combobox_on_sel_change() { previewRefresh_.listbox_on_sel_change(); }
     void drop_check() { dropPoll_.drop_check(); }
     const DropPoll& dropPoll() const { return dropPoll_; }
     const PastedImages& pastedImages() const { return paste_.pastedImages(); }
 
-    // The commands of the buttons.
-    void commandSaveList() { listCommands_.commandSaveList(); }
-    void commandDeleteItems() { listCommands_.commandDeleteItems(); }
-    void commandMoveUp() { listCommands_.commandMoveUp(); }
-    void commandMoveDown() { listCommands_.commandMoveDown(); }
-    void commandOK() { generation_.commandOK(); }
+    // The commands of the buttons; each works on the list with the additions asked for before
+    // it carried out.
+    void commandSaveList() { afterAdditions(&ListCommands::commandSaveList); }
+    void commandDeleteItems() { afterAdditions(&ListCommands::commandDeleteItems); }
+    void commandMoveUp() { afterAdditions(&ListCommands::commandMoveUp); }
+    void commandMoveDown() { afterAdditions(&ListCommands::commandMoveDown); }
+    void commandOK()
+    {
+        additions_.finishAll();
+        generation_.commandOK();
+    }
     void commandExit();
     void commandResetSettings();
 
@@ -83,6 +96,18 @@ protected:
 private:
     void connectControls();
     void connectRemarks();
+    void afterAdditions(void (ListCommands::*command)())
+    {
+        additions_.finishAll();
+        (listCommands_.*command)();
+    }
+    void commandSortByShootingTime() { afterAdditions(&ListCommands::commandSortByShootingTime); }
+    void commandSortByFileName() { afterAdditions(&ListCommands::commandSortByFileName); }
+    void commandPreview()
+    {
+        additions_.finishAll();
+        preview_.commandPreview();
+    }
 
     MainWindow& root_;
     Dialogs& dialogs_;
@@ -90,6 +115,7 @@ private:
     SettingsAdapter settingsAdapter_;
     PreviewRefresh previewRefresh_;
     ListCommands listCommands_;
+    ListAdditions additions_;
     PasteCommand paste_;
     DropPoll dropPoll_;
     GenerationCommand generation_;

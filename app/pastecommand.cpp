@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pastecommand.h"
 
-#include "listcommands.h"
+#include "listadditions.h"
 
 #include "core/failurereport.h"
 #include "platform/platform.h"
@@ -13,8 +13,8 @@
 
 #include <exception>
 
-PasteCommand::PasteCommand(ListCommands& list)
-    : list_(list)
+PasteCommand::PasteCommand(ListAdditions& additions)
+    : additions_(additions)
     , pasted_(&platform::pastedImagesFolder)
 {
 }
@@ -30,7 +30,11 @@ void PasteCommand::on_ctrl_v()
             pasted_.skipNumber();
             return;
         }
-        list_.insert(pasted_.add(qvariant_cast<QImage>(content->imageData())));
+        additions_.add({pasted_.add(qvariant_cast<QImage>(content->imageData()))},
+                       [](const std::exception_ptr& failure) {
+                           if (failure)
+                               logFailure("paste failed", failure);
+                       });
     } catch (...) {
         logFailure("paste failed");
     }

@@ -3,13 +3,14 @@
 
 #include "imagelist/pastedimages.h"
 
-class ListCommands;
+class ListAdditions;
 
 // Ctrl+V for the list: an image on the clipboard is written as the next pasted image and added
-// to the list; copied files use up a number and add nothing.
+// to the list, after the additions asked for before; copied files use up a number and add
+// nothing.
 class PasteCommand {
 public:
-    explicit PasteCommand(ListCommands& list);
+    explicit PasteCommand(ListAdditions& additions);
 
     // A paste that fails does nothing further; its reason goes to the log.
     void on_ctrl_v();
@@ -19,6 +20,6 @@ public:
     const PastedImages& pastedImages() const { return pasted_; }
 
 private:
-    ListCommands& list_;
+    ListAdditions& additions_;
     PastedImages pasted_;
 };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "previewrefresh.h"
 
+#include "guarded.h"
 #include "mosaroform.h"
 
+#include "core/failurereport.h"
 #include "core/log.h"
 #include "imagelist/imagelist.h"
 #include "page/titles.h"
@@ -12,16 +14,37 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QThread>
+
+#include <utility>
+
+namespace {
+
+MadeThumbnail makeThumbnail(const ThumbnailMaker& make, const QString& path)
+{
+    try {
+        return {path, make(path), nullptr};
+    } catch (...) {
+        return {path, QImage(), std::current_exception()};
+    }
+}
+
+} // namespace
 
 PreviewRefresh::PreviewRefresh(MosaroForm& form, const ImageList& list, Settings& settings,
-                               const SettingControls& controls)
+                               const SettingControls& controls, ThumbnailMaker makeThumbnail)
     : form_(form)
     , list_(list)
     , settings_(settings)
     , controls_(controls)
-    , thumbnails_(QThread::idealThreadCount())
+    , makeThumbnail_(std::move(makeThumbnail))
 {
+    // Two at most: one for the selected entry while one for an entry left behind finishes.
+    pool_.setMaxThreadCount(2);
+}
+
+PreviewRefresh::~PreviewRefresh()
+{
+    dropRequest();
 }
 
 void PreviewRefresh::update_count()
@@ -38,6 +61,7 @@ void PreviewRefresh::listbox_on_sel_change()
     form_.label_22->clear();
     const QList<int> selected = list_.selectedRows();
     if (selected.isEmpty()) {
+        dropRequest();
         form_.button_04->setEnabled(false);
         form_.label_18->clear();
         return;
@@ -45,11 +69,13 @@ void PreviewRefresh::listbox_on_sel_change()
     form_.button_04->setEnabled(true);
     const int position = selected.constFirst();
     const QString path = list_.get_file_list().at(position);
-    form_.label_18->setPixmap(QPixmap::fromImage(thumbnails_.thumbnail(path)));
-    const QDateTime time = get_datetime(path);
-    settings_.image_title_default = controls_.text(SettingId::ImageTitle);
-    const QString title = convert_title(settings_.image_title_default, path, position, time);
-    form_.label_22->setText(QStringLiteral("画像タイトル「%1」").arg(title));
+    if (madeAhead_ && madeAhead_->path == path) {
+        dropRequest();
+        showThumbnail(*madeAhead_);
+    } else {
+        requestThumbnail(path);
+    }
+    showTitle(position, path);
 }
 
 void PreviewRefresh::selectionChanged()
@@ -58,14 +84,89 @@ void PreviewRefresh::selectionChanged()
         listbox_on_sel_change();
 }
 
-void PreviewRefresh::expectThumbnails(const QStringList& images)
+std::function<MadeThumbnail(const QString& path)> PreviewRefresh::aheadMaker() const
 {
-    thumbnails_.expect(images);
+    return [make = makeThumbnail_,
+            source = timeSourceOf(controls_.text(SettingId::DatetimeType))](const QString& path) {
+        MadeThumbnail made = makeThumbnail(make, path);
+        // Without its thumbnail the refresh ends before it reads the time.
+        if (made.failure)
+            return made;
+        try {
+            imageTime(source, path);
+        } catch (...) {
+            // The refresh reads the time again and meets the failure there.
+        }
+        return made;
+    };
 }
 
-void PreviewRefresh::stopExpectingThumbnails()
+// Throws the failure to make it: label_18 keeps the picture it showed.
+void PreviewRefresh::showThumbnail(const MadeThumbnail& made)
 {
-    thumbnails_.stopExpecting();
+    if (made.failure)
+        std::rethrow_exception(made.failure);
+    form_.label_18->setPixmap(QPixmap::fromImage(made.thumbnail));
+}
+
+// A thumbnail already in work for the same entry is the one awaited: asking again for what is
+// being made would only make it twice.
+void PreviewRefresh::requestThumbnail(const QString& path)
+{
+    if (wanted_ && wantedPath_ == path)
+        return;
+    dropRequest();
+    const Wanted wanted = std::make_shared<std::atomic_bool>(true);
+    wanted_ = wanted;
+    wantedPath_ = path;
+    pool_.start([this, make = makeThumbnail_, wanted, path] {
+        if (!*wanted)
+            return;
+        MadeThumbnail made = makeThumbnail(make, path);
+        QMetaObject::invokeMethod(
+            this,
+            [this, wanted, made = std::move(made)] {
+                runGuarded([&] { thumbnailMade(wanted, made); });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void PreviewRefresh::thumbnailMade(const Wanted& request, const MadeThumbnail& made)
+{
+    // A thumbnail no longer wanted, or asked for again since, is not this request's to show.
+    if (request != wanted_)
+        return;
+    wanted_.reset();
+    wantedPath_.clear();
+    // The entry may have changed under a refresh still held; the held one asks again.
+    const QList<int> selected = list_.selectedRows();
+    if (selected.isEmpty() || list_.get_file_list().at(selected.constFirst()) != made.path)
+        return;
+    try {
+        showThumbnail(made);
+    } catch (...) {
+        // As a refresh that fails at its thumbnail leaves it: the title line empty, the old
+        // picture shown, nothing said to the user.
+        form_.label_22->clear();
+        throw;
+    }
+}
+
+void PreviewRefresh::dropRequest()
+{
+    if (wanted_)
+        *wanted_ = false;
+    wanted_.reset();
+    wantedPath_.clear();
+}
+
+void PreviewRefresh::showTitle(int position, const QString& path)
+{
+    const QDateTime time = get_datetime(path);
+    settings_.image_title_default = controls_.text(SettingId::ImageTitle);
+    const QString title = convert_title(settings_.image_title_default, path, position, time);
+    form_.label_22->setText(QStringLiteral("画像タイトル「%1」").arg(title));
 }
 
 QDateTime PreviewRefresh::get_datetime(const QString& filename)

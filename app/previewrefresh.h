@@ -1,23 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "imagelist/thumbnailprefetch.h"
-
 #include <QDateTime>
-#include <QStringList>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class ImageList;
 class MosaroForm;
 class Settings;
 class SettingControls;
 
+// How the preview's 50 x 50 thumbnail is made from a listed photo. Called on worker threads,
+// several at once.
+using ThumbnailMaker = std::function<QImage(const QString& path)>;
+
+// A thumbnail made ahead of the refresh that shows it, or why it could not be made.
+struct MadeThumbnail {
+    QString path;
+    QImage thumbnail;
+    std::exception_ptr failure;
+};
+
 // What the form shows of the list: the count line, the thumbnail and the title line of the
-// selected entry, and whether 選択を削除 can be pressed, all derived anew at every refresh. The
-// thumbnails of the images a list file adds are made ahead.
-class PreviewRefresh {
+// selected entry, and whether 選択を削除 can be pressed, all derived anew at every refresh.
+//
+// Decoding a photo for its thumbnail is nearly all of a refresh's time, so the thumbnail is made
+// on a worker thread and shown when it is ready, while the window goes on; a thumbnail asked for
+// an entry that is no longer the selected one by then is dropped, and one not begun is never
+// made. An addition to the list makes the thumbnail of the entry it leaves selected together
+// with its other work, off the window's thread, and hands it in for its refresh (MadeAhead):
+// that refresh then shows it at once, and a failure to make it goes to the addition as the
+// refresh's own failure.
+class PreviewRefresh : public QObject {
 public:
     PreviewRefresh(MosaroForm& form, const ImageList& list, Settings& settings,
-                   const SettingControls& controls);
+                   const SettingControls& controls, ThumbnailMaker makeThumbnail);
+    ~PreviewRefresh() override;
 
     // While one lives, a selection change refreshes nothing: the program's own changes to the
     // list refresh only where the command says so.
@@ -36,25 +62,57 @@ public:
         PreviewRefresh& refresh_;
     };
 
+    // While one lives, a refresh whose selected entry is `made`'s path shows `made`.
+    class MadeAhead {
+    public:
+        MadeAhead(PreviewRefresh& refresh, std::optional<MadeThumbnail> made)
+            : refresh_(refresh)
+        {
+            refresh_.madeAhead_ = std::move(made);
+        }
+        ~MadeAhead() { refresh_.madeAhead_.reset(); }
+        MadeAhead(const MadeAhead&) = delete;
+        MadeAhead& operator=(const MadeAhead&) = delete;
+
+    private:
+        PreviewRefresh& refresh_;
+    };
+
     // The count line and everything listbox_on_sel_change shows.
     void update_count();
     // The thumbnail and the title line of the first selected entry, with the title pattern and
-    // time type the boxes show now; both become the values in force.
+    // time type the boxes show now; both become the values in force. The thumbnail follows
+    // when it is made, unless it was made ahead.
     void listbox_on_sel_change();
     // A selection change, refreshed unless held.
     void selectionChanged();
 
-    // The images a list file is about to add, and the end of that load.
-    void expectThumbnails(const QStringList& images);
-    void stopExpectingThumbnails();
+    // Makes what the refresh of an entry would wait for, for any thread: its thumbnail, and its
+    // time as the time box chooses now, which the times read once then keep.
+    std::function<MadeThumbnail(const QString& path)> aheadMaker() const;
+
+    // Whether the selected entry's thumbnail is still being made.
+    bool thumbnailPending() const { return wanted_ != nullptr; }
 
 private:
+    // Whether a thumbnail asked for is still wanted; its worker and this refresh share it.
+    using Wanted = std::shared_ptr<std::atomic_bool>;
+
+    void showThumbnail(const MadeThumbnail& made);
+    void requestThumbnail(const QString& path);
+    void thumbnailMade(const Wanted& request, const MadeThumbnail& made);
+    void dropRequest();
+    void showTitle(int position, const QString& path);
     QDateTime get_datetime(const QString& filename);
 
     MosaroForm& form_;
     const ImageList& list_;
     Settings& settings_;
     const SettingControls& controls_;
+    const ThumbnailMaker makeThumbnail_;
     int held_ = 0;
-    ThumbnailPrefetch thumbnails_;
+    std::optional<MadeThumbnail> madeAhead_;
+    Wanted wanted_;      // the thumbnail in work for the selected entry, if any
+    QString wantedPath_; // whose it is
+    QThreadPool pool_;   // last: its tasks finish before anything they report to goes
 };

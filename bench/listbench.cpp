@@ -11,24 +11,39 @@
 //                                            and as a block, and 選択を削除 of half of it
 //   mosaro_listbench preview FOLDER          ページのプレビュー of the list: the window open, the
 //                                            first time and again, and the next page once decoded
+//   mosaro_listbench window FOLDER           the same through the main window, as a person works
+//                                            it: FOLDER's photos dropped on the list, in a list
+//                                            file dropped, as the program's arguments and in a
+//                                            list file as its argument, each until the count line
+//                                            says they are in, with the longest time the window
+//                                            did not repaint meanwhile; the selected entry's
+//                                            preview; the sorts from the list's menu, ↑ and
+//                                            選択を削除 by their buttons, and Ctrl+P
 //
 // "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
+#include "app/mainwindow.h"
+#include "app/mosaroapplication.h"
 #include "app/pagepreview.h"
 #include "core/dialogs.h"
 #include "generation/generation.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/listfile.h"
+#include "settings/settingsstore.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -331,6 +346,225 @@ int preview(const QString& folder)
     return 0;
 }
 
+// Asks a widget to repaint every 10 ms and keeps the longest time between two of its paints:
+// the longest time the window did not answer.
+class RepaintGaps : public QObject {
+public:
+    explicit RepaintGaps(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        QObject::connect(&ticks_, &QTimer::timeout, widget, [widget] { widget->update(); });
+        ticks_.start(10);
+    }
+
+    // Counts from `since` (nanoseconds of the clock), as if the widget had painted then.
+    void restart(qint64 since)
+    {
+        lastPaint_ = since;
+        longest_ = 0;
+    }
+    double longestMilliseconds() const { return double(longest_) / 1e6; }
+
+    static qint64 now()
+    {
+        static QElapsedTimer clock = [] {
+            QElapsedTimer started;
+            started.start();
+            return started;
+        }();
+        return clock.nsecsElapsed();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const qint64 at = now();
+            longest_ = std::max(longest_, at - lastPaint_);
+            lastPaint_ = at;
+        }
+        return false;
+    }
+
+private:
+    QTimer ticks_;
+    qint64 lastPaint_ = 0;
+    qint64 longest_ = 0;
+};
+
+// The main window as the program builds it, offscreen, over a settings file of its own.
+class BenchWindow {
+public:
+    // Milliseconds from the start with `arguments` until the count line says `expected`.
+    explicit BenchWindow(const QStringList& arguments = {}, qsizetype expected = 0)
+    {
+        const qint64 started = RepaintGaps::now();
+        frame = new MosaroApplication(root, {dialogs, store, QStringLiteral(MOSARO_STAGE_DIR)},
+                                      arguments);
+        root.routeEvents(frame);
+        root.show();
+        gaps.emplace(frame->label_21);
+        gaps->restart(started);
+        if (!QTest::qWaitForWindowExposed(&root))
+            throw std::runtime_error("the window is not shown");
+        waitForCount(expected);
+        startMilliseconds = double(RepaintGaps::now() - started) / 1e6;
+    }
+
+    // Runs the event loop until the count line says `count` and has painted it.
+    void waitForCount(qsizetype count)
+    {
+        const QString text = QStringLiteral("全部で%1個です。").arg(count);
+        waitUntil([&] { return frame->label_21->text() == text; });
+        PaintCounter paints(frame->label_21);
+        paints.waitForPaintAfter(0);
+    }
+
+    struct Dropped {
+        double fromDrop;   // milliseconds from the drop until the count line says so
+        double fromPoll;   // the same from the poll that took the drop
+        double longestGap; // the longest time between repaints meanwhile
+        double dropEvent;  // milliseconds of the drop event itself, the files looked at
+    };
+
+    // Drops `paths` on the list as the system delivers a drop, and waits until the count line
+    // says `expected`.
+    Dropped drop(const QStringList& paths, qsizetype expected)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        QWidget* target = frame->listbox_01->viewport();
+        const QPoint at = target->rect().center();
+        const qint64 started = RepaintGaps::now();
+        gaps->restart(started);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        const qint64 delivered = RepaintGaps::now();
+        qint64 taken = -1;
+        const QString text = QStringLiteral("全部で%1個です。").arg(expected);
+        waitUntil([&] {
+            if (taken < 0 && frame->dropPoll().waiting().isEmpty())
+                taken = RepaintGaps::now();
+            return frame->label_21->text() == text;
+        });
+        waitForCount(expected);
+        const qint64 ended = RepaintGaps::now();
+        return {double(ended - started) / 1e6, double(ended - taken) / 1e6,
+                gaps->longestMilliseconds(), double(delivered - started) / 1e6};
+    }
+
+    // Milliseconds from `act` until `widget` has painted after it.
+    static double untilPainted(QWidget* widget, const std::function<void()>& act)
+    {
+        PaintCounter paints(widget);
+        QElapsedTimer timer;
+        timer.start();
+        act();
+        paints.waitForPaintAfter(0);
+        return millisecondsSince(timer);
+    }
+
+    SilentDialogs dialogs;
+    QTemporaryDir home;
+    SettingsStore store{home.filePath(QStringLiteral("settings.ini"))};
+    MainWindow root;
+    MosaroApplication* frame = nullptr;
+    std::optional<RepaintGaps> gaps;
+    double startMilliseconds = 0;
+};
+
+int window(const QString& folder)
+{
+    const QStringList photos = photosIn(folder);
+    const qsizetype count = photos.size();
+    std::printf("photos: %lld\n", static_cast<long long>(count));
+    const QTemporaryDir dir;
+    const QString listFile = dir.filePath(QStringLiteral("photos.txt"));
+    writeListFile(listFile, photos);
+
+    {
+        BenchWindow arguments(photos, count);
+        figure("as arguments, until the count (ms)", arguments.startMilliseconds, "ms");
+        figure("  longest time without a repaint (ms)", arguments.gaps->longestMilliseconds(),
+               "ms");
+    }
+    {
+        BenchWindow arguments({listFile}, count);
+        figure("list file as argument, until the count (ms)", arguments.startMilliseconds, "ms");
+        figure("  longest time without a repaint (ms)", arguments.gaps->longestMilliseconds(),
+               "ms");
+    }
+    BenchWindow shown;
+    MosaroApplication& app = *shown.frame;
+    const auto dropFigures = [](const char* what, const BenchWindow::Dropped& dropped) {
+        std::printf("%s\n", what);
+        figure("  from the drop, until the count (ms)", dropped.fromDrop, "ms");
+        figure("  from the poll, until the count (ms)", dropped.fromPoll, "ms");
+        figure("  longest time without a repaint (ms)", dropped.longestGap, "ms");
+        figure("  the drop event itself (ms)", dropped.dropEvent, "ms");
+    };
+    dropFigures("dropped:", shown.drop(photos, count));
+    // Emptied through its buttons first, so that the count line changes with the list file.
+    QTest::keyClick(app.listbox_01, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(app.button_04, Qt::LeftButton);
+    dropFigures("list file dropped:", shown.drop({listFile}, count));
+
+    // The preview of the entry ↓ selects, each photo decoded afresh.
+    app.listbox_01->setFocus();
+    QTest::keyClick(app.listbox_01, Qt::Key_Home);
+    waitUntil([&] { return !app.busy(); });
+    std::vector<double> previews;
+    for (int step = 0; step < 10; ++step) {
+        const qint64 before = app.label_18->pixmap().cacheKey();
+        previews.push_back(BenchWindow::untilPainted(app.label_18, [&] {
+            QTest::keyClick(app.listbox_01, Qt::Key_Down);
+            waitUntil([&] { return app.label_18->pixmap().cacheKey() != before; });
+        }));
+    }
+    std::sort(previews.begin(), previews.end());
+    figure("preview of the entry selected, median (ms)", previews[previews.size() / 2], "ms");
+    figure("preview of the entry selected, slowest (ms)", previews.back(), "ms");
+
+    QWidget* list = app.listbox_01->viewport();
+    const auto byTime = [&] { app.sortByShootingTimeAction->trigger(); };
+    figure("sort by time taken, first time (ms)", BenchWindow::untilPainted(list, byTime), "ms");
+    figure("sort by time taken, times known (ms)", BenchWindow::untilPainted(list, byTime), "ms");
+
+    const auto select = [&](int first, int step, int rows) {
+        QItemSelection selection;
+        for (int row = first, n = 0; n < rows; row += step, ++n)
+            selection.select(app.imageList.model()->index(row), app.imageList.model()->index(row));
+        app.imageList.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        waitUntil([&] { return !app.busy(); });
+    };
+    select(5, 10, int(count / 10));
+    figure(
+        "↑ with a tenth selected apart (ms)",
+        BenchWindow::untilPainted(list, [&] { QTest::mouseClick(app.button_02, Qt::LeftButton); }),
+        "ms");
+    waitUntil([&] { return !app.busy(); });
+    select(0, 2, int(count / 2));
+    figure(
+        "選択を削除 of every other entry (ms)",
+        BenchWindow::untilPainted(list, [&] { QTest::mouseClick(app.button_04, Qt::LeftButton); }),
+        "ms");
+    shown.drop({listFile}, count);
+    QElapsedTimer pagePreview;
+    pagePreview.start();
+    QTest::keyClick(app.listbox_01, Qt::Key_P, Qt::ControlModifier);
+    auto* opened = shown.root.findChild<PagePreview*>();
+    if (!opened)
+        throw std::runtime_error("Ctrl+P opened no page preview");
+    PaintCounter(opened->view).waitForPaintAfter(0);
+    figure("Ctrl+P, the page preview painted (ms)", millisecondsSince(pagePreview), "ms");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -347,11 +581,13 @@ int main(int argc, char* argv[])
             return moves(args[2], uniform);
         if (args.size() == 3 && args[1] == u"preview")
             return preview(args[2]);
+        if (args.size() == 3 && args[1] == u"window")
+            return window(args[2]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mosaro_listbench: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "usage: mosaro_listbench sort|moves FOLDER [uniform]\n"
-                         "       mosaro_listbench preview FOLDER\n");
+                         "       mosaro_listbench preview|window FOLDER\n");
     return 2;
 }

@@ -62,7 +62,8 @@ TEST_P(GenerateCommand, reportsInOneBoxAndStoresOnlyWhenTheGenerationReturned)
 
     MosaroApplication& app = start();
     for (const QString& image : images)
-        runGuarded([&] { app.dnd_notify({image}); });
+        app.dnd_notify({image});
+    settle();
     takeMessages();
     app.combobox_02->setEditText(QString::fromUtf8(c.rows));
     app.combobox_15->setEditText(QStringLiteral("新しい題 %N"));
@@ -158,6 +159,7 @@ TEST_F(AppTest, anEarlierImageNameIsNotBlamedForAFailureBeforeTheFirstImage)
 {
     MosaroApplication& app = start();
     app.dnd_notify({makeImage(QStringLiteral("a.png"))});
+    settle();
     runGuarded([&] { app.commandOK(); });
     ASSERT_TRUE(takeMessages().contains(
         QStringLiteral("デスクトップにファイル「写真一覧.docx」の保存に成功しました。")));

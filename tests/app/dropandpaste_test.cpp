@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -43,6 +44,7 @@ protected:
         image.fill(color);
         QGuiApplication::clipboard()->setImage(image);
         frame->on_ctrl_v();
+        settle();
     }
 
     QString pasted(int number) const
@@ -63,6 +65,7 @@ TEST_F(DropAndPasteTest, droppedFilesJoinTheListAtTheNextPollAndFoldersAreIgnore
     EXPECT_EQ(app.dropPoll().waiting(), QStringList({a, b}));
 
     app.drop_check();
+    settle();
     EXPECT_EQ(app.get_file_list(), QStringList({a, b}));
     EXPECT_EQ(app.imageList.selectedRows(), QList<int>{1});
     EXPECT_TRUE(app.dropPoll().waiting().isEmpty());
@@ -75,10 +78,14 @@ TEST_F(DropAndPasteTest, theFirstPollRunsOnceTheEventLoopIsIdleAndThenEvery600Mi
     EXPECT_EQ(DropPoll::interval, 600);
     drop({a});
     QCoreApplication::processEvents();
+    EXPECT_TRUE(app.dropPoll().waiting().isEmpty()) << "taken by the first poll";
+    settle();
     EXPECT_EQ(app.get_file_list(), QStringList({a}));
 }
 
-TEST_F(DropAndPasteTest, aDroppedBatchStopsAtAnImageThatCannotBePreviewed)
+// Only the entry that a batch leaves selected is previewed: an image that cannot be previewed
+// before it stops nothing; at its end, it leaves the title line empty and says nothing.
+TEST_F(DropAndPasteTest, aDroppedBatchIsPreviewedAtItsLastEntryOnly)
 {
     const QString good = makeImage(QStringLiteral("good.png"));
     const QString broken = homePath(QStringLiteral("broken.png"));
@@ -89,7 +96,20 @@ TEST_F(DropAndPasteTest, aDroppedBatchStopsAtAnImageThatCannotBePreviewed)
     MosaroApplication& app = start();
     drop({broken, good});
     app.drop_check();
-    EXPECT_EQ(app.get_file_list(), QStringList({broken}));
+    settle();
+    EXPECT_EQ(app.get_file_list(), QStringList({broken, good}));
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(2) good」"));
+    EXPECT_FALSE(app.label_18->pixmap().isNull());
+
+    const LogCapture log;
+    drop({good, broken});
+    app.drop_check();
+    settle();
+    EXPECT_EQ(app.get_file_list(), QStringList({broken, good, good, broken}));
+    EXPECT_EQ(app.imageList.selectedRows(), QList<int>{3});
+    EXPECT_TRUE(app.label_22->text().isEmpty());
+    ASSERT_FALSE(log.warnings().isEmpty());
+    EXPECT_TRUE(log.warnings().last().contains(broken)) << log.warnings().last().toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
+#include "logcapture.h"
 #include "permissions.h"
 #include "photofixtures.h"
 
@@ -60,7 +61,11 @@ TEST_F(ListTest, aListedImageThatCannotBeReadKeepsTheOldThumbnailAndLeavesNoCopy
     MosaroApplication& app = start({good});
     const qint64 thumbnail = app.label_18->pixmap().cacheKey();
 
-    EXPECT_ANY_THROW(app.insert(missing));
+    const LogCapture log;
+    app.insert(missing);
+    settle();
+    EXPECT_EQ(log.warnings().size(), 1) << "the failure is logged, not shown";
+    EXPECT_TRUE(takeMessages().isEmpty());
     EXPECT_EQ(app.get_file_list(), QStringList({good, missing}));
     EXPECT_EQ(app.label_21->text(), QStringLiteral("全部で2個です。"));
     EXPECT_TRUE(app.label_22->text().isEmpty());
@@ -109,28 +114,45 @@ TEST_F(ListTest, savesTheListAndLoadsItBack)
     EXPECT_EQ(frame->get_file_list(), QStringList({a, b}));
 }
 
-// The previews of a list file's images are made ahead of time; the load must still end at the
-// first image that cannot be previewed, showing the one before it.
-TEST_F(ListTest, aListFileStopsAtTheFirstImageThatCannotBePreviewed)
+// A list file is previewed at the entry its last line leaves selected, and only there: an image
+// that cannot be previewed before it stops nothing, while at the end it fails the load with the
+// file's box and the old thumbnail stays.
+TEST_F(ListTest, aListFileIsPreviewedAtItsLastLineOnly)
 {
     QStringList lines;
     for (int i = 0; i < 8; ++i) {
         const QColor colour = QColor::fromHsv(i * 40, 255, 255);
         lines.append(makeImage(QStringLiteral("%1.png").arg(i), {40 + i, 30}, colour));
     }
-    lines[5] = homePath(QStringLiteral("missing.jpg"));
-    const QString listFile = homePath(QStringLiteral("list.txt"));
-    QFile file(listFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write((lines.join(QStringLiteral("\n")) + QStringLiteral("\n")).toUtf8());
-    file.close();
+    const QString missing = homePath(QStringLiteral("missing.jpg"));
+    const auto writeList = [&](const QStringList& listed) {
+        const QString listFile = homePath(QStringLiteral("list.txt"));
+        QFile file(listFile);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((listed.join(QStringLiteral("\n")) + QStringLiteral("\n")).toUtf8());
+        return listFile;
+    };
 
-    MosaroApplication& app = start({lines[4]});
-    const QImage fourth = app.label_18->pixmap().toImage();
-    restart({listFile});
+    QStringList brokenInside = lines;
+    brokenInside[5] = missing;
+    MosaroApplication& app = start({lines[7]});
+    const QImage last = app.label_18->pixmap().toImage();
+    restart({writeList(brokenInside)});
+    EXPECT_EQ(frame->get_file_list(), brokenInside);
+    EXPECT_EQ(frame->label_18->pixmap().toImage(), last);
+    EXPECT_EQ(frame->label_22->text(), QStringLiteral("画像タイトル「(8) 7」"));
+    EXPECT_TRUE(takeMessages().isEmpty());
 
-    EXPECT_EQ(frame->get_file_list(), lines.mid(0, 6));
+    restart({lines[4]});
+    const QImage fourth = frame->label_18->pixmap().toImage();
+    QStringList brokenLast = lines;
+    brokenLast[7] = missing;
+    const QString listFile = writeList(brokenLast);
+    frame->dnd_notify({listFile});
+    settle();
+    EXPECT_EQ(frame->get_file_list(), brokenLast);
     EXPECT_EQ(frame->label_18->pixmap().toImage(), fourth);
+    EXPECT_TRUE(frame->label_22->text().isEmpty());
     EXPECT_EQ(
         takeMessages(),
         QStringList(QStringLiteral("ファイル「%1」の読み込みに失敗しました。").arg(listFile)));

@@ -101,7 +101,12 @@ protected:
         return texts;
     }
 
-    void pressCtrlV() { QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier); }
+    // Presses Ctrl+V and waits to see what it added.
+    void pressCtrlV()
+    {
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier);
+        settle();
+    }
 
     static void putImageOnClipboard(QColor color)
     {
@@ -435,6 +440,7 @@ TEST_F(PersonInput, theProgressBoxIsGoneBeforeTheSuccessBoxAndReturnAnswersIt)
     root->routeEvents(frame);
     root->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+    settle();
 
     // Whether the generation outlasts the progress box's first half second or not, the box
     // is looked at once that half second is over: a box due to show by then has shown.

@@ -3,11 +3,11 @@
 # desktop_test.sh MOSARO DRAG_SOURCE SCREENSHOT_FOLDER
 # The built program on a real X display (Xvfb with openbox), driven the way a person drives it:
 # keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
-# second program, a remark typed under the list, the success box answered with Return, a
-# double-click on ワード生成, exit through 終了 and through the window manager's close. Screenshots
-# of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's
-# count polls; the only pauses pace the drag's motion. The count is what the window's label shows,
-# read from the program's debug log.
+# second program (once a thousand at a time), a remark typed under the list, the success box
+# answered with Return, a double-click on ワード生成, exit through 終了 and through the window
+# manager's close. Screenshots of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a
+# file, a process or the list's count polls; the only pauses pace the drag's motion. The count is
+# what the window's label shows, read from the program's debug log.
 set -euo pipefail
 
 mosaro="$1"
@@ -215,6 +215,13 @@ xdotool mousemove --window "$main" 360 200 click 1
 xdotool key ctrl+v
 wait_for 30 list_holds 2 "$work/mosaro2.log" || fail "Ctrl+V added no entry in the second run"
 [[ -e "$TMPDIR/Image-1.png" ]] || fail "Ctrl+V wrote no file in the second run"
+
+# A thousand files dragged at once all join the list.
+mkdir -p "$work/many"
+for i in $(seq -w 1 1000); do ln "$work/photos/b.png" "$work/many/photo$i.png"; done
+drag_onto 360 250 "$work"/many/*.png
+wait_for 60 list_holds 1002 "$work/mosaro2.log" || fail "the drag of 1000 files added: $(grep -o 'the list holds [0-9]*' "$work/mosaro2.log" | tail -1)"
+shoot thousand-dropped
 shoot before-close
 xdotool key alt+F4
 wait_for 30 ended "$app" || fail "the window manager's close did not end the program"

@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 QStringList pickFromListMenu(QListView* list, const QString& text)
@@ -62,9 +65,21 @@ AppTest::~AppTest()
 MosaroApplication& AppTest::start(const QStringList& arguments)
 {
     root = std::make_unique<MainWindow>();
-    frame = new MosaroApplication(*root, {dialogs, *store, programFolder}, arguments);
+    frame = new MosaroApplication(*root, {dialogs, *store, programFolder, thumbnails}, arguments);
     root->routeEvents(frame);
+    settle();
     return *frame;
+}
+
+void AppTest::settle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (frame->busy() && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    EXPECT_FALSE(frame->busy()) << "the window's additions did not end";
 }
 
 MosaroApplication& AppTest::restart(const QStringList& arguments)

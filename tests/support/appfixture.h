@@ -25,8 +25,12 @@ protected:
     AppTest();
     ~AppTest() override;
 
-    // Builds the window as the program does at start, with `arguments` on its command line.
+    // Builds the window as the program does at start, with `arguments` on its command line, and
+    // waits until they are in the list.
     MosaroApplication& start(const QStringList& arguments = {});
+    // Runs the event loop until the additions asked for are in the list and the selected entry's
+    // thumbnail is shown (at most 30 seconds), as a person waits to see them.
+    void settle();
     // Closes the window and builds it anew over the same home, as the next run of the program.
     MosaroApplication& restart(const QStringList& arguments = {});
 
@@ -40,6 +44,8 @@ protected:
 
     // Where the window looks for its template; the build's staging folder holds the real one.
     QString programFolder = QStringLiteral(MOSARO_STAGE_DIR);
+    // How the window's preview makes its thumbnails.
+    ThumbnailMaker thumbnails = previewThumbnail;
 
     ScriptedDialogs dialogs;
     std::optional<SettingsStore> store;
