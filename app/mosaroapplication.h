@@ -34,7 +34,7 @@ struct Environment {
     // The folder of the program: the template is looked for here and above.
     QString programFolder;
     // How the preview's thumbnails are made from the photos.
-    ThumbnailMaker thumbnails = previewThumbnail;
+    ThumbnailMaker thumbnails = [](const QString& path) { return previewThumbnail(path); };
 };
 
 // The application frame inside the main window: the settings and the image list for the whole

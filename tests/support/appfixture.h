@@ -45,7 +45,7 @@ protected:
     // Where the window looks for its template; the build's staging folder holds the real one.
     QString programFolder = QStringLiteral(MOSARO_STAGE_DIR);
     // How the window's preview makes its thumbnails.
-    ThumbnailMaker thumbnails = previewThumbnail;
+    ThumbnailMaker thumbnails = [](const QString& path) { return previewThumbnail(path); };
 
     ScriptedDialogs dialogs;
     std::optional<SettingsStore> store;
