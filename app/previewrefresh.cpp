@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QThread>
+#include <QTransform>
 
 PreviewRefresh::PreviewRefresh(MosaroForm& form, const ImageList& list, Settings& settings,
                                const SettingControls& controls)
@@ -45,7 +46,10 @@ void PreviewRefresh::listbox_on_sel_change()
     form_.button_04->setEnabled(true);
     const int position = selected.constFirst();
     const QString path = list_.get_file_list().at(position);
-    form_.label_18->setPixmap(QPixmap::fromImage(thumbnails_.thumbnail(path)));
+    const QImage thumbnail = thumbnails_.thumbnail(path);
+    const int turn = list_.turns().at(position);
+    form_.label_18->setPixmap(QPixmap::fromImage(
+        turn == 0 ? thumbnail : thumbnail.transformed(QTransform().rotate(90.0 * turn))));
     const QDateTime time = get_datetime(path);
     settings_.image_title_default = controls_.text(SettingId::ImageTitle);
     const QString title = convert_title(settings_.image_title_default, path, position, time);
