@@ -39,6 +39,9 @@ bool GenerationCommand::generate_docx()
     // A list without remarks asks for none, and gets the document it always got.
     if (list_.hasRemarks())
         request.remarks = list_.remarks();
+    // Likewise a list without turns.
+    if (list_.hasTurns())
+        request.clockwiseTurns.assign(list_.turns().cbegin(), list_.turns().cend());
     return runGeneration(request, boxes, &progress).status == GenerationOutcome::Status::Saved;
 }
 

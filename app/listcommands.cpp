@@ -103,3 +103,43 @@ void ListCommands::sortList(std::vector<int> (*order)(const QStringList&))
     }
     refresh_.update_count();
 }
+
+void ListCommands::commandTurnRight()
+{
+    turnSelection(true);
+}
+
+void ListCommands::commandTurnLeft()
+{
+    turnSelection(false);
+}
+
+void ListCommands::turnSelection(bool clockwise)
+{
+    if (list_.selectedRows().isEmpty())
+        return;
+    list_.turnSelected(clockwise);
+    // The thumbnail shows the photo as it will be turned.
+    refresh_.listbox_on_sel_change();
+}
+
+void ListCommands::commandUndo()
+{
+    stepHistory(&ImageList::undo);
+}
+
+void ListCommands::commandRedo()
+{
+    stepHistory(&ImageList::redo);
+}
+
+void ListCommands::stepHistory(bool (ImageList::*step)())
+{
+    bool stepped = false;
+    {
+        const PreviewRefresh::Hold hold(refresh_);
+        stepped = (list_.*step)();
+    }
+    if (stepped)
+        refresh_.update_count();
+}

@@ -10,9 +10,9 @@ class ImageList;
 class PreviewRefresh;
 struct PreparedAddition;
 
-// The commands on the image list: adding paths, ↑ / ↓, 選択を削除, the sorts of the list's
-// context menu and リストの保存.... Each refreshes the preview once, where its change asks for it,
-// rather than at every selection change it makes.
+// The commands on the image list: adding paths, ↑ / ↓, 選択を削除, the sorts and turns of the
+// list's context menu, リストの保存..., undo and redo. Each refreshes the preview once, where its
+// change asks for it, rather than at every selection change it makes.
 class ListCommands {
 public:
     ListCommands(ImageList& list, PreviewRefresh& refresh, Dialogs& dialogs);
@@ -27,10 +27,17 @@ public:
     void commandMoveDown();
     void commandSortByShootingTime();
     void commandSortByFileName();
+    // 右に90°回転 and 左に90°回転 of the selected entries.
+    void commandTurnRight();
+    void commandTurnLeft();
+    void commandUndo();
+    void commandRedo();
 
 private:
     void moveSelection(bool (ImageList::*move)());
     void sortList(std::vector<int> (*order)(const QStringList&));
+    void turnSelection(bool clockwise);
+    void stepHistory(bool (ImageList::*step)());
 
     ImageList& list_;
     PreviewRefresh& refresh_;

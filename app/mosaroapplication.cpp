@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLayout>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,6 +95,18 @@ void MosaroApplication::connectControls()
             guarded(this, &MosaroApplication::commandSortByShootingTime));
     connect(sortByFileNameAction, &QAction::triggered, this,
             guarded(this, &MosaroApplication::commandSortByFileName));
+    connect(turnRightAction, &QAction::triggered, this,
+            guarded(&listCommands_, &ListCommands::commandTurnRight));
+    connect(turnLeftAction, &QAction::triggered, this,
+            guarded(&listCommands_, &ListCommands::commandTurnLeft));
+    // Ctrl+↑ / Ctrl+↓ are ↑ / ↓ for the list that has the focus.
+    const auto onListKey = [this](QKeyCombination key, auto handler) {
+        auto* shortcut = new QShortcut(QKeySequence(key), listbox_01);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    onListKey(Qt::CTRL | Qt::Key_Up, guarded(this, &MosaroApplication::commandMoveUp));
+    onListKey(Qt::CTRL | Qt::Key_Down, guarded(this, &MosaroApplication::commandMoveDown));
     for (QComboBox* box : {combobox_14, combobox_15})
         connect(box, &QComboBox::activated, this,
                 guarded(&previewRefresh_, &PreviewRefresh::listbox_on_sel_change));

@@ -83,6 +83,8 @@ public:
     // WindowHandlers: the events of the whole window.
     bool isGenerating() const override { return generationState_.running(); }
     void on_ctrl_v() override { paste_.on_ctrl_v(); }
+    void on_undo() override { listCommands_.commandUndo(); }
+    void on_redo() override { listCommands_.commandRedo(); }
     void dnd_drop(const QList<QUrl>& urls) override { dropPoll_.dnd_drop(urls); }
     // Deletes the pasted images, then runs the exit command.
     void on_closing() override;

@@ -145,7 +145,7 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
                                  listbox_01->verticalScrollBar()->sizeHint().width(),
                              listbox_01->fontMetrics().lineSpacing() * 10 + listFrame);
     listLayout->addWidget(listbox_01);
-    // The list's own context menu sorts it and fills its remarks.
+    // The list's own context menu sorts it, fills its remarks and turns its photos.
     listbox_01->setContextMenuPolicy(Qt::ActionsContextMenu);
     sortByShootingTimeAction = new QAction(QStringLiteral("撮影日時順に並べ替え"), listbox_01);
     sortByFileNameAction = new QAction(QStringLiteral("ファイル名順に並べ替え"), listbox_01);
@@ -153,8 +153,15 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     remarksApart->setSeparator(true);
     takeDescriptionsAction = new QAction(QStringLiteral("写真の説明を備考に取り込む"), listbox_01);
     readRemarkTableAction = new QAction(QStringLiteral("備考の読み込み..."), listbox_01);
+    auto* turnsApart = new QAction(listbox_01);
+    turnsApart->setSeparator(true);
+    turnRightAction = new QAction(QStringLiteral("右に90°回転"), listbox_01);
+    turnRightAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    turnLeftAction = new QAction(QStringLiteral("左に90°回転"), listbox_01);
+    turnLeftAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     listbox_01->addActions({sortByShootingTimeAction, sortByFileNameAction, remarksApart,
-                            takeDescriptionsAction, readRemarkTableAction});
+                            takeDescriptionsAction, readRemarkTableAction, turnsApart,
+                            turnRightAction, turnLeftAction});
 
     auto* remarkRow = new QHBoxLayout;
     remarkRow->setContentsMargins(0, 4, 0, 0);

@@ -50,4 +50,6 @@ public:
     QAction* sortByFileNameAction = nullptr;
     QAction* takeDescriptionsAction = nullptr;
     QAction* readRemarkTableAction = nullptr;
+    QAction* turnRightAction = nullptr;
+    QAction* turnLeftAction = nullptr;
 };

@@ -50,6 +50,9 @@ void PreviewCommand::commandPreview()
                                  std::move(plan->baseName),
                                  remarks,
                                  {}};
+        // The pictures shown as the user turned them; a list without turns asks for none.
+        if (list_.hasTurns())
+            content->clockwiseTurns.assign(list_.turns().cbegin(), list_.turns().cend());
     } catch (...) {
         reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;

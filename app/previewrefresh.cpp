@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTransform>
 
 #include <utility>
 
@@ -106,7 +107,11 @@ void PreviewRefresh::showThumbnail(const MadeThumbnail& made)
 {
     if (made.failure)
         std::rethrow_exception(made.failure);
-    form_.label_18->setPixmap(QPixmap::fromImage(made.thumbnail));
+    // The thumbnail is the selected entry's, shown as the user turned it.
+    const QList<int> selected = list_.selectedRows();
+    const int turn = selected.isEmpty() ? 0 : list_.turns().at(selected.constFirst());
+    form_.label_18->setPixmap(QPixmap::fromImage(
+        turn == 0 ? made.thumbnail : made.thumbnail.transformed(QTransform().rotate(90.0 * turn))));
 }
 
 // A thumbnail already in work for the same entry is the one awaited: asking again for what is

@@ -34,6 +34,10 @@ bool RemarkField::isCutOnPage(const QString& remark)
 void RemarkField::showSelected()
 {
     const QList<int> selected = list_.selectedRows();
+    if (selected != shownRows_) {
+        shownRows_ = selected;
+        ++editKey_;
+    }
     QString common;
     if (!selected.isEmpty()) {
         const QStringList remarks = list_.remarks();
@@ -62,7 +66,7 @@ void RemarkField::textEdited()
     std::vector<std::optional<QString>> remarks(std::size_t(list_.count()));
     for (const int row : list_.selectedRows())
         remarks[std::size_t(row)] = remark;
-    list_.setRemarks(remarks);
+    list_.setRemarks(remarks, editKey_);
     showNote();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class ImageList;
@@ -33,4 +34,8 @@ private:
     ImageList& list_;
     // Set while the program itself puts a text in the field, which is nothing typed.
     bool showing_ = false;
+    // What is typed for the same selection is one undo step: the key of that step, a new one
+    // for each selection the field shows.
+    int editKey_ = 1;
+    QList<int> shownRows_;
 };

@@ -59,6 +59,40 @@ private:
 
 } // namespace
 
+class ImageList::Recording {
+public:
+    explicit Recording(ImageList& list, int mergeKey = 0)
+        : list_(list)
+        , outermost_(list.recordingDepth_++ == 0)
+        , mergeKey_(mergeKey)
+    {
+        if (outermost_) {
+            before_ = list_.model_.entries();
+            selectedBefore_ = list_.selectedRows();
+        }
+    }
+    ~Recording()
+    {
+        --list_.recordingDepth_;
+        if (!outermost_)
+            return;
+        ListEntries after = list_.model_.entries();
+        if (after == before_)
+            return;
+        list_.history_.record({std::move(before_), std::move(after), std::move(selectedBefore_),
+                               list_.selectedRows(), mergeKey_});
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+private:
+    ImageList& list_;
+    const bool outermost_;
+    const int mergeKey_;
+    ListEntries before_;
+    QList<int> selectedBefore_;
+};
+
 bool isAcceptedImage(const QString& path)
 {
     return image_ext_list.contains(paths::extension(path).toLower());
@@ -88,6 +122,7 @@ void ImageList::setListFileHandlers(std::function<void(const QStringList& images
 
 void ImageList::insert(const QString& filename)
 {
+    const Recording recording(*this);
     if (isListFile(filename)) {
         loadListFile(filename);
         return;
@@ -102,6 +137,7 @@ void ImageList::insert(const QString& filename)
 
 void ImageList::dnd_notify(const QStringList& filenames)
 {
+    const Recording recording(*this);
     for (const QString& filename : filenames)
         insert(filename);
 }
@@ -113,6 +149,7 @@ void ImageList::insertAll(const QStringList& paths)
 
 void ImageList::apply(const ListAddition& addition)
 {
+    const Recording recording(*this);
     if (addition.replacesList)
         model_.replace(addition.entries);
     else
@@ -195,6 +232,7 @@ QList<int> ImageList::selectedRows() const
 
 void ImageList::deleteSelected()
 {
+    const Recording recording(*this);
     const QList<int> rows = selectedRows();
     selection_.clearSelection();
     if (rows.isEmpty())
@@ -231,6 +269,7 @@ void ImageList::deleteSelected()
 
 void ImageList::reorder(const std::vector<int>& order)
 {
+    const Recording recording(*this);
     selection_.clear();
     std::vector<int> rowOf(order.size());
     for (std::size_t row = 0; row < order.size(); ++row)
@@ -238,15 +277,52 @@ void ImageList::reorder(const std::vector<int>& order)
     model_.rearrange(order, rowOf);
 }
 
-void ImageList::setRemarks(const std::vector<std::optional<QString>>& remarks)
+void ImageList::setRemarks(const std::vector<std::optional<QString>>& remarks, int mergeKey)
 {
+    const Recording recording(*this, mergeKey);
     model_.setRemarks(remarks);
+}
+
+bool ImageList::hasTurns() const
+{
+    const QList<int>& turns = model_.turns();
+    return std::any_of(turns.cbegin(), turns.cend(), [](int turn) { return turn != 0; });
+}
+
+void ImageList::turnSelected(bool clockwise)
+{
+    const Recording recording(*this);
+    model_.turn(selectedRows(), clockwise ? 1 : -1);
+}
+
+bool ImageList::undo()
+{
+    const ListStep* step = history_.undo();
+    if (step)
+        restore(step->before, step->selectedBefore);
+    return step != nullptr;
+}
+
+bool ImageList::redo()
+{
+    const ListStep* step = history_.redo();
+    if (step)
+        restore(step->after, step->selectedAfter);
+    return step != nullptr;
+}
+
+void ImageList::restore(const ListEntries& entries, const QList<int>& selected)
+{
+    selection_.clearSelection();
+    model_.restore(entries);
+    select(selected);
 }
 
 // Each selected entry changes places with the one above it, top down, so that adjacent selected
 // entries move as a block.
 bool ImageList::moveUp()
 {
+    const Recording recording(*this);
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.first() == 0)
         return false;
@@ -264,6 +340,7 @@ bool ImageList::moveUp()
 
 bool ImageList::moveDown()
 {
+    const Recording recording(*this);
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.last() == count() - 1)
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "imagelist/imagelistmodel.h"
+#include "imagelist/listhistory.h"
 
 #include <QItemSelectionModel>
 #include <QStringList>
@@ -32,7 +33,11 @@ bool isListFile(const QString& path);
 // the caller, except inside a list-file load, which reports it in a box of its own. Whatever
 // changes many entries at once (insertAll, the moves, deleteSelected, reorder, setRemarks) is one
 // change of the model, however many entries it touches. Each entry carries its remark through the
-// moves and sorts; added entries have none, and a list file loads without remarks.
+// moves and sorts; added entries have none, and a list file loads without remarks. So does its
+// turn.
+//
+// Every change that a public call makes, however many entries and nested list files it takes,
+// is one step that undo() takes back and redo() makes again.
 class ImageList {
 public:
     explicit ImageList(Dialogs& dialogs);
@@ -83,10 +88,29 @@ public:
     void reorder(const std::vector<int>& order);
     // Gives each entry the remark `remarks` holds for it, one per entry in the list's order;
     // entries without one keep theirs. Calls no change handler: the count and the preview do not
-    // show remarks.
-    void setRemarks(const std::vector<std::optional<QString>>& remarks);
+    // show remarks. Calls one after another with the same `mergeKey` other than 0 are one step.
+    void setRemarks(const std::vector<std::optional<QString>>& remarks, int mergeKey = 0);
+    // One count of quarter turns clockwise per entry, 0 to 3, as get_file_list() lists them.
+    const QList<int>& turns() const { return model_.turns(); }
+    // Whether any entry is turned.
+    bool hasTurns() const;
+    // Turns each selected entry a quarter turn more, clockwise or counter-clockwise.
+    void turnSelected(bool clockwise);
+
+    // Takes back the last step not taken back (makes the last step taken back again), with the
+    // selection it had before (after) it; calls no change handler. Returns whether there was one.
+    bool undo();
+    bool redo();
+
+    // The steps kept for undo, at least.
+    static constexpr std::size_t UNDO_STEPS = 200;
 
 private:
+    // Records what the list's public calls change as one step, from the outermost call's start
+    // to its end, thrown or not.
+    class Recording;
+
+    void restore(const ListEntries& entries, const QList<int>& selected);
     void loadListFile(const QString& filename);
     // Puts the entries in the order that `order` gives as old rows, the selection on the rows
     // that `selected` gives as old rows.
@@ -104,4 +128,6 @@ private:
     ImageListModel model_;
     QItemSelectionModel selection_{&model_};
     QStringList loadingListFiles_; // absolute paths, outermost first
+    ListHistory history_{UNDO_STEPS};
+    int recordingDepth_ = 0;
 };

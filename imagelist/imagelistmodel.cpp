@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelistmodel.h"
 
+#include <algorithm>
+
 const QString ImageListModel::REMARK_MARK = QStringLiteral("　［備考］");
 
 int ImageListModel::rowCount(const QModelIndex& parent) const
@@ -33,6 +35,7 @@ void ImageListModel::append(const QStringList& paths)
     beginInsertRows(QModelIndex(), first, first + int(paths.size()) - 1);
     entries_.append(paths);
     remarks_.resize(entries_.size());
+    turns_.resize(entries_.size());
     endInsertRows();
 }
 
@@ -42,6 +45,7 @@ void ImageListModel::replace(const QStringList& paths)
     entries_ = paths;
     remarks_ = QStringList();
     remarks_.resize(entries_.size());
+    turns_ = QList<int>(entries_.size());
     endResetModel();
 }
 
@@ -57,14 +61,18 @@ void ImageListModel::rearrange(const std::vector<int>& order, const std::vector<
     }
     QStringList entries;
     QStringList remarks;
+    QList<int> turns;
     entries.reserve(qsizetype(order.size()));
     remarks.reserve(qsizetype(order.size()));
+    turns.reserve(qsizetype(order.size()));
     for (const int row : order) {
         entries.append(entries_.at(row));
         remarks.append(remarks_.at(row));
+        turns.append(turns_.at(row));
     }
     entries_ = std::move(entries);
     remarks_ = std::move(remarks);
+    turns_ = std::move(turns);
     changePersistentIndexList(before, after);
     emit layoutChanged();
 }
@@ -83,4 +91,35 @@ void ImageListModel::setRemarks(const std::vector<std::optional<QString>>& remar
     }
     if (first >= 0)
         emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void ImageListModel::turn(const QList<int>& rows, int quarterTurns)
+{
+    if (rows.isEmpty() || quarterTurns % 4 == 0)
+        return;
+    int first = rows.constFirst();
+    int last = first;
+    for (const int row : rows) {
+        turns_[row] = ((turns_.at(row) + quarterTurns) % 4 + 4) % 4;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    emit dataChanged(index(first), index(last), {Qt::DecorationRole});
+}
+
+void ImageListModel::restore(const ListEntries& entries)
+{
+    if (entries.paths != entries_) {
+        beginResetModel();
+        entries_ = entries.paths;
+        remarks_ = entries.remarks;
+        turns_ = entries.turns;
+        endResetModel();
+        return;
+    }
+    remarks_ = entries.remarks;
+    turns_ = entries.turns;
+    if (!entries_.isEmpty())
+        emit dataChanged(index(0), index(int(entries_.size()) - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
 }

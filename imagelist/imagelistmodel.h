@@ -2,18 +2,30 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
 
-// The list's paths, each with its remark, as a model for a list view. Whatever the list does to
-// many entries at once is one change of the model, so that a view and the selection follow it in
-// one step however many entries it touches: entries added at the end, the whole list replaced, the
-// entries moved and removed in one rearrangement, or the remarks of many entries set.
+// Everything the list holds, entry by entry: the path, the remark (the empty text for none) and
+// the quarter turns clockwise the user gave the photo by hand (0 to 3).
+struct ListEntries {
+    QStringList paths;
+    QStringList remarks;
+    QList<int> turns;
+
+    bool operator==(const ListEntries&) const = default;
+};
+
+// The list's paths, each with its remark and its turn, as a model for a list view. Whatever the
+// list does to many entries at once is one change of the model, so that a view and the selection
+// follow it in one step however many entries it touches: entries added at the end, the whole list
+// replaced, the entries moved and removed in one rearrangement, or the remarks of many entries set.
 //
 // A remark belongs to its entry, not to its path: the same file listed twice is two entries, each
-// with a remark of its own, and a rearrangement carries every remark along with its entry.
+// with a remark of its own, and a rearrangement carries every remark along with its entry. A
+// turn belongs to its entry in the same way.
 class ImageListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -32,6 +44,9 @@ public:
     const QStringList& stringList() const { return entries_; }
     // One remark per entry in the list's order; the empty text where an entry has none.
     const QStringList& remarks() const { return remarks_; }
+    // One count of quarter turns clockwise per entry, 0 to 3, in the list's order.
+    const QList<int>& turns() const { return turns_; }
+    ListEntries entries() const { return {entries_, remarks_, turns_}; }
 
     // Adds `paths` after the last entry, without remarks.
     void append(const QStringList& paths);
@@ -45,8 +60,15 @@ public:
     // Gives each entry the remark `remarks` holds for it, one per entry in the list's order;
     // entries without one keep theirs.
     void setRemarks(const std::vector<std::optional<QString>>& remarks);
+    // Turns the entries at `rows` by `quarterTurns` more quarter turns clockwise (negative
+    // counter-clockwise).
+    void turn(const QList<int>& rows, int quarterTurns);
+    // Makes `entries` the list: as a change of remarks and turns alone when the paths stay, so
+    // that the view keeps its place, else as the whole list replaced.
+    void restore(const ListEntries& entries);
 
 private:
     QStringList entries_;
     QStringList remarks_;
+    QList<int> turns_;
 };
