@@ -244,6 +244,7 @@ TEST_F(UndoTest, everyChangeIsUndoneAndRedoneByItsKeysWithItsRemarksTurnsAndSele
         ASSERT_EQ(before, (Shown{{"c.png", "a.png", "b.jpg"}, {"", "ab", ""}, {0, 1, 0}, {1}}));
 
         change.make();
+        settle();
         const Shown after = shown();
         ASSERT_NE((Shown{after.paths, after.remarks, after.turns, {}}),
                   (Shown{before.paths, before.remarks, before.turns, {}}));
@@ -336,17 +337,21 @@ TEST_F(UndoTest, theThumbnailShowsTheTurnOfTheSelectedPhoto)
     ASSERT_TRUE(halves.save(path));
     open({path});
     clickEntry(0);
+    settle();
     const auto colourAt = [this](double x, double y) {
         const QImage shown = frame->label_18->pixmap().toImage();
         return shown.pixelColor(int(x * shown.width()), int(y * shown.height()));
     };
     EXPECT_EQ(colourAt(0.1, 0.5), QColor(Qt::red));
     press(Qt::Key_R);
+    settle();
     EXPECT_EQ(colourAt(0.5, 0.1), QColor(Qt::red));
     EXPECT_EQ(colourAt(0.5, 0.9), QColor(Qt::blue));
     pickFromMenu(QStringLiteral("左に90°回転"));
+    settle();
     EXPECT_EQ(colourAt(0.1, 0.5), QColor(Qt::red));
     press(Qt::Key_L);
+    settle();
     EXPECT_EQ(colourAt(0.5, 0.9), QColor(Qt::red));
     EXPECT_EQ(shown().turns, QList<int>{3});
 }

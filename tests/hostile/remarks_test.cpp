@@ -76,6 +76,7 @@ TEST_P(HostileRemarks, endInTheRemarksOrTheBoxOfTheCaseAndLeaveTheDiskAsItWas)
         // own adding.
         for (const QString& path : listed)
             runGuarded([&] { app.dnd_notify({path}); });
+        settle();
         ImageListModel* model = app.imageList.model();
         app.imageList.selectionModel()->select(
             QItemSelection(model->index(0), model->index(model->rowCount() - 1)),
