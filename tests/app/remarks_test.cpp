@@ -387,7 +387,7 @@ TEST_F(Remarks, aTableThatCannotBeReadLeavesTheRemarksWithTheFailureBox)
     MosaroApplication& app = open({a});
     typeRemarkOf(0, QStringLiteral("typed"));
     const QString workbook =
-        writeTable(QStringLiteral("remarks.xlsx"), QByteArray("PK\x03\x04\0\0binary", 14));
+        writeTable(QStringLiteral("remarks.xlsx"), QByteArrayLiteral("PK\x03\x04\0\0binary"));
     const QString missing = homePath(QStringLiteral("missing.csv"));
 
     for (const QString& table : {workbook, missing}) {
