@@ -4,10 +4,10 @@
 #include "core/mosaroerror.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/wholefile.h"
 #include "platform/platform.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
@@ -22,34 +22,6 @@ MosaroError unreadable(const QString& path, const QString& reason)
     return MosaroError(QStringLiteral("ファイル「%1」の読み込みに失敗しました。")
                            .arg(QDir::toNativeSeparators(path)),
                        reason, path);
-}
-
-QByteArray readWhole(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw unreadable(path, QStringLiteral("remark table %1 does not exist").arg(path));
-    // Opening a named pipe or a device would wait for a writer that never comes.
-    if (!info.isFile())
-        throw unreadable(path, QStringLiteral("remark table %1 is no regular file").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(
-            path, QStringLiteral("cannot open remark table %1: %2").arg(path, file.errorString()));
-    if (file.size() > MAX_TABLE_BYTES)
-        throw unreadable(path, QStringLiteral("remark table %1 has %2 bytes, more than %3")
-                                   .arg(path)
-                                   .arg(file.size())
-                                   .arg(MAX_TABLE_BYTES));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(
-            path, QStringLiteral("cannot read remark table %1: %2").arg(path, file.errorString()));
-    if (bytes.size() > MAX_TABLE_BYTES)
-        throw unreadable(path, QStringLiteral("remark table %1 grew beyond %2 bytes while read")
-                                   .arg(path)
-                                   .arg(MAX_TABLE_BYTES));
-    return bytes;
 }
 
 // Empty when a byte does not decode.
@@ -289,7 +261,8 @@ private:
 
 std::vector<RemarkRow> readRemarkTable(const QString& path)
 {
-    const QString text = decodeText(path, readWhole(path));
+    const QString text =
+        decodeText(path, readWholeFile(path, MAX_TABLE_BYTES, QStringLiteral("remark table")));
     std::vector<RemarkRow> rows;
     for (const QStringList& cells : RecordSplitter(text, separatorOf(path, text)).records()) {
         if (isBlank(cells))

@@ -3,6 +3,7 @@
 
 #include "core/mosaroerror.h"
 #include "core/paths.h"
+#include "core/wholefile.h"
 #include "platform/filesave.h"
 #include "project/projectpaths.h"
 
@@ -62,34 +63,6 @@ MosaroError unreadable(const QString& path, const QString& reason)
 MosaroError damaged(const QString& path, const QString& what)
 {
     return unreadable(path, QStringLiteral("project %1 is damaged: %2").arg(path, what));
-}
-
-QByteArray readWhole(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw unreadable(path, QStringLiteral("project %1 does not exist").arg(path));
-    // Opening a named pipe or a device would wait for a writer that never comes.
-    if (!info.isFile())
-        throw unreadable(path, QStringLiteral("project %1 is no regular file").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw unreadable(
-            path, QStringLiteral("cannot open project %1: %2").arg(path, file.errorString()));
-    if (file.size() > MAX_PROJECT_BYTES)
-        throw unreadable(path, QStringLiteral("project %1 has %2 bytes, more than %3")
-                                   .arg(path)
-                                   .arg(file.size())
-                                   .arg(MAX_PROJECT_BYTES));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw unreadable(
-            path, QStringLiteral("cannot read project %1: %2").arg(path, file.errorString()));
-    if (bytes.size() > MAX_PROJECT_BYTES)
-        throw unreadable(path, QStringLiteral("project %1 grew beyond %2 bytes while read")
-                                   .arg(path)
-                                   .arg(MAX_PROJECT_BYTES));
-    return bytes;
 }
 
 // A whole number that fits an int; JSON keeps every number as a double.
@@ -217,7 +190,8 @@ bool isProjectFile(const QString& path)
 
 Project readProject(const QString& path)
 {
-    const QJsonObject object = projectObject(path, readWhole(path));
+    const QJsonObject object =
+        projectObject(path, readWholeFile(path, MAX_PROJECT_BYTES, QStringLiteral("project")));
     Project project;
     project.settings = readSettings(path, object.value(SETTINGS));
 
