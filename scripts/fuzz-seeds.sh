@@ -114,6 +114,8 @@ auto_rotation_value
 muki_value=x
 '
 seed settingsstore empty ''
+# A list of 929 million texts claimed by a data stream.
+seed settingsstore streamed-list '[General]\nretsusuu_count=999999999999999\0\0\0\00099999\nfile_title_count=2\nfile_title_0=@Variant(\\0\\0\\0\\v7f\\0\\0\\0\\x1)\nfile_title_1=a, b\n'
 
 # Image files: made by a small program that the fuzz build contains, with the photo fixtures of
 # the tests (tests/support). Its HEIC pictures come from libx265, whose leaks the suite's

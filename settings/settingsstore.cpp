@@ -4,9 +4,11 @@
 #include "core/failurereport.h"
 #include "core/text.h"
 #include "settings.h"
+#include "streamedvalues.h"
 
 #include "platform/usersettings.h"
 
+#include <QFile>
 #include <QVariant>
 #include <optional>
 
@@ -30,6 +32,15 @@ bool refused(const char* context, const QString& path)
     logFailure(context, MosaroError::technical(
                             QStringLiteral("%1 cannot be read or written").arg(path), path));
     return false;
+}
+
+// An INI file that QSettings must not parse: see streamedvalues.h.
+bool fileHoldsStreamedValue(const platform::SettingsLocation& location)
+{
+    if (location.format != QSettings::IniFormat)
+        return false;
+    QFile file(location.path);
+    return file.open(QIODevice::ReadOnly) && holdsStreamedValue(file.readAll());
 }
 
 } // namespace
@@ -61,6 +72,15 @@ bool SettingsStore::load_settings(Settings& settings) const
 {
     if (!platform::settingsExist(location_))
         return false;
+    // Such a file is no first run either; nothing of it is read, and the next save replaces it.
+    if (fileHoldsStreamedValue(location_)) {
+        logFailure(
+            "settings not read",
+            MosaroError::technical(QStringLiteral("%1 holds a value to be decoded as a data stream")
+                                       .arg(location_.path),
+                                   location_.path));
+        return true;
+    }
     const std::unique_ptr<QSettings> key = open();
     // A line that cannot be parsed costs only that line: QSettings still reads the others.
     if (key->status() == QSettings::AccessError)
@@ -99,6 +119,9 @@ QString SettingsStore::read_settings(const QSettings& key, const QString& name,
 
 bool SettingsStore::save_settings(Settings& settings) const
 {
+    // QSettings reads the file it replaces; one that loading refused goes first.
+    if (fileHoldsStreamedValue(location_) && !QFile::remove(location_.path))
+        return refused("settings not stored", location_.path);
     const std::unique_ptr<QSettings> key = open();
     if (key->status() != QSettings::NoError || !key->isWritable())
         return refused("settings not stored", location_.path);

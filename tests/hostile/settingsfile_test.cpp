@@ -199,6 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
                          false,
                          {{SettingId::Muki, "横向き"}, {SettingId::AutoRotation, "0"}},
                          {}},
+        // A value that claims a list of 929 million texts as a data stream: the file is not
+        // read at all rather than decoded, and costs no more than memory for its bytes.
+        SettingsFileCase{"streamedValue",
+                         [] {
+                             return QByteArray("[General]\n"
+                                               "muki_count=3\n"
+                                               "muki_0=(指定なし)\nmuki_1=縦向き\n"
+                                               "muki_2=横向き\nmuki_value=横向き\n"
+                                               "file_title_count=1\n"
+                                               "file_title_0=@Variant(\\0\\0\\0\\v7f\\0\\0"
+                                               "\\0\\x1)\n");
+                         },
+                         false,
+                         {},
+                         {}},
         SettingsFileCase{"emptyFile", [] { return QByteArray(); }, false, {}, {}}),
     [](const testing::TestParamInfo<SettingsFileCase>& info) { return info.param.name; });
 
