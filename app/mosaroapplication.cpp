@@ -6,6 +6,7 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "platform/platform.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,7 +46,8 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
                   *this, generationState_)
     , preview_(settingsAdapter_, imageList, environment.dialogs, environment.programFolder, root,
                generationState_)
-    , remarkField_(*this, imageList)
+    , remarkField_(*this, imageList, settings, settingsAdapter_,
+                   platform::templatePath(environment.programFolder))
     , remarkCommands_(imageList, environment.dialogs)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
@@ -130,6 +132,11 @@ void MosaroApplication::connectRemarks()
     connect(model, &QAbstractItemModel::modelReset, this, showSelected);
     connect(remarkField, &QPlainTextEdit::textChanged, this,
             guarded(&remarkField_, &RemarkField::textEdited));
+    // The room a remark has on the page follows the paper, the orientation, the pictures per
+    // page and whether captions take a line.
+    for (QComboBox* box : {combobox_01, combobox_02, combobox_03, combobox_06, combobox_15})
+        connect(box, &QComboBox::currentTextChanged, this,
+                guarded(&remarkField_, &RemarkField::showNote));
     connect(takeDescriptionsAction, &QAction::triggered, this,
             guarded(&remarkCommands_, &RemarkCommands::commandTakeDescriptions));
     connect(readRemarkTableAction, &QAction::triggered, this,

@@ -4,31 +4,26 @@
 #include "mosaroform.h"
 
 #include "imagelist/imagelist.h"
+#include "settings/generationsettings.h"
+#include "settings/settings.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 
 #include <optional>
+#include <utility>
 #include <vector>
-
-namespace {
-
-// The lines of a remark that a page prints under its caption.
-constexpr int REMARK_LINES_ON_PAGE = 3;
-
-} // namespace
 
 const QString RemarkField::CUT_NOTE = QStringLiteral("3行を超える分は載りません");
 
-RemarkField::RemarkField(MosaroForm& form, ImageList& list)
+RemarkField::RemarkField(MosaroForm& form, ImageList& list, const Settings& settings,
+                         const SettingControls& controls, QString templatePath)
     : form_(form)
     , list_(list)
+    , settings_(settings)
+    , controls_(controls)
+    , room_(std::move(templatePath))
 {
-}
-
-bool RemarkField::isCutOnPage(const QString& remark)
-{
-    return remark.count(u'\n') >= REMARK_LINES_ON_PAGE;
 }
 
 void RemarkField::showSelected()
@@ -74,8 +69,24 @@ void RemarkField::textEdited()
 void RemarkField::showNote()
 {
     const QStringList remarks = list_.remarks();
+    const GenerationOptions options = shownOptions();
     bool cut = false;
-    for (const int row : list_.selectedRows())
-        cut = cut || isCutOnPage(remarks.at(row));
+    for (const int row : list_.selectedRows()) {
+        const QString& remark = remarks.at(row);
+        if (!remark.isEmpty() && room_.cuts(remark, options)) {
+            cut = true;
+            break;
+        }
+    }
     form_.remarkNote->setText(cut ? CUT_NOTE : QString());
+}
+
+// What a generation would be asked for now: the texts the controls show, as typed.
+GenerationOptions RemarkField::shownOptions() const
+{
+    Settings shown = settings_;
+    for (const Settings::ListSetting& setting : shown.listSettings())
+        *setting.value = controls_.text(setting.id);
+    shown.auto_rotation_default = controls_.text(SettingId::AutoRotation);
+    return generationOptions(shown);
 }

@@ -1,37 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "remarkroom.h"
+
 #include <QList>
 #include <QString>
 
 class ImageList;
 class MosaroForm;
+class SettingControls;
+class Settings;
 
 // The field 備考: under the list: it shows the remark of the selected entries and gives what is
-// typed in it to each of them, and the note under it says when a remark will be cut on the page.
+// typed in it to each of them, and the note under it says when a remark will be cut on the page
+// laid out with the settings the controls show.
 // The field is the only one that edits a remark as the user types, so the list's changes that
 // show in it (another selection, remarks read from elsewhere) never interrupt the typing: a
 // remark that already shows as it is leaves the field untouched.
 class RemarkField {
 public:
-    RemarkField(MosaroForm& form, ImageList& list);
+    RemarkField(MosaroForm& form, ImageList& list, const Settings& settings,
+                const SettingControls& controls, QString templatePath);
 
     // Shows the remark that the selected entries have in common, else nothing, and the note; the
     // field takes typing only while an entry is selected.
     void showSelected();
+    // Says again whether a selected remark is cut, for settings that the controls now show.
+    void showNote();
     // Gives the field's text to every selected entry.
     void textEdited();
 
     // The text of the note when a remark has more lines than its room on the page holds.
     static const QString CUT_NOTE;
-    // Whether the page cuts `remark`.
-    static bool isCutOnPage(const QString& remark);
 
 private:
-    void showNote();
+    GenerationOptions shownOptions() const;
 
     MosaroForm& form_;
     ImageList& list_;
+    const Settings& settings_;
+    const SettingControls& controls_;
+    RemarkRoom room_;
     // Set while the program itself puts a text in the field, which is nothing typed.
     bool showing_ = false;
     // What is typed for the same selection is one undo step: the key of that step, a new one

@@ -6,9 +6,11 @@
 #include "app/remarkfield.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -229,6 +231,26 @@ TEST_F(Remarks, theNoteTellsWhenARemarkHasMoreLinesThanThePageHoldsAndNothingIsC
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     EXPECT_EQ(app.imageList.remarks().at(0), QStringLiteral("1\n2\n3"));
     EXPECT_TRUE(app.remarkNote->text().isEmpty());
+}
+
+// A line with no break of its own wraps at the width of its cell: 150 letters take more than
+// three lines with two pictures across the page, and fewer with one.
+TEST_F(Remarks, theNoteWeighsALongLineByTheWidthOfItsCell)
+{
+    MosaroApplication& app = open({makeImage(QStringLiteral("a.png"))});
+    typeRemarkOf(0, QString(150, u'x'));
+    EXPECT_EQ(app.remarkNote->text(), QStringLiteral("3行を超える分は載りません"));
+
+    QLineEdit* columns = app.combobox_03->lineEdit();
+    QTest::mouseClick(columns, Qt::LeftButton, {}, columns->rect().center());
+    QTest::keyClick(columns, Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("1"));
+    EXPECT_TRUE(app.remarkNote->text().isEmpty());
+
+    type(QStringLiteral("\b"));
+    QTest::keyClick(columns, Qt::Key_Backspace);
+    type(QStringLiteral("3"));
+    EXPECT_EQ(app.remarkNote->text(), QStringLiteral("3行を超える分は載りません"));
 }
 
 TEST_F(Remarks, theDescriptionsStoredInTheSelectedPhotosBecomeTheRemarksOfThoseWithout)

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "remarkroom.h"
+
+#include "page/remarklines.h"
+#include "page/templatepage.h"
+
+#include <exception>
+#include <utility>
+
+RemarkRoom::RemarkRoom(QString templatePath)
+    : templatePath_(std::move(templatePath))
+{
+}
+
+bool RemarkRoom::cuts(const QString& remark, const GenerationOptions& options)
+{
+    const std::optional<PageFrame>& page = frame(options);
+    if (!page)
+        return false;
+    try {
+        // Laid out for this remark alone, the row reserves the lines the remark itself needs
+        // as far as the page allows; longer remarks of other entries cannot give it more.
+        const PageGeometry geometry = computeGeometry(*page, options, {remark});
+        const qint64 width = remarkLineWidth(geometry);
+        return remarkRoom({remark}, width) > geometry.remark_lines ||
+               wrapRemark(remark, width, MAX_REMARK_LINES).cut;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+const std::optional<PageFrame>& RemarkRoom::frame(const GenerationOptions& options)
+{
+    FrameKey key{platform::fileStamp(templatePath_),
+                 options.paper ? QString::fromLatin1(options.paper->name) : QString(),
+                 options.orientation};
+    if (key == frameKey_)
+        return frame_;
+    frameKey_ = std::move(key);
+    frame_.reset();
+    try {
+        TemplateOpening opening = openTemplate(templatePath_);
+        if (opening.document)
+            frame_ = setUpPage(*opening.document, options);
+    } catch (const std::exception&) {
+        // A template that cannot be set up leaves no note; the generation says why.
+    }
+    return frame_;
+}
