@@ -32,12 +32,15 @@ void DropPoll::drop_check()
         scheduleNext();
         return;
     }
-    additions_.add(batch, [this](const std::exception_ptr& failure) {
-        // A batch that fails (a refresh that cannot be made) ends there, and the poll goes on.
-        if (failure)
-            logFailure("dropped files not all added", failure);
-        scheduleNext();
-    });
+    additions_.add(
+        batch,
+        [this](const std::exception_ptr& failure) {
+            // A batch that fails (a refresh that cannot be made) ends there, and the poll goes on.
+            if (failure)
+                logFailure("dropped files not all added", failure);
+            scheduleNext();
+        },
+        ListAdditions::Paths::Dropped);
 }
 
 void DropPoll::scheduleNext()

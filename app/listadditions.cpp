@@ -5,6 +5,8 @@
 #include "guarded.h"
 #include "listcommands.h"
 
+#include "imagelist/dropqueue.h"
+
 #include <QTimer>
 
 #include <utility>
@@ -38,13 +40,13 @@ ListAdditions::ListAdditions(ListCommands& list, PreviewRefresh& refresh,
 
 ListAdditions::~ListAdditions() = default;
 
-void ListAdditions::add(QStringList paths, Finished finished)
+void ListAdditions::add(QStringList paths, Finished finished, Paths kind)
 {
     if (paths.isEmpty()) {
         finished(nullptr);
         return;
     }
-    waiting_.push_back({std::move(paths), std::move(finished)});
+    waiting_.push_back({std::move(paths), std::move(finished), kind});
     startNext();
 }
 
@@ -54,20 +56,23 @@ void ListAdditions::startNext()
         return;
     inWork_ = std::move(waiting_.front());
     waiting_.pop_front();
-    pool_.start([this, paths = inWork_->paths, makeAhead = refresh_.aheadMaker()] {
-        Outcome outcome;
-        try {
-            outcome.addition = prepareAddition(paths, makeAhead);
-        } catch (...) {
-            outcome.failure = std::current_exception();
-        }
-        {
-            const std::scoped_lock lock(outcomeMutex_);
-            outcome_ = std::move(outcome);
-        }
-        QMetaObject::invokeMethod(
-            this, [this] { outcomeReady(); }, Qt::QueuedConnection);
-    });
+    pool_.start(
+        [this, paths = inWork_->paths, kind = inWork_->kind, makeAhead = refresh_.aheadMaker()] {
+            Outcome outcome;
+            try {
+                const QStringList added = kind == Paths::Dropped ? filesAmong(paths) : paths;
+                if (!added.isEmpty())
+                    outcome.addition = prepareAddition(added, makeAhead);
+            } catch (...) {
+                outcome.failure = std::current_exception();
+            }
+            {
+                const std::scoped_lock lock(outcomeMutex_);
+                outcome_ = std::move(outcome);
+            }
+            QMetaObject::invokeMethod(
+                this, [this] { outcomeReady(); }, Qt::QueuedConnection);
+        });
 }
 
 void ListAdditions::finishAll()

@@ -44,12 +44,17 @@ public:
     // adding there), or empty.
     using Finished = std::function<void(std::exception_ptr failure)>;
 
+    // Paths dropped on the window may name folders or files gone since: only the files among
+    // them are added, which the worker finds out, since that is a look at the disk for each.
+    enum class Paths { Given, Dropped };
+
     ListAdditions(ListCommands& list, PreviewRefresh& refresh, const GenerationState& generation);
     ~ListAdditions() override;
 
     // Adds `paths` once the additions asked for before are in the list. An addition of no paths
-    // changes nothing and finishes at once.
-    void add(QStringList paths, Finished finished);
+    // changes nothing and finishes at once, as does a drop in which none is a file once worked
+    // out.
+    void add(QStringList paths, Finished finished, Paths kind = Paths::Given);
 
     // Carries out every addition asked for, waiting for the one in work and working out the
     // others on this thread.
@@ -62,6 +67,7 @@ private:
     struct Request {
         QStringList paths;
         Finished finished;
+        Paths kind;
     };
     // What the worker made of the addition in work.
     struct Outcome {

@@ -60,6 +60,8 @@ public:
     void dnd_notify(const QStringList& filenames);
     // Whether an addition to the list or the selected entry's thumbnail is still in work.
     bool busy() const { return additions_.busy() || previewRefresh_.thumbnailPending(); }
+    // Whether a thumbnail of an entry near the selected one is being made ahead.
+    bool makingAhead() const { return previewRefresh_.makingAhead(); }
     void listbox_on_sel_change() { previewRefresh_.listbox_on_sel_change(); }
     void combobox_on_sel_change() { previewRefresh_.listbox_on_sel_change(); }
     void drop_check() { dropPoll_.drop_check(); }

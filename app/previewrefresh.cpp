@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "previewrefresh.h"
 
-#include "guarded.h"
 #include "mosaroform.h"
 
 #include "core/failurereport.h"
@@ -16,17 +15,27 @@
 #include <QPushButton>
 #include <QTransform>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-MadeThumbnail makeThumbnail(const ThumbnailMaker& make, const QString& path)
+// How many entries before and after the selected one have their thumbnails made ahead: more
+// after it, since a person looking through a list mostly goes down it.
+constexpr int nearby_before = 2;
+constexpr int nearby_after = 3;
+
+// The entries around `position`, nearest first, those after it before those as near before it.
+QStringList nearbyEntries(const QStringList& entries, int position)
 {
-    try {
-        return {path, make(path), nullptr};
-    } catch (...) {
-        return {path, QImage(), std::current_exception()};
+    QStringList nearby;
+    for (int distance = 1; distance <= std::max(nearby_before, nearby_after); ++distance) {
+        if (distance <= nearby_after && position + distance < entries.size())
+            nearby.append(entries.at(position + distance));
+        if (distance <= nearby_before && position - distance >= 0)
+            nearby.append(entries.at(position - distance));
     }
+    return nearby;
 }
 
 } // namespace
@@ -37,16 +46,13 @@ PreviewRefresh::PreviewRefresh(MosaroForm& form, const ImageList& list, Settings
     , list_(list)
     , settings_(settings)
     , controls_(controls)
-    , makeThumbnail_(std::move(makeThumbnail))
+    , makeThumbnail_(makeThumbnail)
+    , thumbnails_(std::move(makeThumbnail),
+                  [this](const MadeThumbnail& made) { thumbnailMade(made); })
 {
-    // Two at most: one for the selected entry while one for an entry left behind finishes.
-    pool_.setMaxThreadCount(2);
 }
 
-PreviewRefresh::~PreviewRefresh()
-{
-    dropRequest();
-}
+PreviewRefresh::~PreviewRefresh() = default;
 
 void PreviewRefresh::update_count()
 {
@@ -62,7 +68,7 @@ void PreviewRefresh::listbox_on_sel_change()
     form_.label_22->clear();
     const QList<int> selected = list_.selectedRows();
     if (selected.isEmpty()) {
-        dropRequest();
+        thumbnails_.clear();
         form_.button_04->setEnabled(false);
         form_.label_18->clear();
         return;
@@ -71,10 +77,10 @@ void PreviewRefresh::listbox_on_sel_change()
     const int position = selected.constFirst();
     const QString path = list_.get_file_list().at(position);
     if (madeAhead_ && madeAhead_->path == path) {
-        dropRequest();
+        thumbnails_.selectMade(*madeAhead_, nearbyEntries(list_.get_file_list(), position));
         showThumbnail(*madeAhead_);
     } else {
-        requestThumbnail(path);
+        requestThumbnail(position, path);
     }
     showTitle(position, path);
 }
@@ -114,36 +120,17 @@ void PreviewRefresh::showThumbnail(const MadeThumbnail& made)
         turn == 0 ? made.thumbnail : made.thumbnail.transformed(QTransform().rotate(90.0 * turn))));
 }
 
-// A thumbnail already in work for the same entry is the one awaited: asking again for what is
-// being made would only make it twice.
-void PreviewRefresh::requestThumbnail(const QString& path)
+// A thumbnail made already is shown at once; one in work for the same entry is the one awaited:
+// asking again for what is being made would only make it twice.
+void PreviewRefresh::requestThumbnail(int position, const QString& path)
 {
-    if (wanted_ && wantedPath_ == path)
-        return;
-    dropRequest();
-    const Wanted wanted = std::make_shared<std::atomic_bool>(true);
-    wanted_ = wanted;
-    wantedPath_ = path;
-    pool_.start([this, make = makeThumbnail_, wanted, path] {
-        if (!*wanted)
-            return;
-        MadeThumbnail made = makeThumbnail(make, path);
-        QMetaObject::invokeMethod(
-            this,
-            [this, wanted, made = std::move(made)] {
-                runGuarded([&] { thumbnailMade(wanted, made); });
-            },
-            Qt::QueuedConnection);
-    });
+    if (const std::optional<MadeThumbnail> made =
+            thumbnails_.select(path, nearbyEntries(list_.get_file_list(), position)))
+        showThumbnail(*made);
 }
 
-void PreviewRefresh::thumbnailMade(const Wanted& request, const MadeThumbnail& made)
+void PreviewRefresh::thumbnailMade(const MadeThumbnail& made)
 {
-    // A thumbnail no longer wanted, or asked for again since, is not this request's to show.
-    if (request != wanted_)
-        return;
-    wanted_.reset();
-    wantedPath_.clear();
     // The entry may have changed under a refresh still held; the held one asks again.
     const QList<int> selected = list_.selectedRows();
     if (selected.isEmpty() || list_.get_file_list().at(selected.constFirst()) != made.path)
@@ -156,14 +143,6 @@ void PreviewRefresh::thumbnailMade(const Wanted& request, const MadeThumbnail& m
         form_.label_22->clear();
         throw;
     }
-}
-
-void PreviewRefresh::dropRequest()
-{
-    if (wanted_)
-        *wanted_ = false;
-    wanted_.reset();
-    wantedPath_.clear();
 }
 
 void PreviewRefresh::showTitle(int position, const QString& path)

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "nearbythumbnails.h"
+
 #include <QDateTime>
-#include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
-#include <atomic>
-#include <exception>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class ImageList;
@@ -18,23 +15,13 @@ class MosaroForm;
 class Settings;
 class SettingControls;
 
-// How the preview's 50 x 50 thumbnail is made from a listed photo. Called on worker threads,
-// several at once.
-using ThumbnailMaker = std::function<QImage(const QString& path)>;
-
-// A thumbnail made ahead of the refresh that shows it, or why it could not be made.
-struct MadeThumbnail {
-    QString path;
-    QImage thumbnail;
-    std::exception_ptr failure;
-};
-
 // What the form shows of the list: the count line, the thumbnail and the title line of the
 // selected entry, and whether 選択を削除 can be pressed, all derived anew at every refresh.
 //
 // Decoding a photo for its thumbnail is nearly all of a refresh's time, so the thumbnail is made
-// on a worker thread and shown when it is ready, while the window goes on; a thumbnail asked for
-// an entry that is no longer the selected one by then is dropped, and one not begun is never
+// on a worker thread and shown when it is ready, while the window goes on, and those of the
+// entries next to the selected one are made ahead (NearbyThumbnails); a thumbnail asked for an
+// entry that is no longer near the selected one by then is dropped, and one not begun is never
 // made. An addition to the list makes the thumbnail of the entry it leaves selected together
 // with its other work, off the window's thread, and hands it in for its refresh (MadeAhead):
 // that refresh then shows it at once, and a failure to make it goes to the addition as the
@@ -92,16 +79,14 @@ public:
     std::function<MadeThumbnail(const QString& path)> aheadMaker() const;
 
     // Whether the selected entry's thumbnail is still being made.
-    bool thumbnailPending() const { return wanted_ != nullptr; }
+    bool thumbnailPending() const { return thumbnails_.awaiting(); }
+    // Whether a nearby entry's thumbnail is being made ahead.
+    bool makingAhead() const { return thumbnails_.makingAhead(); }
 
 private:
-    // Whether a thumbnail asked for is still wanted; its worker and this refresh share it.
-    using Wanted = std::shared_ptr<std::atomic_bool>;
-
     void showThumbnail(const MadeThumbnail& made);
-    void requestThumbnail(const QString& path);
-    void thumbnailMade(const Wanted& request, const MadeThumbnail& made);
-    void dropRequest();
+    void requestThumbnail(int position, const QString& path);
+    void thumbnailMade(const MadeThumbnail& made);
     void showTitle(int position, const QString& path);
     QDateTime get_datetime(const QString& filename);
 
@@ -112,7 +97,5 @@ private:
     const ThumbnailMaker makeThumbnail_;
     int held_ = 0;
     std::optional<MadeThumbnail> madeAhead_;
-    Wanted wanted_;      // the thumbnail in work for the selected entry, if any
-    QString wantedPath_; // whose it is
-    QThreadPool pool_;   // last: its tasks finish before anything they report to goes
+    NearbyThumbnails thumbnails_; // last: its workers finish before anything they report to goes
 };

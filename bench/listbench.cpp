@@ -17,8 +17,9 @@
 //                                            list file as its argument, each until the count line
 //                                            says they are in, with the longest time the window
 //                                            did not repaint meanwhile; the selected entry's
-//                                            preview; the sorts from the list's menu, ↑ and
-//                                            選択を削除 by their buttons, and Ctrl+P
+//                                            preview after ↓, after a look at the entry before
+//                                            and back to back; the sorts from the list's menu,
+//                                            ↑ and 選択を削除 by their buttons, and Ctrl+P
 //
 // "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
@@ -514,21 +515,32 @@ int window(const QString& folder)
     QTest::mouseClick(app.button_04, Qt::LeftButton);
     dropFigures("list file dropped:", shown.drop({listFile}, count));
 
-    // The preview of the entry ↓ selects, each photo decoded afresh.
+    // The preview of the entry ↓ selects, ten times: after a look at the entry before, long
+    // enough for the thumbnails near it to be made ahead, as a person going through the photos
+    // gives it; and then ten times back to back, each ↓ as soon as the thumbnail before it shows.
     app.listbox_01->setFocus();
     QTest::keyClick(app.listbox_01, Qt::Key_Home);
     waitUntil([&] { return !app.busy(); });
-    std::vector<double> previews;
-    for (int step = 0; step < 10; ++step) {
-        const qint64 before = app.label_18->pixmap().cacheKey();
-        previews.push_back(BenchWindow::untilPainted(app.label_18, [&] {
-            QTest::keyClick(app.listbox_01, Qt::Key_Down);
-            waitUntil([&] { return app.label_18->pixmap().cacheKey() != before; });
-        }));
-    }
-    std::sort(previews.begin(), previews.end());
-    figure("preview of the entry selected, median (ms)", previews[previews.size() / 2], "ms");
-    figure("preview of the entry selected, slowest (ms)", previews.back(), "ms");
+    const auto previewsAfterDown = [&](bool look) {
+        std::vector<double> previews;
+        for (int step = 0; step < 10; ++step) {
+            if (look)
+                waitUntil([&] { return !app.busy() && !app.makingAhead(); });
+            const qint64 before = app.label_18->pixmap().cacheKey();
+            previews.push_back(BenchWindow::untilPainted(app.label_18, [&] {
+                QTest::keyClick(app.listbox_01, Qt::Key_Down);
+                waitUntil([&] { return app.label_18->pixmap().cacheKey() != before; });
+            }));
+        }
+        std::sort(previews.begin(), previews.end());
+        return previews;
+    };
+    const std::vector<double> looked = previewsAfterDown(true);
+    figure("preview after ↓ and a look, median (ms)", looked[looked.size() / 2], "ms");
+    figure("preview after ↓ and a look, slowest (ms)", looked.back(), "ms");
+    const std::vector<double> hurried = previewsAfterDown(false);
+    figure("preview after ↓ back to back, median (ms)", hurried[hurried.size() / 2], "ms");
+    figure("preview after ↓ back to back, slowest (ms)", hurried.back(), "ms");
 
     QWidget* list = app.listbox_01->viewport();
     const auto byTime = [&] { app.sortByShootingTimeAction->trigger(); };

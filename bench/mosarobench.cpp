@@ -16,7 +16,6 @@
 #include "generation/generation.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
-#include "imagelist/thumbnailprefetch.h"
 #include "page/titles.h"
 #include "photo/exif.h"
 #include "photo/imagepreparation.h"
@@ -306,16 +305,16 @@ int floor(const QString& corpus)
     return 0;
 }
 
-// As the window refreshes its preview after each change of the list: the thumbnail, the time
-// and the caption of the selected entry.
-void refreshPreview(const ImageList& list, ThumbnailPrefetch& thumbnails)
+// As the window refreshes its preview after a change of the list: the thumbnail, the time and
+// the caption of the selected entry.
+void refreshPreview(const ImageList& list)
 {
     const QList<int> selected = list.selectedRows();
     if (selected.isEmpty())
         return;
     const int position = selected.constFirst();
     const QString path = list.get_file_list().at(position);
-    const QImage thumbnail = thumbnails.thumbnail(path);
+    const QImage thumbnail = previewThumbnail(path);
     const QString title = convert_title(QStringLiteral("(%N) %F"), path, position,
                                         imageTime(TimeSource::Taken, path));
     if (thumbnail.isNull() || title.isEmpty())
@@ -350,13 +349,10 @@ int preview(const QString& corpus)
     }
     SilentDialogs dialogs;
     ImageList list(dialogs);
-    // As the window does: the thumbnails of a list file's images are made ahead on every core.
-    ThumbnailPrefetch thumbnails(QThread::idealThreadCount());
-    list.setChangeHandler([&] { refreshPreview(list, thumbnails); });
-    list.setListFileHandlers([&](const QStringList& images) { thumbnails.expect(images); },
-                             [&] { thumbnails.stopExpecting(); });
+    // As the window adds it: the whole addition worked out, then one change and one refresh.
+    list.setChangeHandler([&] { refreshPreview(list); });
     clock.start();
-    list.insert(listFile);
+    list.insertAll({listFile});
     const double listSeconds = double(clock.nsecsElapsed()) / 1e9;
 
     // The list's two sorts over the 200 entries, as its context menu runs them.

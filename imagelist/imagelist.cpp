@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QItemSelection>
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 #include <optional>
 
@@ -30,31 +29,6 @@ public:
 
 private:
     QStringList& loading_;
-};
-
-// Tells the list's owner which images a list file is adding, for as long as it is in scope.
-class Announcement {
-public:
-    Announcement(const std::function<void(const QStringList&)>& loading,
-                 const std::function<void()>& loaded, const QStringList& lines)
-        : loaded_(loaded)
-    {
-        if (!loading)
-            return;
-        QStringList images;
-        std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(images), isAcceptedImage);
-        loading(images);
-    }
-    ~Announcement()
-    {
-        if (loaded_)
-            loaded_();
-    }
-    Announcement(const Announcement&) = delete;
-    Announcement& operator=(const Announcement&) = delete;
-
-private:
-    const std::function<void()>& loaded_;
 };
 
 } // namespace
@@ -111,13 +85,6 @@ ImageList::ImageList(Dialogs& dialogs)
 void ImageList::setChangeHandler(std::function<void()> handler)
 {
     changed_ = std::move(handler);
-}
-
-void ImageList::setListFileHandlers(std::function<void(const QStringList& images)> loading,
-                                    std::function<void()> loaded)
-{
-    listFileLoading_ = std::move(loading);
-    listFileLoaded_ = std::move(loaded);
 }
 
 void ImageList::insert(const QString& filename)
@@ -384,7 +351,6 @@ void ImageList::loadListFile(const QString& filename)
                 QStringLiteral("list file %1 is already loading or nested too deep").arg(filename),
                 filename);
         const QStringList lines = readListFile(filename);
-        const Announcement announcement(listFileLoading_, listFileLoaded_, lines);
         model_.replace({});
         if (lines.isEmpty())
             notifyChanged();

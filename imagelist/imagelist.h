@@ -43,11 +43,6 @@ public:
     explicit ImageList(Dialogs& dialogs);
 
     void setChangeHandler(std::function<void()> handler);
-    // Told of the images that a list file is about to add, in their order (`loading`), and once
-    // that load has stopped, after its last line or at a failure (`loaded`); loads nest as list
-    // files do. `loaded` must not throw.
-    void setListFileHandlers(std::function<void(const QStringList& images)> loading,
-                             std::function<void()> loaded);
 
     ImageListModel* model() { return &model_; }
     QItemSelectionModel* selectionModel() { return &selection_; }
@@ -123,8 +118,6 @@ private:
 
     Dialogs& dialogs_;
     std::function<void()> changed_;
-    std::function<void(const QStringList&)> listFileLoading_;
-    std::function<void()> listFileLoaded_;
     ImageListModel model_;
     QItemSelectionModel selection_{&model_};
     QStringList loadingListFiles_; // absolute paths, outermost first

@@ -215,6 +215,52 @@ std::vector<std::pair<QString, QString>> xmpDescriptionOf(const Metadata& metada
     return texts;
 }
 
+// The first bytes of a JPEG file, where a camera or a phone writes its metadata: its EXIF block
+// and thumbnail, maker notes and previews rarely take more.
+constexpr qint64 jpeg_head_bytes = 128 * 1024;
+
+// The JPEG markers whose segments begin with their length, in every version of exiv2: the
+// frame headers (those of arithmetic coding included), the Huffman and quantisation tables, the
+// restart interval, the application segments and the comment.
+bool markerHasLength(unsigned char marker)
+{
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC8 && marker != 0xCC;
+    const bool application = marker >= 0xE0 && marker <= 0xEF;
+    return frame || application || marker == 0xC4 || marker == 0xDB || marker == 0xDD ||
+           marker == 0xFE;
+}
+
+// Whether `head`, the first bytes of a file, is a JPEG whose segments up to its first scan (or
+// its end) lie whole within it. exiv2 reads a JPEG's metadata segment by segment and stops at
+// that marker, so it then reads from `head` exactly what it reads from the whole file. A marker
+// of another kind, or bytes between segments, leave it to the whole file.
+bool holdsJpegMetadata(const QByteArray& head)
+{
+    const auto byteAt = [&head](qsizetype at) { return static_cast<unsigned char>(head[at]); };
+    if (head.size() < 2 || byteAt(0) != 0xFF || byteAt(1) != 0xD8)
+        return false;
+    qsizetype at = 2;
+    for (;;) {
+        if (at >= head.size() || byteAt(at) != 0xFF)
+            return false;
+        while (at < head.size() && byteAt(at) == 0xFF)
+            ++at;
+        if (at >= head.size())
+            return false;
+        const unsigned char marker = byteAt(at++);
+        // The first scan, or the end of the image. Some versions of exiv2 read a few dozen
+        // bytes of a segment at once, past the end of a short one: those must be there too.
+        if (marker == 0xDA || marker == 0xD9)
+            return at + 64 <= head.size();
+        if (!markerHasLength(marker) || at + 2 > head.size())
+            return false;
+        const qsizetype length = qsizetype(byteAt(at)) << 8 | byteAt(at + 1);
+        if (length < 2)
+            return false;
+        at += length;
+    }
+}
+
 } // namespace
 
 ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept
@@ -249,6 +295,13 @@ ExifData ExifData::read(const QString& path) noexcept
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
             return ExifData();
+        // Most photos are JPEGs with their metadata in their first bytes: reading only those
+        // spares mapping the whole file, which the system does for one thread at a time.
+        if (file.size() > jpeg_head_bytes) {
+            const QByteArray head = file.read(jpeg_head_bytes);
+            if (holdsJpegMetadata(head))
+                return fromBytes(head);
+        }
         // Mapping the file rather than reading it keeps large images out of memory and lets Qt,
         // not exiv2, deal with Unicode paths.
         const uchar* mapped = file.map(0, file.size());

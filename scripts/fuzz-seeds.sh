@@ -123,6 +123,15 @@ seed settingsstore streamed-list '[General]\nretsusuu_count=999999999999999\0\0\
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0" \
     "$build/fuzz/mosaro_fuzz_seedimages" "$corpus/imagepreparation"
 
+# EXIF data read from a file's first bytes: the JPEG seeds of the image target without its two
+# bytes of layout.
+mkdir -p "$corpus/exifhead"
+for seed in "$corpus/imagepreparation"/*; do
+    if [ "$(head -c 5 "$seed" | tail -c 3 | od -An -tx1 | tr -d ' ')" = ffd8ff ]; then
+        tail -c +3 "$seed" >"$corpus/exifhead/$(basename "$seed")"
+    fi
+done
+
 # Photo descriptions: the image seeds, whose layout this target shares, and copies of some with a
 # description in each place that one is read from, written by exiv2.
 descriptions=$corpus/photodescription

@@ -60,9 +60,12 @@ TEST_F(DropAndPasteTest, droppedFilesJoinTheListAtTheNextPollAndFoldersAreIgnore
     QDir(home.path()).mkdir(QStringLiteral("folder.png"));
     MosaroApplication& app = start();
 
-    drop({a, homePath(QStringLiteral("folder.png")), b, homePath(QStringLiteral("gone.png"))});
+    const QString folder = homePath(QStringLiteral("folder.png"));
+    const QString gone = homePath(QStringLiteral("gone.png"));
+    drop({a, folder, b, gone});
     EXPECT_TRUE(app.get_file_list().isEmpty()) << "taken only by the poll";
-    EXPECT_EQ(app.dropPoll().waiting(), QStringList({a, b}));
+    EXPECT_EQ(app.dropPoll().waiting(), QStringList({a, folder, b, gone}))
+        << "told apart from files only when the batch is worked out";
 
     app.drop_check();
     settle();

@@ -123,6 +123,12 @@ QImage shownThumbnail(const QString& path)
     return QPixmap::fromImage(previewThumbnail(path)).toImage();
 }
 
+QStringList sorted(QStringList paths)
+{
+    paths.sort();
+    return paths;
+}
+
 bool waitFor(const std::function<bool()>& done)
 {
     QElapsedTimer timer;
@@ -218,6 +224,15 @@ protected:
                                             .arg(QFileInfo(path).completeBaseName()));
     }
 
+    // Clicks the entry at `row` of the window's list, which gives the list the focus.
+    static void clickRow(MosaroApplication& app, int row)
+    {
+        const QRect line = app.listbox_01->visualRect(app.imageList.model()->index(row));
+        QTest::mouseClick(app.listbox_01->viewport(), Qt::LeftButton, {}, line.center());
+    }
+
+    static void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
     ThumbnailGate gate;
 };
 
@@ -244,8 +259,11 @@ TEST_F(ListAdditionsTest, aDropOfAThousandFilesLeavesWhatAddingThemOneByOneLeave
 
     expectShown(app, reference);
     ASSERT_EQ(reference.messages.size(), 1);
-    // The photo the window started with and the one the drop ends on: no other was decoded.
-    EXPECT_EQ(gate.made(), QStringList({before, reference.entries.constLast()}));
+    // The photo the window started with, the one the drop ends on and the two above it, made
+    // ahead for ↑: no other was decoded.
+    const QStringList near = reference.entries.mid(reference.entries.size() - 3);
+    EXPECT_TRUE(waitFor([&] { return !app.makingAhead(); }));
+    EXPECT_EQ(sorted(gate.made()), sorted(QStringList{before} + near));
 }
 
 TEST_F(ListAdditionsTest, aLongListFileOnTheCommandLineLeavesWhatAddingItsLinesOneByOneLeaves)
@@ -264,7 +282,9 @@ TEST_F(ListAdditionsTest, aLongListFileOnTheCommandLineLeavesWhatAddingItsLinesO
 
     expectShown(app, reference);
     EXPECT_EQ(reference.entries.size(), 2001);
-    EXPECT_EQ(gate.made(), QStringList{listed.constLast()});
+    // The entry it ends on and the two above it, made ahead for ↑.
+    EXPECT_TRUE(waitFor([&] { return !app.makingAhead(); }));
+    EXPECT_EQ(sorted(gate.made()), sorted(reference.entries.mid(2001 - 3)));
 }
 
 TEST_F(ListAdditionsTest, sortingThousandsFromTheListsMenuLeavesTheSortedListUnselected)
@@ -363,15 +383,11 @@ TEST_F(ListAdditionsTest, thePreviewOfAnEntryLeftBehindIsNotWaitedFor)
     const QString quick = makeImage(QStringLiteral("quick.png"), {40, 30}, Qt::blue);
     thumbnails = gate.maker({slow});
     MosaroApplication& app = open({slow, quick});
-    const auto clickRow = [&](int row) {
-        const QRect line = app.listbox_01->visualRect(app.imageList.model()->index(row));
-        QTest::mouseClick(app.listbox_01->viewport(), Qt::LeftButton, {}, line.center());
-    };
 
-    clickRow(0);
+    clickRow(app, 0);
     ASSERT_TRUE(waitFor([&] { return gate.holding(); }));
     EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(1) slow」"));
-    clickRow(1);
+    clickRow(app, 1);
     EXPECT_TRUE(waitFor([&] { return !app.busy(); }));
     EXPECT_TRUE(gate.holding()) << "shown while the other is still being made";
     EXPECT_EQ(app.label_18->pixmap().toImage(), shownThumbnail(quick));
@@ -380,6 +396,73 @@ TEST_F(ListAdditionsTest, thePreviewOfAnEntryLeftBehindIsNotWaitedFor)
     gate.open();
     QTest::qWait(50);
     EXPECT_EQ(app.label_18->pixmap().toImage(), shownThumbnail(quick));
+}
+
+// A person going down the list with ↓ finds the next photo's thumbnail made while looking at
+// the one selected: it is shown with the key press, not made after it.
+TEST_F(ListAdditionsTest, theEntryBelowTheSelectedOneIsMadeAheadAndShownWithTheKeyPress)
+{
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+    QStringList paths;
+    for (int i = 0; i < colours.size(); ++i)
+        paths.append(makeImage(QStringLiteral("p%1.png").arg(i), {40, 30}, colours.at(i)));
+    thumbnails = gate.maker({});
+    MosaroApplication& app = open(paths);
+    app.listbox_01->setFocus();
+
+    press(Qt::Key_Home);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return !app.makingAhead(); }));
+    ASSERT_TRUE(gate.made().contains(paths.at(1)));
+    press(Qt::Key_Down);
+
+    EXPECT_FALSE(app.busy()) << "nothing left to make";
+    EXPECT_EQ(app.label_18->pixmap().toImage(), shownThumbnail(paths.at(1)));
+    EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(2) p1」"));
+    EXPECT_EQ(gate.made().count(paths.at(1)), 1) << "made once";
+}
+
+// Only the entries near the selection are made ahead; those of a place the selection has left
+// are dropped, and those not begun there are never made.
+TEST_F(ListAdditionsTest, theThumbnailsMadeAheadAreThoseNearTheSelectionOnly)
+{
+    const QStringList paths = photos(30);
+    thumbnails = gate.maker({paths.at(2)});
+    MosaroApplication& app = open(paths);
+    app.listbox_01->setFocus();
+    ASSERT_TRUE(waitFor([&] { return !app.makingAhead(); }));
+
+    press(Qt::Key_Home);
+    ASSERT_TRUE(waitFor([&] { return gate.holding(); })) << "the second below it in work";
+    press(Qt::Key_End);
+    gate.open();
+    settle();
+    EXPECT_TRUE(waitFor([&] { return !app.makingAhead(); }));
+
+    // The end's own and the two above it twice, since they were dropped when the selection
+    // left; the third below the first entry waited behind the second and was never begun.
+    EXPECT_EQ(sorted(gate.made()),
+              sorted({paths.at(0), paths.at(1), paths.at(2), paths.at(27), paths.at(27),
+                      paths.at(28), paths.at(28), paths.at(29), paths.at(29)}));
+}
+
+// A photo changed after its thumbnail was made ahead shows as it is now.
+TEST_F(ListAdditionsTest, aPhotoChangedAfterItsThumbnailWasMadeAheadIsMadeAgain)
+{
+    const QString above = makeImage(QStringLiteral("above.png"), {40, 30}, Qt::red);
+    const QString below = makeImage(QStringLiteral("below.png"), {40, 30}, Qt::blue);
+    thumbnails = gate.maker({});
+    MosaroApplication& app = open({above, below});
+    app.listbox_01->setFocus();
+    ASSERT_TRUE(waitFor([&] { return !app.makingAhead(); }));
+    ASSERT_TRUE(gate.made().contains(above));
+
+    makeImage(QStringLiteral("above.png"), {30, 40}, Qt::green);
+    press(Qt::Key_Up);
+    settle();
+
+    EXPECT_EQ(app.label_18->pixmap().toImage(), shownThumbnail(above));
+    EXPECT_EQ(gate.made().count(above), 2);
 }
 
 } // namespace

@@ -27,15 +27,18 @@ private:
     QTemporaryDir dir_;
 };
 
-TEST_F(ADropQueue, keepsOnlyTheDroppedFilesInTheirOrder)
+TEST_F(ADropQueue, keepsTheLocalPathsInTheirOrderAndFindsTheFilesAmongThemWhenAsked)
 {
     const QString b = file(QStringLiteral("b.png"));
+    const QString f = QDir::toNativeSeparators(folder(QStringLiteral("f.png")));
+    const QString gone = QDir::toNativeSeparators(missing(QStringLiteral("gone.png")));
     const QString a = file(QStringLiteral("写真 a.jpg"));
     DropQueue queue;
-    queue.add({QUrl::fromLocalFile(b), QUrl::fromLocalFile(folder(QStringLiteral("f.png"))),
-               QUrl(QStringLiteral("https://example.org/c.png")),
-               QUrl::fromLocalFile(missing(QStringLiteral("gone.png"))), QUrl::fromLocalFile(a)});
-    EXPECT_EQ(queue.waiting(), QStringList({b, a}));
+    queue.add({QUrl::fromLocalFile(b), QUrl::fromLocalFile(f),
+               QUrl(QStringLiteral("https://example.org/c.png")), QUrl::fromLocalFile(gone),
+               QUrl::fromLocalFile(a)});
+    EXPECT_EQ(queue.waiting(), QStringList({b, f, gone, a}));
+    EXPECT_EQ(filesAmong(queue.waiting()), QStringList({b, a}));
 }
 
 TEST_F(ADropQueue, letsFilesDroppedAfterATakeWaitForTheNextOne)

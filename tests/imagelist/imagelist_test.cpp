@@ -282,28 +282,6 @@ TEST_F(ImageListTest, aFailingRefreshDuringALoadEndsItWithTheListFilesBox)
     EXPECT_EQ(boxedNames(), QStringList{file});
 }
 
-// The owner hears of the images each list file adds before they come, and of the end of each
-// load, nested ones and one that stops at a failing refresh included.
-TEST_F(ImageListTest, announcesEachListFilesImagesAndTheEndOfItsLoad)
-{
-    writeFile("inner.txt", "c.png\nnotes.doc\nd.gif\n");
-    const QString outer = writeFile("outer.txt", "a.jpg\n$D/inner.txt\nb.JPG\ne.bmp\n");
-    QStringList events;
-    list.setListFileHandlers([&](const QStringList& images) { events.append(images.join(u' ')); },
-                             [&] { events.append(QStringLiteral("end")); });
-    list.setChangeHandler([this] {
-        if (list.get_file_list().endsWith(QStringLiteral("e.bmp")))
-            throw std::runtime_error("preview failed");
-    });
-
-    list.insert(outer);
-
-    EXPECT_EQ(events,
-              (QStringList{QStringLiteral("a.jpg b.JPG e.bmp"), QStringLiteral("c.png d.gif"),
-                           QStringLiteral("end"), QStringLiteral("end")}));
-    EXPECT_EQ(boxedNames(), QStringList{outer});
-}
-
 TEST_F(ImageListTest, aSavedListLoadsBackEntryForEntry)
 {
     list.dnd_notify({"C:\\写真\\旅行 1.JPG", "  leading.png", "relative/b.gif", "a.jpg", "a.jpg"});

@@ -2,8 +2,10 @@
 #include "photo/exif.h"
 #include "photofixtures.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,65 @@ TEST_F(ExifDataTest, isEmptyForAJpegWhoseExifBlockIsDamaged)
                      26);
 
     EXPECT_TRUE(ExifData::fromBytes(bytes).isEmpty());
+}
+
+// A JPEG of noise, some 180 kilobytes: larger than the first bytes a photo's metadata
+// sits in.
+QByteArray largeJpeg()
+{
+    QImage noise(300, 300, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(noise.save(&buffer, "JPEG", 100));
+    return bytes;
+}
+
+// An application segment of `payloadSize` bytes of no meaning.
+QByteArray segment(char marker, int payloadSize)
+{
+    const int length = payloadSize + 2;
+    return QByteArray("\xff") + marker + char(length >> 8) + char(length & 0xff) +
+           QByteArray(payloadSize, 'x');
+}
+
+// However far into the file its segments reach, a JPEG's EXIF data read from its file is what
+// the whole file's bytes give.
+TEST_F(ExifDataTest, readsWhatTheWholeFileGivesWhereverTheExifBlockLies)
+{
+    const QByteArray exif = photofixtures::withExif(
+        largeJpeg(),
+        photofixtures::exifBlock({{"Exif.Photo.DateTimeOriginal", "Ascii", "2023:01:15 10:30:45"},
+                                  {"Exif.Image.Orientation", "Short", "6"}}));
+    ASSERT_GT(exif.size(), 160 * 1024);
+    const QByteArray bigSegments = segment('\xe2', 65000) + segment('\xe2', 65000);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool hasTime;
+    };
+    const Case cases[] = {
+        {"exif_first", exif, true},
+        {"exif_after_segments_that_reach_far", exif.left(2) + bigSegments + exif.mid(2), true},
+        {"fill_bytes_before_the_exif", exif.left(2) + "\xff\xff" + exif.mid(2), true},
+        {"comment_before_the_exif", exif.left(2) + segment('\xfe', 100) + exif.mid(2), true},
+        {"no_exif", largeJpeg(), false},
+        {"no_exif_and_segments_that_reach_far", exif.left(2) + bigSegments + largeJpeg().mid(2),
+         false},
+    };
+    for (const Case& c : cases) {
+        const ExifData whole = ExifData::fromBytes(c.bytes);
+        const ExifData read = ExifData::read(writeFile(QString::fromUtf8(c.name), c.bytes));
+        EXPECT_EQ(read.text(ExifData::DateTimeOriginal), whole.text(ExifData::DateTimeOriginal))
+            << c.name;
+        EXPECT_EQ(read.integer(ExifData::Orientation), whole.integer(ExifData::Orientation))
+            << c.name;
+        EXPECT_EQ(read.text(ExifData::DateTimeOriginal).has_value(), c.hasTime) << c.name;
+    }
 }
 
 } // namespace
