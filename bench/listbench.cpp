@@ -278,7 +278,7 @@ double openPreview(PagePreview& preview, const GenerationOptions& options,
     std::optional<GenerationPlan> plan = planGeneration(options, photos, {}, dialogs);
     if (!plan)
         throw std::runtime_error("no plan");
-    preview.showContent({std::move(plan->pages), options, photos, std::move(plan->baseName)});
+    preview.showContent({std::move(plan->pages), options, photos, std::move(plan->baseName), {}, {}});
     preview.show();
     preview.raise();
     paints.waitForPaintAfter(0);
