@@ -198,12 +198,21 @@ TEST_F(ListDragTest, aDragThatIsNotTheListsLatestMovesNothing)
     const std::unique_ptr<QMimeData> stale = pickUp(0);
     press(Qt::Key_Down); // the entries have moved since that drag
     // The latest drag of the list picked up entries too, and ended elsewhere.
-    pickUp(1);
-    QMimeData forged; // another program's entries, or another window's
-    forged.setData(ImageListModel::ENTRIES_MIME_TYPE, QByteArrayLiteral("1:1:1"));
+    const QByteArray latest = pickUp(1)->data(ImageListModel::ENTRIES_MIME_TYPE);
+    ASSERT_FALSE(latest.isEmpty());
     const QStringList before = shown();
-    for (const QMimeData* carried : {stale.get(), &forged}) {
-        EXPECT_FALSE(dropAt(*carried, {Spot::BelowAll}));
+    const QByteArray others[] = {
+        stale->data(ImageListModel::ENTRIES_MIME_TYPE),
+        QByteArrayLiteral("1:1:1"), // another program's entries, or another window's
+        QByteArray(),
+        latest.chopped(1),
+        latest + '0',
+        latest + QByteArray(1 << 20, '\0'),
+    };
+    for (const QByteArray& bytes : others) {
+        QMimeData carried;
+        carried.setData(ImageListModel::ENTRIES_MIME_TYPE, bytes);
+        EXPECT_FALSE(dropAt(carried, {Spot::BelowAll})) << bytes.left(40).toStdString();
         EXPECT_EQ(shown(), before);
     }
 }
