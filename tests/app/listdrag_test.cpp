@@ -2,8 +2,6 @@
 #include "appfixture.h"
 
 #include <QApplication>
-#include <QDrag>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
@@ -101,40 +99,15 @@ protected:
                 spot.part == Spot::Upper ? entry.top() + 2 : entry.bottom() - 2};
     }
 
-    // Presses on the entry at `row` and moves the mouse aside past the drag distance: what the
-    // drag that starts carries.
-    std::unique_ptr<QMimeData> pickUp(int row)
-    {
-        QWidget* viewport = frame->listbox_01->viewport();
-        const QPoint start = entryRect(row).center();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
-        QTest::mouseMove(viewport, start + QPoint(1, 0));
-        QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 2, 0));
-        auto carried = std::make_unique<QMimeData>();
-        const QList<QDrag*> drags = frame->listbox_01->findChildren<QDrag*>();
-        EXPECT_EQ(drags.size(), 1) << "the press and move start one drag";
-        for (QDrag* drag : drags) {
-            for (const QString& format : drag->mimeData()->formats())
-                carried->setData(format, drag->mimeData()->data(format));
-            delete drag;
-        }
-        return carried;
-    }
+    std::unique_ptr<QMimeData> pickUp(int row) { return pickUpEntries(frame->listbox_01, row); }
 
     // Moves `carried` over the list to `spot` and drops it there. Returns whether the list showed
     // its drop indicator, taking the drop.
     bool dropAt(const QMimeData& carried, Spot spot)
     {
-        QWidget* viewport = frame->listbox_01->viewport();
-        const QPoint at = pointAt(spot);
-        QDragEnterEvent enter(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        QDropEvent drop(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &drop);
+        const bool indicated = dropOnList(frame->listbox_01, carried, pointAt(spot));
         settle();
-        return move.isAccepted();
+        return indicated;
     }
 };
 
