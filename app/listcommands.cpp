@@ -64,20 +64,25 @@ void ListCommands::commandDeleteItems()
 
 void ListCommands::commandMoveUp()
 {
-    moveSelection(&ImageList::moveUp);
+    moveSelection([this] { return list_.moveUp(); });
 }
 
 void ListCommands::commandMoveDown()
 {
-    moveSelection(&ImageList::moveDown);
+    moveSelection([this] { return list_.moveDown(); });
 }
 
-void ListCommands::moveSelection(bool (ImageList::*move)())
+void ListCommands::commandMoveRowsTo(const QList<int>& rows, int place)
+{
+    moveSelection([&] { return list_.moveRowsTo(rows, place); });
+}
+
+void ListCommands::moveSelection(const std::function<bool()>& move)
 {
     bool moved = false;
     {
         const PreviewRefresh::Hold hold(refresh_);
-        moved = (list_.*move)();
+        moved = move();
     }
     // A move that is refused (the top or bottom entry selected) refreshes nothing.
     if (moved)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class Dialogs;
@@ -25,6 +27,8 @@ public:
     void commandDeleteItems();
     void commandMoveUp();
     void commandMoveDown();
+    // The entries at `rows` dragged to the place before the entry at `place`.
+    void commandMoveRowsTo(const QList<int>& rows, int place);
     void commandSortByShootingTime();
     void commandSortByFileName();
     // 右に90°回転 and 左に90°回転 of the selected entries.
@@ -34,7 +38,7 @@ public:
     void commandRedo();
 
 private:
-    void moveSelection(bool (ImageList::*move)());
+    void moveSelection(const std::function<bool()>& move);
     void sortList(std::vector<int> (*order)(const QStringList&));
     void turnSelection(bool clockwise);
     void stepHistory(bool (ImageList::*step)());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mosaroapplication.h"
 
+#include "entrylistview.h"
 #include "guarded.h"
 #include "mainwindow.h"
 
@@ -109,6 +110,11 @@ void MosaroApplication::connectControls()
     };
     onListKey(Qt::CTRL | Qt::Key_Up, guarded(this, &MosaroApplication::commandMoveUp));
     onListKey(Qt::CTRL | Qt::Key_Down, guarded(this, &MosaroApplication::commandMoveDown));
+    // A drag lands on the list as the person sees it: additions still in work join it after.
+    connect(listbox_01, &EntryListView::entriesDropped, this,
+            [this](const QList<int>& rows, int place) {
+                runGuarded([&] { listCommands_.commandMoveRowsTo(rows, place); });
+            });
     for (QComboBox* box : {combobox_14, combobox_15})
         connect(box, &QComboBox::activated, this,
                 guarded(&previewRefresh_, &PreviewRefresh::listbox_on_sel_change));

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -130,7 +129,7 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
             "並べる画像ファイルのリスト: "
             "(ここに順番にファイルをドロップするか、画像データをCtrl+Vで貼り付けて下さい)"),
         group1));
-    listbox_01 = new QListView(group1);
+    listbox_01 = new EntryListView(group1);
     listbox_01->setModel(list);
     listbox_01->setSelectionModel(selection);
     listbox_01->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "entrylistview.h"
+
 class QAbstractItemModel;
 class QAction;
 class QCheckBox;
@@ -8,7 +10,6 @@ class QComboBox;
 class QFrame;
 class QItemSelectionModel;
 class QLabel;
-class QListView;
 class QPlainTextEdit;
 class QPushButton;
 class Settings;
@@ -34,7 +35,7 @@ public:
     QComboBox* combobox_15 = nullptr;
     QComboBox* combobox_16 = nullptr;
     QCheckBox* checkbox_01 = nullptr;
-    QListView* listbox_01 = nullptr;
+    EntryListView* listbox_01 = nullptr;
     // 備考: under the list, and the note under it when a remark will not fit its room on the page.
     QPlainTextEdit* remarkField = nullptr;
     QLabel* remarkNote = nullptr;

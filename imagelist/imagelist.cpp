@@ -324,6 +324,30 @@ bool ImageList::moveDown()
     return true;
 }
 
+bool ImageList::moveRowsTo(const QList<int>& rows, int place)
+{
+    const Recording recording(*this);
+    std::vector<bool> moving(static_cast<std::size_t>(count()), false);
+    for (const int row : rows)
+        moving.at(std::size_t(row)) = true;
+    std::vector<int> order;
+    order.reserve(moving.size());
+    for (int row = 0; row < place && row < count(); ++row)
+        if (!moving[std::size_t(row)])
+            order.push_back(row);
+    const int first = int(order.size());
+    order.insert(order.end(), rows.cbegin(), rows.cend());
+    for (int row = std::max(place, 0); row < count(); ++row)
+        if (!moving[std::size_t(row)])
+            order.push_back(row);
+    if (std::is_sorted(order.cbegin(), order.cend()))
+        return false;
+    QList<int> moved(rows.size());
+    std::iota(moved.begin(), moved.end(), first);
+    moveEntries(order, moved);
+    return true;
+}
+
 void ImageList::moveEntries(const std::vector<int>& order, const QList<int>& selected)
 {
     std::vector<int> rowOf(order.size());

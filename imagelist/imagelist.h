@@ -78,6 +78,10 @@ public:
     // Nothing moves when the top (bottom) entry is selected. Returns whether anything moved.
     bool moveUp();
     bool moveDown();
+    // Moves the entries at `rows` (ascending) together, in their order, to the place before the
+    // entry at `place` (after the last when it is count()), and selects them there. Returns
+    // whether anything moved.
+    bool moveRowsTo(const QList<int>& rows, int place);
     // Puts the entries in the order that `order` gives as old rows (each row once, as the orders
     // of imageorder.h give them); nothing is selected afterwards.
     void reorder(const std::vector<int>& order);

@@ -1,9 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelistmodel.h"
 
+#include <QCoreApplication>
+#include <QMimeData>
+
 #include <algorithm>
 
 const QString ImageListModel::REMARK_MARK = QStringLiteral("　［備考］");
+const QString ImageListModel::ENTRIES_MIME_TYPE = QStringLiteral("application/x-mosaro-entries");
+
+namespace {
+
+// Names one drag of one model in one running program: the same address in another program, or
+// an earlier drag here, gives another token.
+QByteArray dragToken(const ImageListModel* model, quint64 drag)
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(reinterpret_cast<quintptr>(model), 16) + ':' +
+           QByteArray::number(drag);
+}
+
+} // namespace
 
 int ImageListModel::rowCount(const QModelIndex& parent) const
 {
@@ -27,6 +44,55 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+Qt::ItemFlags ImageListModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags | Qt::ItemIsDropEnabled;
+}
+
+QStringList ImageListModel::mimeTypes() const
+{
+    return {ENTRIES_MIME_TYPE};
+}
+
+Qt::DropActions ImageListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QMimeData* ImageListModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : indexes)
+        if (index.isValid() && index.model() == this)
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    draggedRows_ = rows;
+    auto* data = new QMimeData;
+    data->setData(ENTRIES_MIME_TYPE, dragToken(this, ++dragCount_));
+    return data;
+}
+
+bool ImageListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+                                     const QModelIndex&) const
+{
+    return action == Qt::MoveAction && !draggedRows(data).isEmpty();
+}
+
+QList<int> ImageListModel::draggedRows(const QMimeData* data) const
+{
+    if (!data || data->data(ENTRIES_MIME_TYPE) != dragToken(this, dragCount_))
+        return {};
+    return draggedRows_;
+}
+
+void ImageListModel::forgetDrag()
+{
+    ++dragCount_;
+    draggedRows_.clear();
+}
+
 void ImageListModel::append(const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -41,6 +107,7 @@ void ImageListModel::append(const QStringList& paths)
 
 void ImageListModel::replace(const QStringList& paths)
 {
+    forgetDrag();
     beginResetModel();
     entries_ = paths;
     remarks_ = QStringList();
@@ -51,6 +118,7 @@ void ImageListModel::replace(const QStringList& paths)
 
 void ImageListModel::rearrange(const std::vector<int>& order, const std::vector<int>& rowOf)
 {
+    forgetDrag();
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -110,6 +178,7 @@ void ImageListModel::turn(const QList<int>& rows, int quarterTurns)
 void ImageListModel::restore(const ListEntries& entries)
 {
     if (entries.paths != entries_) {
+        forgetDrag();
         beginResetModel();
         entries_ = entries.paths;
         remarks_ = entries.remarks;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
@@ -26,6 +27,10 @@ struct ListEntries {
 // A remark belongs to its entry, not to its path: the same file listed twice is two entries, each
 // with a remark of its own, and a rearrangement carries every remark along with its entry. A
 // turn belongs to its entry in the same way.
+//
+// Entries are dragged within the view to another place: a drag carries a token of this model
+// and of that drag, and only the latest drag's token, while no entry has moved or left since, is
+// a drop of entries here. A drag from another list, another window or another program is not.
 class ImageListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -35,11 +40,25 @@ public:
     // What the view shows after the path of an entry that has a remark. Every entry stays one
     // line, so the view may take the sizes of its items as uniform.
     static const QString REMARK_MARK;
+    // The format of the entries dragged within the list.
+    static const QString ENTRIES_MIME_TYPE;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // The path, with REMARK_MARK after it for an entry with a remark; the remark as the tooltip.
     // The edit role is the path alone.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Entries are dragged; they are dropped between entries or after the last, never onto one.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    // The drag of the entries at `indexes`, which becomes the latest drag.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // Whether `data` is the latest drag's, moved, and its rows are still where they were.
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    // The rows, ascending, that the drag of `data` took, when canDropMimeData allows it; else none.
+    QList<int> draggedRows(const QMimeData* data) const;
 
     const QStringList& stringList() const { return entries_; }
     // One remark per entry in the list's order; the empty text where an entry has none.
@@ -68,7 +87,14 @@ public:
     void restore(const ListEntries& entries);
 
 private:
+    // No drag token given out before holds from now on.
+    void forgetDrag();
+
     QStringList entries_;
     QStringList remarks_;
     QList<int> turns_;
+    // The latest drag's rows and token; the token counts every drag and every change of the
+    // entries' places.
+    mutable QList<int> draggedRows_;
+    mutable quint64 dragCount_ = 0;
 };

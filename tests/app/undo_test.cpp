@@ -198,6 +198,14 @@ TEST_F(UndoTest, everyChangeIsUndoneAndRedoneByItsKeysWithItsRemarksTurnsAndSele
              press(Qt::Key_Up);
          },
          {1, 2}},
+        {"drag below the last",
+         [&] {
+             clickEntry(0);
+             QListView* list = frame->listbox_01;
+             const QRect last = list->visualRect(list->model()->index(2, 0));
+             dropOnList(list, *pickUpEntries(list, 0), last.center() + QPoint(0, last.height()));
+         },
+         {0}},
         {"ファイル名順に並べ替え",
          [&] {
              clickEntry(0);

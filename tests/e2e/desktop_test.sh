@@ -3,11 +3,12 @@
 # desktop_test.sh MOSARO DRAG_SOURCE SCREENSHOT_FOLDER
 # The built program on a real X display (Xvfb with openbox), driven the way a person drives it:
 # keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
-# second program (once a thousand at a time), a remark typed under the list, the success box
-# answered with Return, a double-click on ワード生成, exit through 終了 and through the window
-# manager's close. Screenshots of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a
-# file, a process or the list's count polls; the only pauses pace the drag's motion. The count is
-# what the window's label shows, read from the program's debug log.
+# second program (once a thousand at a time), an entry dragged to another place in the list, a
+# remark typed under the list, the success box answered with Return, a double-click on ワード生成,
+# exit through 終了 and through the window manager's close. Screenshots of each step stay in
+# SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's count polls; the only
+# pauses pace the drags' motion. The count is what the window's label shows, read from the
+# program's debug log.
 set -euo pipefail
 
 mosaro="$1"
@@ -99,6 +100,22 @@ done
 convert -size 64x48 xc:blue "$work/clip.png"
 settings="$XDG_CONFIG_HOME/Brenwick/Mosaro.ini"
 
+# Presses at the screen's point SX,SY and lets go at TX,TY. The drag moves through the screen as a
+# hand does, a motion event at a time, and rests on the target a moment for it to answer the drag.
+hand_drag() {
+    local sx=$1 sy=$2 tx=$3 ty=$4
+    xdotool mousemove "$sx" "$sy" mousedown 1
+    for i in $(seq 1 20); do
+        xdotool mousemove $((sx + (tx - sx) * i / 20)) $((sy + (ty - sy) * i / 20))
+        sleep 0.02
+    done
+    for i in $(seq 1 10); do
+        xdotool mousemove $((tx + i % 2)) "$ty"
+        sleep 0.05
+    done
+    xdotool mouseup 1
+}
+
 # Drags the files named from a program of the tests' own onto the point X,Y of the main window.
 drags=0
 drag_onto() {
@@ -116,20 +133,17 @@ drag_onto() {
     local sx=$((X + WIDTH / 2)) sy=$((Y + HEIGHT / 2))
     eval "$(xdotool getwindowgeometry --shell "$main")"
     local tx=$((X + x)) ty=$((Y + y))
-    xdotool mousemove "$sx" "$sy" mousedown 1
-    # The drag moves through the screen as a hand does: a motion event at a time.
-    for i in $(seq 1 20); do
-        xdotool mousemove $((sx + (tx - sx) * i / 20)) $((sy + (ty - sy) * i / 20))
-        sleep 0.02
-    done
-    # and rests on the target a moment, as a hand does, for the target to answer the drag.
-    for i in $(seq 1 10); do
-        xdotool mousemove $((tx + i % 2)) "$ty"
-        sleep 0.05
-    done
-    xdotool mouseup 1
+    hand_drag "$sx" "$sy" "$tx" "$ty"
     wait_for 30 grep -q "^drop " "$out" || fail "the drag did not end"
     grep -q "^drop accepted" "$out" || fail "the drop was refused: $(cat "$out")"
+}
+
+# Drags inside the main window from its point X1,Y1 to X2,Y2, the points as its clicks name them.
+drag_within() {
+    eval "$(xdotool mousemove --window "$main" "$1" "$2" getmouselocation --shell)"
+    local sx=$X sy=$Y
+    eval "$(xdotool mousemove --window "$main" "$3" "$4" getmouselocation --shell)"
+    hand_drag "$sx" "$sy" "$X" "$Y"
 }
 
 # --- the first run: greeting, paste, drops, generation, 終了 -------------------------------------
@@ -160,6 +174,10 @@ drag_onto 560 68 "$work/photos/d.png"
 wait_for 30 list_holds 5 "$log1" || fail "the drop on 出力ファイル名 added no entry"
 shoot dropped
 
+# The first entry dragged below the last one: the document's captions follow the new order.
+drag_within 360 185 360 290
+shoot reordered
+
 # ワード生成 through the keys, with a remark on the way: a click on the list's second entry, Tab
 # into 備考:, two lines typed (Return starts the second), and six Tabs on from there reach
 # ワード生成, which Space presses.
@@ -182,6 +200,8 @@ pictures="$(unzip -l "$document" | grep -c 'word/media/' || true)"
 # The remark under its picture, each of its lines.
 body="$(unzip -p "$document" word/document.xml)"
 [[ "$body" == *"North wall"* && "$body" == *"crack 2mm"* ]] || fail "the document holds no remark"
+captions="$(grep -o '([0-9]) [A-Za-z0-9-]*' <<<"$body" | tr '\n' ' ')"
+[[ "$captions" == "(1) b (2) Image-1 (3) c (4) d (5) a " ]] || fail "the captions run: $captions"
 [[ ! -e "$TMPDIR/Image-2.png" ]] || fail "one Ctrl+V pasted more than once"
 
 # 終了: the button after ワード生成.

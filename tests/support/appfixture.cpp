@@ -5,13 +5,47 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDrag>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+
+std::unique_ptr<QMimeData> pickUpEntries(QListView* list, int row)
+{
+    QWidget* viewport = list->viewport();
+    const QPoint start = list->visualRect(list->model()->index(row, 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(1, 0));
+    QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance() + 2, 0));
+    auto carried = std::make_unique<QMimeData>();
+    const QList<QDrag*> drags = list->findChildren<QDrag*>();
+    EXPECT_EQ(drags.size(), 1) << "the press and move start one drag";
+    for (QDrag* drag : drags) {
+        for (const QString& format : drag->mimeData()->formats())
+            carried->setData(format, drag->mimeData()->data(format));
+        delete drag;
+    }
+    return carried;
+}
+
+bool dropOnList(QListView* list, const QMimeData& carried, QPoint at)
+{
+    QWidget* viewport = list->viewport();
+    QDragEnterEvent enter(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::MoveAction, &carried, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &drop);
+    return move.isAccepted();
+}
 
 QStringList pickFromListMenu(QListView* list, const QString& text)
 {

@@ -14,10 +14,19 @@
 #include <optional>
 
 class QListView;
+class QMimeData;
 
 // Right-clicks the list and, in the menu that opens, clicks the entry `text`. Returns the texts
 // of the entries that the menu offered, separators left out.
 QStringList pickFromListMenu(QListView* list, const QString& text);
+
+// Presses on the entry at `row` of `list` and moves the mouse aside past the drag distance:
+// what the drag that starts there carries. The offscreen platform ends the drag at once, so its
+// moves and its drop are for dropOnList to send.
+std::unique_ptr<QMimeData> pickUpEntries(QListView* list, int row);
+// Moves `carried` over the viewport of `list` to `at` and drops it there, as the windowing
+// system sends a drag's events. Returns whether the list showed its drop indicator there.
+bool dropOnList(QListView* list, const QMimeData& carried, QPoint at);
 
 // A real window over a private home: its own settings file, desktop and temporary folder.
 class AppTest : public PrivateHomeTest {
