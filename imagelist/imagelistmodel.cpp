@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelistmodel.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 const QString ImageListModel::REMARK_MARK = QStringLiteral("　［備考］");
+const QString ImageListModel::MISSING_MARK = QStringLiteral("　［見つかりません］");
 
 int ImageListModel::rowCount(const QModelIndex& parent) const
 {
@@ -14,14 +17,22 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const
 {
     if (index.row() < 0 || index.row() >= entries_.size())
         return {};
+    const QString& path = entries_.at(index.row());
     const QString& remark = remarks_.at(index.row());
+    // Only the few photos marked are looked for on disk, so that painting stays cheap.
+    const bool missing = missing_.contains(path) && !QFileInfo::exists(path);
     switch (role) {
     case Qt::DisplayRole:
-        return remark.isEmpty() ? entries_.at(index.row()) : entries_.at(index.row()) + REMARK_MARK;
+        return QString(path + (missing ? MISSING_MARK : QString()) +
+                       (remark.isEmpty() ? QString() : REMARK_MARK));
     case Qt::EditRole:
-        return entries_.at(index.row());
-    case Qt::ToolTipRole:
-        return remark.isEmpty() ? QVariant() : QVariant(remark);
+        return path;
+    case Qt::ToolTipRole: {
+        const QString missingLine = QStringLiteral("写真が見つかりません");
+        if (!missing)
+            return remark.isEmpty() ? QVariant() : QVariant(remark);
+        return remark.isEmpty() ? missingLine : QString(missingLine + u'\n' + remark);
+    }
     default:
         return {};
     }
@@ -122,4 +133,12 @@ void ImageListModel::restore(const ListEntries& entries)
     if (!entries_.isEmpty())
         emit dataChanged(index(0), index(int(entries_.size()) - 1),
                          {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
+}
+
+void ImageListModel::markMissing(const QStringList& paths)
+{
+    missing_ = QSet<QString>(paths.cbegin(), paths.cend());
+    if (!entries_.isEmpty())
+        emit dataChanged(index(0), index(int(entries_.size()) - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
 }

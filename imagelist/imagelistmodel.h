@@ -3,6 +3,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -35,10 +36,14 @@ public:
     // What the view shows after the path of an entry that has a remark. Every entry stays one
     // line, so the view may take the sizes of its items as uniform.
     static const QString REMARK_MARK;
+    // What the view shows after the path of an entry whose photo was found missing, before any
+    // remark mark.
+    static const QString MISSING_MARK;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // The path, with REMARK_MARK after it for an entry with a remark; the remark as the tooltip.
-    // The edit role is the path alone.
+    // The path, with MISSING_MARK after it for a photo known to be missing and REMARK_MARK for an
+    // entry with a remark; the remark as the tooltip, after a line saying that the photo is
+    // missing. The edit role is the path alone.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     const QStringList& stringList() const { return entries_; }
@@ -66,9 +71,13 @@ public:
     // Makes `entries` the list: as a change of remarks and turns alone when the paths stay, so
     // that the view keeps its place, else as the whole list replaced.
     void restore(const ListEntries& entries);
+    // Marks the entries of these paths as missing photos, in place of those marked before. A
+    // mark goes by itself once its photo is there again.
+    void markMissing(const QStringList& paths);
 
 private:
     QStringList entries_;
     QStringList remarks_;
     QList<int> turns_;
+    QSet<QString> missing_;
 };
