@@ -225,8 +225,9 @@ void MosaroApplication::on_closing()
 {
     if (!project_.settleUnsavedChanges())
         return;
-    // Only the files this run wrote go; whatever else carries the same names stays.
-    paste_.deletePastedImages();
+    // Only the files this run wrote go; whatever else carries the same names stays, and so do
+    // those the project's file names, which would be missing when it is opened again.
+    paste_.deletePastedImages(project_.savedPhotos());
     exitWindow();
 }
 

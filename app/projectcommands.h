@@ -41,6 +41,9 @@ public:
     // every change of either.
     void showModified();
 
+    // The photos the project's file names; none while the window has no project.
+    const QStringList& savedPhotos() const { return saved_.entries.paths; }
+
     // The project's file; empty while the window has none.
     const QString& path() const { return path_; }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -441,6 +442,35 @@ TEST_F(ProjectTest, aDamagedNewerOrForeignFileIsNamedAndChangesNothing)
         EXPECT_EQ(title(), titleBefore);
         EXPECT_TRUE(app.project().path().isEmpty());
     }
+}
+
+// An image pasted into a saved project is still there when the project opens again.
+TEST_F(ProjectTest, closingKeepsThePastedImagesTheSavedProjectNames)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(image);
+    focusList();
+    press(Qt::Key_V);
+    settle();
+    ASSERT_EQ(frame->imageList.count(), 2);
+    const QString project = homePath(QStringLiteral("pasted.mosaro"));
+    saveAs(project);
+    press(Qt::Key_V);
+    settle();
+    const QStringList pasted = frame->get_file_list().mid(1);
+    ASSERT_EQ(pasted.size(), 2);
+
+    dialogs.answers.push_back(Answer::No); // the second paste is not saved
+    root->close();
+    ASSERT_TRUE(root->isDestroyed());
+    EXPECT_TRUE(QFile::exists(pasted.at(0)));
+    EXPECT_FALSE(QFile::exists(pasted.at(1)));
+    open({project});
+    EXPECT_EQ(frame->get_file_list(), QStringList({a, pasted.at(0)}));
+    EXPECT_TRUE(takeMessages().isEmpty());
 }
 
 // Right-click anywhere on the window: the project's entries are there too.
