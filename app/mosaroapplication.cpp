@@ -106,12 +106,19 @@ void MosaroApplication::dnd_drop(const QList<QUrl>& urls)
     }
     // The boxes of the opening must not run inside the drop, which the program dragging from
     // waits for.
-    QTimer::singleShot(0, this, [this, paths] {
-        runGuarded([&] {
-            additions_.finishAll();
-            openProjectAmong(paths);
-        });
-    });
+    QTimer::singleShot(0, this, [this, paths] { runGuarded([&] { openDroppedProject(paths); }); });
+}
+
+void MosaroApplication::openDroppedProject(const QStringList& paths)
+{
+    // Like the files that the poll adds, a project waits for the generation's end.
+    if (generationState_.running()) {
+        QTimer::singleShot(DropPoll::interval, this,
+                           [this, paths] { runGuarded([&] { openDroppedProject(paths); }); });
+        return;
+    }
+    additions_.finishAll();
+    openProjectAmong(paths);
 }
 
 bool MosaroApplication::openProjectAmong(const QStringList& paths)

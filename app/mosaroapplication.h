@@ -109,6 +109,7 @@ private:
     // it; returns false, adding nothing, when there is no project among them or it was not
     // opened.
     bool openProjectAmong(const QStringList& paths);
+    void openDroppedProject(const QStringList& paths);
     void exitWindow();
     void afterAdditions(void (ListCommands::*command)())
     {
