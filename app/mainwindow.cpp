@@ -16,10 +16,19 @@
 
 #include <optional>
 
+namespace {
+
+QString programTitle()
+{
+    return QStringLiteral("モサロ (ミロスタ) Ver.%1 by ブレンウィク")
+        .arg(QLatin1StringView(release::shortVersion));
+}
+
+} // namespace
+
 MainWindow::MainWindow()
 {
-    setWindowTitle(QStringLiteral("モサロ (ミロスタ) Ver.%1 by ブレンウィク")
-                       .arg(QLatin1StringView(release::shortVersion)));
+    setWindowTitle(programTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The window is exactly as large as its frame needs, and the user cannot resize it.
@@ -38,6 +47,15 @@ void MainWindow::routeEvents(WindowHandlers* handlers)
     // Ctrl+V belongs to the whole window, so it is caught before the focused control, which may
     // still paste text of its own.
     qApp->installEventFilter(this);
+}
+
+void MainWindow::showProject(const QString& name)
+{
+    // Qt puts the mark where "[*]" stands while the window is modified; a literal "[*]" in the
+    // name is doubled so that it stays text.
+    QString shown = name;
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] - %2").arg(shown, programTitle()));
 }
 
 void MainWindow::destroyWindow()

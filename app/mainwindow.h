@@ -18,6 +18,9 @@ public:
     // Routes the close request, Ctrl+V, the undo keys and drops to `handlers` from now on.
     void routeEvents(WindowHandlers* handlers);
 
+    // Names the project `name` in the title, with the mark of unsaved changes (windowModified).
+    void showProject(const QString& name);
+
     // Ends the window for good: the event loop then ends with it.
     void destroyWindow();
     bool isDestroyed() const { return destroyed_; }

@@ -8,8 +8,10 @@
 #include "core/dialogs.h"
 #include "core/failurereport.h"
 #include "platform/platform.h"
+#include "project/projectfile.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLayout>
@@ -18,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +55,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , remarkField_(*this, imageList, settings, settingsAdapter_,
                    platform::templatePath(environment.programFolder))
     , remarkCommands_(imageList, environment.dialogs)
+    , project_(imageList, settingsAdapter_, previewRefresh_, environment.dialogs, root)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
     const bool firstRun = !settingsAdapter_.load_settings();
@@ -63,7 +69,16 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     dropPoll_.start();
     // The greeting follows the boxes of the arguments' addition, which the window shows, and
     // answers, while it is worked out.
-    additions_.add(arguments, [this, firstRun](const std::exception_ptr& failure) {
+    QStringList added = arguments;
+    if (const auto project = std::find_if(added.crbegin(), added.crend(), isProjectFile);
+        project != added.crend()) {
+        const qsizetype after = added.crend() - project;
+        // A project that cannot be opened leaves nothing of what came before it either, as a
+        // list file that cannot be read would.
+        runGuarded([&] { project_.open(*project); });
+        added = added.mid(after);
+    }
+    additions_.add(added, [this, firstRun](const std::exception_ptr& failure) {
         // A failure here (a listed image whose preview cannot be made) only ends the adding.
         if (failure)
             logFailure("command-line images not all added", failure);
@@ -80,6 +95,42 @@ void MosaroApplication::dnd_notify(const QStringList& filenames)
         if (failure)
             logFailure("images not all added", failure);
     });
+}
+
+void MosaroApplication::dnd_drop(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    if (std::none_of(paths.cbegin(), paths.cend(), isProjectFile)) {
+        dropPoll_.dnd_drop(urls);
+        return;
+    }
+    // The boxes of the opening must not run inside the drop, which the program dragging from
+    // waits for.
+    QTimer::singleShot(0, this, [this, paths] { runGuarded([&] { openDroppedProject(paths); }); });
+}
+
+void MosaroApplication::openDroppedProject(const QStringList& paths)
+{
+    // Like the files that the poll adds, a project waits for the generation's end.
+    if (generationState_.running()) {
+        QTimer::singleShot(DropPoll::interval, this,
+                           [this, paths] { runGuarded([&] { openDroppedProject(paths); }); });
+        return;
+    }
+    additions_.finishAll();
+    openProjectAmong(paths);
+}
+
+bool MosaroApplication::openProjectAmong(const QStringList& paths)
+{
+    const auto project = std::find_if(paths.crbegin(), paths.crend(), isProjectFile);
+    if (project == paths.crend() || !project_.open(*project))
+        return false;
+    dnd_notify(paths.mid(paths.crend() - project));
+    return true;
 }
 
 void MosaroApplication::connectControls()
@@ -121,6 +172,7 @@ void MosaroApplication::connectControls()
     connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(&previewRefresh_, &PreviewRefresh::selectionChanged));
     connectRemarks();
+    connectProject();
     auto* pagePreview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root_);
     connect(pagePreview, &QShortcut::activated, this,
             guarded(this, &MosaroApplication::commandPreview));
@@ -149,7 +201,33 @@ void MosaroApplication::connectRemarks()
             guarded(&remarkCommands_, &RemarkCommands::commandReadRemarkTable));
 }
 
+// The title's mark follows every change of what a project keeps: the list and the settings shown.
+void MosaroApplication::connectProject()
+{
+    connect(saveProjectAction, &QAction::triggered, this,
+            guarded(this, &MosaroApplication::commandSaveProject));
+    connect(openProjectAction, &QAction::triggered, this,
+            guarded(this, &MosaroApplication::commandOpenProject));
+    const auto showModified = guarded(&project_, &ProjectCommands::showModified);
+    ImageListModel* model = imageList.model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, showModified);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, showModified);
+    connect(model, &QAbstractItemModel::dataChanged, this, showModified);
+    connect(model, &QAbstractItemModel::layoutChanged, this, showModified);
+    connect(model, &QAbstractItemModel::modelReset, this, showModified);
+    for (QComboBox* box : {combobox_01, combobox_02, combobox_03, combobox_06, combobox_14,
+                           combobox_15, combobox_16})
+        connect(box, &QComboBox::editTextChanged, this, showModified);
+    connect(checkbox_01, &QCheckBox::toggled, this, showModified);
+}
+
 void MosaroApplication::commandExit()
+{
+    if (project_.settleUnsavedChanges())
+        exitWindow();
+}
+
+void MosaroApplication::exitWindow()
 {
     settingsAdapter_.apply();
     settingsAdapter_.save_settings();
@@ -165,9 +243,12 @@ void MosaroApplication::commandResetSettings()
 
 void MosaroApplication::on_closing()
 {
-    // Only the files this run wrote go; whatever else carries the same names stays.
-    paste_.deletePastedImages();
-    commandExit();
+    if (!project_.settleUnsavedChanges())
+        return;
+    // Only the files this run wrote go; whatever else carries the same names stays, and so do
+    // those the project's file names, which would be missing when it is opened again.
+    paste_.deletePastedImages(project_.savedPhotos());
+    exitWindow();
 }
 
 void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
@@ -175,6 +256,9 @@ void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     QAction* pagePreview = menu.addAction(QStringLiteral("ページのプレビュー"));
     pagePreview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    menu.addSeparator();
+    // The list's own actions, which run their commands when picked.
+    menu.addActions({saveProjectAction, openProjectAction});
     if (menu.exec(event->globalPos()) == pagePreview)
         runGuarded([this] { commandPreview(); });
 }

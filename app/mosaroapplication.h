@@ -10,6 +10,7 @@
 #include "pastecommand.h"
 #include "previewcommand.h"
 #include "previewrefresh.h"
+#include "projectcommands.h"
 #include "remarkcommands.h"
 #include "remarkfield.h"
 #include "settingsadapter.h"
@@ -45,7 +46,8 @@ class MosaroApplication : public QFrame, public MosaroForm, public WindowHandler
 
 public:
     // Builds the frame in `root` and starts adding `arguments` to the list; a first-time user is
-    // greeted once they are in it.
+    // greeted once they are in it. A project among them opens as a list file loads: in place of
+    // what came before it.
     MosaroApplication(MainWindow& root, Environment environment, const QStringList& arguments);
 
     // The settings as the controls show them.
@@ -79,16 +81,20 @@ public:
         additions_.finishAll();
         generation_.commandOK();
     }
+    // 終了: the unsaved changes of the project settled, the settings stored and the window ended.
     void commandExit();
     void commandResetSettings();
+    const ProjectCommands& project() const { return project_; }
 
     // WindowHandlers: the events of the whole window.
     bool isGenerating() const override { return generationState_.running(); }
     void on_ctrl_v() override { paste_.on_ctrl_v(); }
     void on_undo() override { listCommands_.commandUndo(); }
     void on_redo() override { listCommands_.commandRedo(); }
-    void dnd_drop(const QList<QUrl>& urls) override { dropPoll_.dnd_drop(urls); }
-    // Deletes the pasted images, then runs the exit command.
+    // Files wait for the drop poll; a project among them opens once the drop is over.
+    void dnd_drop(const QList<QUrl>& urls) override;
+    // Settles the project's unsaved changes, deletes the pasted images and ends the window as
+    // the exit command does.
     void on_closing() override;
 
     Settings settings;
@@ -100,6 +106,13 @@ protected:
 private:
     void connectControls();
     void connectRemarks();
+    void connectProject();
+    // Opens the last project among `paths` as the project road does, then adds the paths after
+    // it; returns false, adding nothing, when there is no project among them or it was not
+    // opened.
+    bool openProjectAmong(const QStringList& paths);
+    void openDroppedProject(const QStringList& paths);
+    void exitWindow();
     void afterAdditions(void (ListCommands::*command)())
     {
         additions_.finishAll();
@@ -111,6 +124,16 @@ private:
     {
         additions_.finishAll();
         preview_.commandPreview();
+    }
+    void commandSaveProject()
+    {
+        additions_.finishAll();
+        project_.commandSave();
+    }
+    void commandOpenProject()
+    {
+        additions_.finishAll();
+        project_.commandOpen();
     }
 
     MainWindow& root_;
@@ -126,4 +149,5 @@ private:
     PreviewCommand preview_;
     RemarkField remarkField_;
     RemarkCommands remarkCommands_;
+    ProjectCommands project_;
 };

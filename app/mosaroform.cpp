@@ -158,9 +158,16 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     turnRightAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     turnLeftAction = new QAction(QStringLiteral("左に90°回転"), listbox_01);
     turnLeftAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    auto* projectApart = new QAction(listbox_01);
+    projectApart->setSeparator(true);
+    saveProjectAction = new QAction(QStringLiteral("作業の保存..."), listbox_01);
+    saveProjectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    openProjectAction = new QAction(QStringLiteral("作業を開く..."), listbox_01);
+    openProjectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     listbox_01->addActions({sortByShootingTimeAction, sortByFileNameAction, remarksApart,
                             takeDescriptionsAction, readRemarkTableAction, turnsApart,
-                            turnRightAction, turnLeftAction});
+                            turnRightAction, turnLeftAction, projectApart, saveProjectAction,
+                            openProjectAction});
 
     auto* remarkRow = new QHBoxLayout;
     remarkRow->setContentsMargins(0, 4, 0, 0);

@@ -53,4 +53,8 @@ public:
     QAction* readRemarkTableAction = nullptr;
     QAction* turnRightAction = nullptr;
     QAction* turnLeftAction = nullptr;
+    // 作業の保存... and 作業を開く..., in the window's context menu too; their keys work over the
+    // whole window.
+    QAction* saveProjectAction = nullptr;
+    QAction* openProjectAction = nullptr;
 };

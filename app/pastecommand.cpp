@@ -40,7 +40,7 @@ void PasteCommand::on_ctrl_v()
     }
 }
 
-void PasteCommand::deletePastedImages()
+void PasteCommand::deletePastedImages(const QStringList& kept)
 {
-    pasted_.deleteWritten();
+    pasted_.deleteWritten(kept);
 }

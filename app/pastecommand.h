@@ -14,8 +14,9 @@ public:
 
     // A paste that fails does nothing further; its reason goes to the log.
     void on_ctrl_v();
-    // The close request's step: the pasted images this run wrote are deleted.
-    void deletePastedImages();
+    // The close request's step: the pasted images this run wrote are deleted, but those among
+    // `kept`.
+    void deletePastedImages(const QStringList& kept);
 
     const PastedImages& pastedImages() const { return pasted_; }
 

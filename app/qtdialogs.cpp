@@ -8,30 +8,47 @@
 #include <QMessageBox>
 #include <QTranslator>
 
+#include <span>
 #include <utility>
 
 namespace {
 
+using ButtonName = std::pair<QMessageBox::StandardButton, const char*>;
+
+// The answers are named here, not left to the desktop's language.
+constexpr ButtonName BUTTON_NAMES[] = {
+    {QMessageBox::Ok, "OK"},
+    {QMessageBox::Yes, "はい"},
+    {QMessageBox::No, "いいえ"},
+    {QMessageBox::Cancel, "キャンセル"},
+};
+
 // Every box shows its message as written: a file name such as "<i>x</i>.txt" is no markup.
 QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                     const QString& message, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton)
+                                    QMessageBox::StandardButton defaultButton,
+                                    std::span<const ButtonName> names = BUTTON_NAMES)
 {
     QMessageBox box(icon, title, message, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
-    // The answers are named here, not left to the desktop's language.
-    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
-        {QMessageBox::Ok, "OK"},
-        {QMessageBox::Yes, "はい"},
-        {QMessageBox::No, "いいえ"},
-        {QMessageBox::Cancel, "キャンセル"},
-    };
     for (const auto& [button, name] : names) {
         if (QAbstractButton* shown = box.button(button))
             shown->setText(QString::fromUtf8(name));
     }
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+Dialogs::Answer answerOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return Dialogs::Answer::Yes;
+    case QMessageBox::No:
+        return Dialogs::Answer::No;
+    default:
+        return Dialogs::Answer::Cancel;
+    }
 }
 
 QStringList nameFilters(const QList<Dialogs::FileType>& types)
@@ -67,14 +84,20 @@ void QtDialogs::error(const QString& title, const QString& message)
 Dialogs::Answer QtDialogs::question(const QString& title, const QString& message)
 {
     const auto buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    switch (showBox(parent_, QMessageBox::Question, title, message, buttons, QMessageBox::Yes)) {
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    default:
-        return Answer::Cancel;
-    }
+    return answerOf(
+        showBox(parent_, QMessageBox::Question, title, message, buttons, QMessageBox::Yes));
+}
+
+Dialogs::Answer QtDialogs::askToSave(const QString& title, const QString& message)
+{
+    const auto buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    constexpr ButtonName names[] = {
+        {QMessageBox::Yes, "保存"},
+        {QMessageBox::No, "保存しない"},
+        {QMessageBox::Cancel, "キャンセル"},
+    };
+    return answerOf(
+        showBox(parent_, QMessageBox::Warning, title, message, buttons, QMessageBox::Yes, names));
 }
 
 QString QtDialogs::saveFileName(const QString& title, const QString& initialFolder,
@@ -96,6 +119,17 @@ QString QtDialogs::openFileName(const QString& title, const QString& initialFold
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(types));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::folderName(const QString& title, const QString& initialFolder)
+{
+    QFileDialog dialog(parent_, title, initialFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

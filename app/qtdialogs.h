@@ -21,6 +21,8 @@ public:
                          const QList<FileType>& types, const QString& defaultSuffix) override;
     QString openFileName(const QString& title, const QString& initialFolder,
                          const QList<FileType>& types) override;
+    Answer askToSave(const QString& title, const QString& message) override;
+    QString folderName(const QString& title, const QString& initialFolder) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -35,4 +35,20 @@ public:
         (void)types;
         return {};
     }
+    // A question whose answers are 保存, 保存しない and キャンセル (Yes, No, Cancel), about changes
+    // that would be lost. Only the window has such changes; elsewhere the answer is Cancel.
+    virtual Answer askToSave(const QString& title, const QString& message)
+    {
+        (void)title;
+        (void)message;
+        return Answer::Cancel;
+    }
+    // Returns the path of the existing folder the user chose, or the empty text when the user
+    // cancels. Only the window asks for folders; elsewhere nothing is chosen.
+    virtual QString folderName(const QString& title, const QString& initialFolder)
+    {
+        (void)title;
+        (void)initialFolder;
+        return {};
+    }
 };

@@ -278,6 +278,14 @@ bool ImageList::redo()
     return step != nullptr;
 }
 
+void ImageList::open(const ListEntries& entries, const QStringList& missing)
+{
+    selection_.clearSelection();
+    model_.markMissing(missing);
+    model_.restore(entries);
+    history_.clear();
+}
+
 void ImageList::restore(const ListEntries& entries, const QList<int>& selected)
 {
     selection_.clearSelection();

@@ -96,6 +96,11 @@ public:
     // Turns each selected entry a quarter turn more, clockwise or counter-clockwise.
     void turnSelected(bool clockwise);
 
+    // Makes `entries` the list, nothing selected, and forgets every step: what was done to the
+    // list before cannot be undone into the list that replaced it. The entries of `missing` are
+    // marked as missing photos. Calls no change handler.
+    void open(const ListEntries& entries, const QStringList& missing);
+
     // Takes back the last step not taken back (makes the last step taken back again), with the
     // selection it had before (after) it; calls no change handler. Returns whether there was one.
     bool undo();

@@ -2,6 +2,7 @@
 #include "imagelist/imagelistmodel.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMimeData>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ QByteArray dragToken(const ImageListModel* model, quint64 drag)
 }
 
 } // namespace
+const QString ImageListModel::MISSING_MARK = QStringLiteral("　［見つかりません］");
 
 int ImageListModel::rowCount(const QModelIndex& parent) const
 {
@@ -31,14 +33,22 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const
 {
     if (index.row() < 0 || index.row() >= entries_.size())
         return {};
+    const QString& path = entries_.at(index.row());
     const QString& remark = remarks_.at(index.row());
+    // Only the few photos marked are looked for on disk, so that painting stays cheap.
+    const bool missing = missing_.contains(path) && !QFileInfo::exists(path);
     switch (role) {
     case Qt::DisplayRole:
-        return remark.isEmpty() ? entries_.at(index.row()) : entries_.at(index.row()) + REMARK_MARK;
+        return QString(path + (missing ? MISSING_MARK : QString()) +
+                       (remark.isEmpty() ? QString() : REMARK_MARK));
     case Qt::EditRole:
-        return entries_.at(index.row());
-    case Qt::ToolTipRole:
-        return remark.isEmpty() ? QVariant() : QVariant(remark);
+        return path;
+    case Qt::ToolTipRole: {
+        const QString missingLine = QStringLiteral("写真が見つかりません");
+        if (!missing)
+            return remark.isEmpty() ? QVariant() : QVariant(remark);
+        return remark.isEmpty() ? missingLine : QString(missingLine + u'\n' + remark);
+    }
     default:
         return {};
     }
@@ -191,4 +201,12 @@ void ImageListModel::restore(const ListEntries& entries)
     if (!entries_.isEmpty())
         emit dataChanged(index(0), index(int(entries_.size()) - 1),
                          {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
+}
+
+void ImageListModel::markMissing(const QStringList& paths)
+{
+    missing_ = QSet<QString>(paths.cbegin(), paths.cend());
+    if (!entries_.isEmpty())
+        emit dataChanged(index(0), index(int(entries_.size()) - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
 }

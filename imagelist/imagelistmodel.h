@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -42,10 +43,14 @@ public:
     static const QString REMARK_MARK;
     // The format of the entries dragged within the list.
     static const QString ENTRIES_MIME_TYPE;
+    // What the view shows after the path of an entry whose photo was found missing, before any
+    // remark mark.
+    static const QString MISSING_MARK;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // The path, with REMARK_MARK after it for an entry with a remark; the remark as the tooltip.
-    // The edit role is the path alone.
+    // The path, with MISSING_MARK after it for a photo known to be missing and REMARK_MARK for an
+    // entry with a remark; the remark as the tooltip, after a line saying that the photo is
+    // missing. The edit role is the path alone.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // Entries are dragged; they are dropped between entries or after the last, never onto one.
@@ -85,6 +90,9 @@ public:
     // Makes `entries` the list: as a change of remarks and turns alone when the paths stay, so
     // that the view keeps its place, else as the whole list replaced.
     void restore(const ListEntries& entries);
+    // Marks the entries of these paths as missing photos, in place of those marked before. A
+    // mark goes by itself once its photo is there again.
+    void markMissing(const QStringList& paths);
 
 private:
     // No drag token given out before holds from now on.
@@ -97,4 +105,5 @@ private:
     // entries' places.
     mutable QList<int> draggedRows_;
     mutable quint64 dragCount_ = 0;
+    QSet<QString> missing_;
 };

@@ -40,3 +40,10 @@ const ListStep* ListHistory::redo()
         return nullptr;
     return &steps_[done_++];
 }
+
+void ListHistory::clear()
+{
+    steps_.clear();
+    done_ = 0;
+    mergeable_ = false;
+}

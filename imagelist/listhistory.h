@@ -32,6 +32,8 @@ public:
     // The step to undo (to redo), now counted as undone (redone); null when there is none.
     const ListStep* undo();
     const ListStep* redo();
+    // Forgets every step.
+    void clear();
 
 private:
     std::size_t limit_;

@@ -45,9 +45,11 @@ QString PastedImages::add(const QImage& image)
     }
 }
 
-void PastedImages::deleteWritten()
+void PastedImages::deleteWritten(const QStringList& kept)
 {
     for (const QString& path : std::exchange(written_, {})) {
+        if (kept.contains(path))
+            continue;
         QFile file(path);
         if (!file.remove())
             logFailure("pasted image not deleted",

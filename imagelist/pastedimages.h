@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -28,9 +29,9 @@ public:
     // and the number is used up.
     QString add(const QImage& image);
 
-    // Deletes every file written so far; the next paste is numbered 0. A file that cannot be
-    // deleted stays.
-    void deleteWritten();
+    // Deletes every file written so far but those among `kept`, which a saved project still
+    // names; the next paste is numbered 0. A file that cannot be deleted stays.
+    void deleteWritten(const QStringList& kept = {});
 
 private:
     std::function<QString()> folder_;

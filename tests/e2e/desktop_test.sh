@@ -5,7 +5,8 @@
 # keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
 # second program (once a thousand at a time), an entry dragged to another place in the list, a
 # remark typed under the list, the success box answered with Return, a double-click on ワード生成,
-# exit through 終了 and through the window manager's close. Screenshots of each step stay in
+# exit through 終了 and through the window manager's close, a project saved with Ctrl+S and given
+# to the next run, which makes the same document. Screenshots of each step stay in
 # SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's count polls; the only
 # pauses pace the drags' motion. The count is what the window's label shows, read from the
 # program's debug log.
@@ -204,7 +205,17 @@ captions="$(grep -o '([0-9]) [A-Za-z0-9-]*' <<<"$body" | tr '\n' ' ')"
 [[ "$captions" == "(1) b (2) Image-1 (3) c (4) d (5) a " ]] || fail "the captions run: $captions"
 [[ ! -e "$TMPDIR/Image-2.png" ]] || fail "one Ctrl+V pasted more than once"
 
-# 終了: the button after ワード生成.
+# 作業の保存... through Ctrl+S: the name typed into the save dialog, Return saves, and the title
+# names the project.
+xdotool key ctrl+s
+wait_for 30 is_active '^作業の保存$' || fail "Ctrl+S showed no save dialog in front"
+shoot project-dialog
+xdotool type --delay 20 "$work/report"
+xdotool key Return
+wait_for 30 exists "$work/report.mosaro" || fail "the project was not saved"
+wait_for 30 has_window '^report - モサロ' || fail "the title does not name the project"
+
+# 終了: the button after ワード生成, asking nothing with the project saved.
 xdotool key Tab space
 wait_for 30 ended "$app" || fail "終了 did not end the program"
 [[ -s "$settings" ]] || fail "終了 stored no settings"
@@ -247,4 +258,21 @@ xdotool key alt+F4
 wait_for 30 ended "$app" || fail "the window manager's close did not end the program"
 [[ ! -e "$TMPDIR/Image-1.png" ]] || fail "the close left the pasted image"
 grep -q '^file_title_value=' "$settings" || fail "the close stored no settings"
+# --- the third run: the project given on the command line makes the first run's document --------
+"$mosaro" "$work/report.mosaro" >"$work/mosaro3.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 60 is_active '^report - モサロ' || fail "the project's window did not come to the front"
+main="$(visible_window '^report - モサロ')"
+shoot project-opened
+rm -f "$document"
+xdotool mousemove --window "$main" 548 423 click 1
+wait_for 90 exists "$document" || fail "the project made no document"
+wait_for 30 is_active "$BOX" || fail "no success box in front after the project's generation"
+xdotool key Return
+wait_for 30 no_window "$BOX" || fail "Return did not answer the project's success box"
+[[ "$(unzip -p "$document" word/document.xml)" == "$body" ]] ||
+    fail "the project's document differs from the one it was saved with"
+xdotool key alt+F4
+wait_for 30 ended "$app" || fail "the window manager's close did not end the project's window"
 echo "desktop run passed; screenshots in $shots"

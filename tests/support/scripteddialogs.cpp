@@ -16,6 +16,17 @@ void ScriptedDialogs::error(const QString& title, const QString& message)
 Dialogs::Answer ScriptedDialogs::question(const QString& title, const QString& message)
 {
     shown.append({Kind::Question, title, message});
+    return nextAnswer(message);
+}
+
+Dialogs::Answer ScriptedDialogs::askToSave(const QString& title, const QString& message)
+{
+    shown.append({Kind::SaveQuestion, title, message});
+    return nextAnswer(message);
+}
+
+Dialogs::Answer ScriptedDialogs::nextAnswer(const QString& message)
+{
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << message.toStdString();
         return Answer::Cancel;
@@ -53,5 +64,18 @@ QString ScriptedDialogs::openFileName(const QString& title, const QString& initi
     }
     const QString name = openFileNames.front();
     openFileNames.pop_front();
+    return name;
+}
+
+QString ScriptedDialogs::folderName(const QString& title, const QString& initialFolder)
+{
+    shown.append({Kind::Folder, title, QString()});
+    lastFolderInitialFolder = initialFolder;
+    if (folderNames.empty()) {
+        ADD_FAILURE() << "unexpected folder dialog";
+        return {};
+    }
+    const QString name = folderNames.front();
+    folderNames.pop_front();
     return name;
 }

@@ -14,7 +14,7 @@
 // from scripts the test sets up. An unscripted question or dialog fails the test.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Question, SaveFile, OpenFile };
+    enum class Kind { Information, Error, Question, SaveQuestion, SaveFile, OpenFile, Folder };
 
     struct Shown {
         Kind kind;
@@ -29,10 +29,14 @@ public:
                          const QList<FileType>& types, const QString& defaultSuffix) override;
     QString openFileName(const QString& title, const QString& initialFolder,
                          const QList<FileType>& types) override;
+    Answer askToSave(const QString& title, const QString& message) override;
+    QString folderName(const QString& title, const QString& initialFolder) override;
 
+    // The answers of both kinds of question, in the order they are asked.
     std::deque<Answer> answers;
     std::deque<QString> saveFileNames;
     std::deque<QString> openFileNames;
+    std::deque<QString> folderNames;
 
     QList<Shown> shown;
     // The arguments of the last save dialog.
@@ -42,4 +46,9 @@ public:
     // The arguments of the last open dialog.
     QString lastOpenInitialFolder;
     QList<FileType> lastOpenTypes;
+    // The folder the last folder dialog opened in.
+    QString lastFolderInitialFolder;
+
+private:
+    Answer nextAnswer(const QString& message);
 };

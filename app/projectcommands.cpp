@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "projectcommands.h"
+
+#include "mainwindow.h"
+#include "previewrefresh.h"
+
+#include "core/dialogs.h"
+#include "core/failurereport.h"
+#include "imagelist/imagelist.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString TITLE = QStringLiteral("モサロ");
+
+constexpr SettingId ALL_SETTINGS[] = {
+    SettingId::Muki,         SettingId::Gyousuu,    SettingId::Retsusuu,  SettingId::PageSize,
+    SettingId::DatetimeType, SettingId::ImageTitle, SettingId::FileTitle, SettingId::AutoRotation,
+};
+
+// So many missing photos are named in the question; a longer list would outgrow the screen.
+constexpr qsizetype NAMED_MISSING = 10;
+
+QString missingQuestion(const QString& project, const QStringList& missing)
+{
+    QStringList named;
+    for (const QString& photo : missing.first(std::min(missing.size(), NAMED_MISSING)))
+        named.append(QDir::toNativeSeparators(photo));
+    if (missing.size() > NAMED_MISSING)
+        named.append(QStringLiteral("ほか%1枚").arg(missing.size() - NAMED_MISSING));
+    return QStringLiteral("作業ファイル「%1」の写真のうち%2枚が見つかりません。\n\n%3\n\n"
+                          "写真を別のフォルダーから探しますか？\n"
+                          "（「いいえ」では、見つからない写真に印を付けて開きます）")
+        .arg(QDir::toNativeSeparators(project))
+        .arg(missing.size())
+        .arg(named.join(u'\n'));
+}
+
+ListEntries listEntries(const Project& project)
+{
+    ListEntries entries;
+    for (const ProjectEntry& entry : project.entries) {
+        entries.paths.append(entry.path);
+        entries.remarks.append(entry.remark);
+        entries.turns.append(entry.clockwiseTurns);
+    }
+    return entries;
+}
+
+} // namespace
+
+ProjectCommands::ProjectCommands(ImageList& list, SettingControls& controls,
+                                 PreviewRefresh& refresh, Dialogs& dialogs, MainWindow& window)
+    : list_(list)
+    , controls_(controls)
+    , refresh_(refresh)
+    , dialogs_(dialogs)
+    , window_(window)
+{
+}
+
+void ProjectCommands::commandSave()
+{
+    save();
+}
+
+void ProjectCommands::commandOpen()
+{
+    const QString path = dialogs_.openFileName(
+        QStringLiteral("作業を開く"), initialFolder(),
+        {{QStringLiteral("モサロの作業ファイル"), QLatin1Char('*') + PROJECT_EXTENSION}});
+    if (!path.isEmpty())
+        open(path);
+}
+
+bool ProjectCommands::open(const QString& path)
+{
+    Project project;
+    try {
+        project = readProject(path);
+    } catch (const std::exception&) {
+        reportFailure("project not opened", std::current_exception(), dialogs_);
+        return false;
+    }
+    if (!settleUnsavedChanges())
+        return false;
+    const ListEntries asRead = listEntries(project);
+    if (!findMissingPhotos(path, project))
+        return false;
+    show(project, missingPhotos(project));
+    // Photos found elsewhere are a change the file does not hold yet.
+    Saved saved = current();
+    saved.entries = asRead;
+    takeAsFile(path, std::move(saved));
+    return true;
+}
+
+bool ProjectCommands::findMissingPhotos(const QString& path, Project& project)
+{
+    if (missingPhotos(project).isEmpty())
+        return true;
+    // Folders that moved for the project opened before are the first guess.
+    const QStringList missing = relinker_.relink(project);
+    if (missing.isEmpty())
+        return true;
+    switch (dialogs_.question(TITLE, missingQuestion(path, missing))) {
+    case Dialogs::Answer::Cancel:
+        return false;
+    case Dialogs::Answer::No:
+        return true;
+    case Dialogs::Answer::Yes:
+        break;
+    }
+    const QString folder =
+        dialogs_.folderName(QStringLiteral("写真を探すフォルダー"), QFileInfo(path).absolutePath());
+    if (folder.isEmpty())
+        return true; // the photos stay missing, as when the user answered no
+    relinker_.lookIn(folder);
+    relinker_.relink(project);
+    return true;
+}
+
+void ProjectCommands::show(const Project& project, const QStringList& missing)
+{
+    {
+        const PreviewRefresh::Hold hold(refresh_);
+        list_.open(listEntries(project), missing);
+    }
+    for (const auto& [id, text] : project.settings)
+        controls_.setText(id, text);
+    refresh_.update_count();
+}
+
+bool ProjectCommands::settleUnsavedChanges()
+{
+    if (!window_.isWindowModified())
+        return true;
+    const QString question =
+        QStringLiteral("作業「%1」の変更を保存しますか？").arg(QFileInfo(path_).completeBaseName());
+    switch (dialogs_.askToSave(TITLE, question)) {
+    case Dialogs::Answer::Yes:
+        return save();
+    case Dialogs::Answer::No:
+        return true;
+    case Dialogs::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool ProjectCommands::save()
+{
+    QString path = path_;
+    if (path.isEmpty()) {
+        path = dialogs_.saveFileName(
+            QStringLiteral("作業の保存"), initialFolder(),
+            {{QStringLiteral("モサロの作業ファイル"), QLatin1Char('*') + PROJECT_EXTENSION}},
+            PROJECT_EXTENSION);
+        if (path.isEmpty())
+            return false; // the dialog was cancelled
+        // Only a project file opens as one again.
+        if (!isProjectFile(path))
+            path += PROJECT_EXTENSION;
+    }
+    const Saved saved = current();
+    Project project;
+    for (qsizetype row = 0; row < saved.entries.paths.size(); ++row)
+        project.entries.push_back({saved.entries.paths.at(row), saved.entries.remarks.at(row),
+                                   saved.entries.turns.at(row)});
+    project.settings = saved.settings;
+    try {
+        writeProject(path, project);
+    } catch (const std::exception&) {
+        reportFailure("project not saved", std::current_exception(), dialogs_);
+        return false;
+    }
+    takeAsFile(path, saved);
+    return true;
+}
+
+ProjectCommands::Saved ProjectCommands::current() const
+{
+    Saved now{list_.model()->entries(), {}};
+    for (const SettingId id : ALL_SETTINGS)
+        now.settings.emplace(id, controls_.text(id));
+    return now;
+}
+
+void ProjectCommands::showModified()
+{
+    // Without a project nothing counts as unsaved, and the list need not be compared.
+    window_.setWindowModified(!path_.isEmpty() && current() != saved_);
+}
+
+void ProjectCommands::takeAsFile(const QString& path, Saved saved)
+{
+    path_ = QFileInfo(path).absoluteFilePath();
+    saved_ = std::move(saved);
+    window_.showProject(QFileInfo(path_).completeBaseName());
+    showModified();
+}
+
+QString ProjectCommands::initialFolder() const
+{
+    return path_.isEmpty() ? QDir::homePath() : QFileInfo(path_).absolutePath();
+}

@@ -1,0 +1,487 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "appfixture.h"
+
+#include "project/projectfile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include <functional>
+
+// The window's project files as a person uses them: Ctrl+S and Ctrl+O pressed where the focus
+// is, the list's context menu, the boxes answered through the scripted dialogs, a project dropped
+// on the window or named on the command line, the close button and 終了.
+namespace {
+
+using Answer = Dialogs::Answer;
+using Kind = ScriptedDialogs::Kind;
+
+const QString PROGRAM_TITLE = QStringLiteral("モサロ (ミロスタ) Ver.");
+
+// What a person sees of the list: each entry as the list shows it, its turn, and the rows count
+// of the title.
+struct Shown {
+    QStringList entries;
+    QList<int> turns;
+
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    QStringList turns;
+    for (const int turn : shown.turns)
+        turns.append(QString::number(turn));
+    return out << "[" << shown.entries.join(u',').toStdString() << "] turns ["
+               << turns.join(u',').toStdString() << "]";
+}
+
+class ProjectTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        Settings builtIn;
+        store->save_settings(builtIn);
+    }
+
+    MosaroApplication& open(const QStringList& arguments = {})
+    {
+        MosaroApplication& app = root ? restart(arguments) : start(arguments);
+        root->show();
+        root->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+        takeMessages();
+        return app;
+    }
+
+    // The entries as the list shows them, file names only.
+    Shown shown() const
+    {
+        QStringList entries;
+        const QAbstractItemModel* model = frame->listbox_01->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            entries.append(QFileInfo(model->index(row, 0).data().toString()).fileName());
+        return {entries, frame->imageList.turns()};
+    }
+
+    // The title the desktop shows.
+    QString title() const { return root->windowHandle()->title(); }
+
+    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QListView* list = frame->listbox_01;
+        const QRect entry = list->visualRect(list->model()->index(row, 0));
+        ASSERT_TRUE(entry.isValid()) << row;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, entry.center());
+    }
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, modifiers);
+    }
+
+    void typeRemark(int row, const QString& text)
+    {
+        clickEntry(row);
+        QWidget* viewport = frame->remarkField->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), frame->remarkField);
+        for (const QChar character : text)
+            QTest::keyClick(frame->remarkField, char(character.unicode()));
+    }
+
+    // Types `text` over what the rows box shows, as a person selects it and types.
+    void typeRows(const QString& text)
+    {
+        QLineEdit* field = frame->combobox_02->lineEdit();
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+
+    // Drops `paths` on the list, as a file manager does, and lets the window take them.
+    void drop(const QStringList& paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        QWidget* target = frame->listbox_01->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        QCoreApplication::processEvents();
+        frame->drop_check(); // the poll's turn
+        settle();
+    }
+
+    // Gives the list the keys with a click below its entries.
+    void focusList()
+    {
+        QWidget* viewport = frame->listbox_01->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, {5, viewport->height() - 5});
+        ASSERT_EQ(QApplication::focusWidget(), frame->listbox_01);
+    }
+
+    // Ctrl+S with a name scripted for the save dialog.
+    void saveAs(const QString& path)
+    {
+        dialogs.saveFileNames.push_back(path);
+        focusList();
+        press(Qt::Key_S);
+    }
+
+    void openWithKeys(const QString& path)
+    {
+        dialogs.openFileNames.push_back(path);
+        focusList();
+        press(Qt::Key_O);
+        settle();
+    }
+
+    QList<Kind> kindsShown() const
+    {
+        QList<Kind> kinds;
+        for (const ScriptedDialogs::Shown& box : dialogs.shown)
+            kinds.append(box.kind);
+        return kinds;
+    }
+
+    // A folder with photos a.png, b.png and sub/c.png in it, and the project saved beside them
+    // from the window: b turned right, c with a remark.
+    QString saveProjectWithPhotos(const QString& folder)
+    {
+        QDir(home.path()).mkpath(folder + QStringLiteral("/sub"));
+        const QStringList photos = {makeImage(folder + QStringLiteral("/a.png")),
+                                    makeImage(folder + QStringLiteral("/b.png")),
+                                    makeImage(folder + QStringLiteral("/sub/c.png"))};
+        open(photos);
+        clickEntry(1);
+        press(Qt::Key_R);
+        typeRemark(2, QStringLiteral("north"));
+        const QString project = homePath(folder + QStringLiteral("/report.mosaro"));
+        saveAs(project);
+        EXPECT_TRUE(QFile::exists(project));
+        return project;
+    }
+};
+
+// The list of saveProjectWithPhotos as the list shows it.
+Shown savedPhotos()
+{
+    return {{"a.png", "b.png", "c.png" + ImageListModel::REMARK_MARK}, {0, 1, 0}};
+}
+
+TEST_F(ProjectTest, savedChangedUndoneAndReopenedWithTheTitleMarkingUnsavedChanges)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    const QString b = makeImage(QStringLiteral("b.png"));
+    MosaroApplication& app = open({a, b});
+    EXPECT_TRUE(title().startsWith(PROGRAM_TITLE));
+
+    // A name typed without its extension gets it.
+    saveAs(homePath(QStringLiteral("report")));
+    const QString project = homePath(QStringLiteral("report.mosaro"));
+    EXPECT_EQ(kindsShown(), QList<Kind>({Kind::SaveFile}));
+    EXPECT_EQ(dialogs.lastSaveDefaultSuffix, QStringLiteral(".mosaro"));
+    ASSERT_TRUE(QFile::exists(project));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report - ") + PROGRAM_TITLE))
+        << title().toStdString();
+
+    // Each change marks the title; undoing back to what was saved takes the mark away.
+    clickEntry(0);
+    press(Qt::Key_R);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report* - "))) << title().toStdString();
+    press(Qt::Key_Z);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+    typeRows(QStringLiteral("4"));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report* - "))) << title().toStdString();
+
+    // The second save asks nothing and writes the same file.
+    dialogs.shown.clear();
+    typeRemark(1, QStringLiteral("kept"));
+    clickEntry(0);
+    press(Qt::Key_R);
+    press(Qt::Key_S);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+    const Shown saved = {{"a.png", "b.png" + ImageListModel::REMARK_MARK}, {1, 0}};
+    EXPECT_EQ(shown(), saved);
+
+    // Changed after the save, and undone past it: the project opens as saved.
+    press(Qt::Key_Down);
+    typeRemark(0, QStringLiteral("x"));
+    clickEntry(0);
+    press(Qt::Key_Z);
+    press(Qt::Key_Z);
+    press(Qt::Key_Z);
+    app.checkbox_01->click();
+    EXPECT_NE(shown(), saved);
+    dialogs.answers.push_back(Answer::No); // 保存しない
+    openWithKeys(project);
+    EXPECT_EQ(kindsShown(), QList<Kind>({Kind::OpenFile, Kind::SaveQuestion}));
+    EXPECT_EQ(dialogs.shown.at(1).message, QStringLiteral("作業「report」の変更を保存しますか？"));
+    EXPECT_EQ(shown(), saved);
+    EXPECT_EQ(app.imageList.remarks(), QStringList({"", "kept"}));
+    EXPECT_EQ(app.combobox_02->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(app.checkbox_01->isChecked(), Settings().auto_rotation_default == "1");
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+    // Opening is no step to undo: what the list held before is gone for good.
+    press(Qt::Key_Z);
+    EXPECT_EQ(shown(), saved);
+
+    // The next run opens the project named on its command line.
+    MosaroApplication& again = open({project});
+    EXPECT_EQ(shown(), saved);
+    EXPECT_EQ(again.combobox_02->currentText(), QStringLiteral("4"));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+}
+
+TEST_F(ProjectTest, aProjectMovedWithItsPhotosOpensWhole)
+{
+    const QString project = saveProjectWithPhotos(QStringLiteral("site"));
+    ASSERT_TRUE(QDir(home.path()).rename(QStringLiteral("site"), QStringLiteral("moved")));
+    open();
+    openWithKeys(homePath(QStringLiteral("moved/report.mosaro")));
+    EXPECT_EQ(kindsShown(), QList<Kind>({Kind::OpenFile}));
+    EXPECT_EQ(shown(), savedPhotos());
+    EXPECT_TRUE(QFile::exists(frame->get_file_list().at(2)));
+    EXPECT_FALSE(QFile::exists(project));
+}
+
+// The photos moved to another folder and its subfolder: one answer finds them all.
+TEST_F(ProjectTest, photosMovedToOneOtherFolderAreFoundWithOneAnswer)
+{
+    const QString project = saveProjectWithPhotos(QStringLiteral("site"));
+    QDir(home.path()).mkdir(QStringLiteral("elsewhere"));
+    for (const char* photo : {"a.png", "b.png", "sub"})
+        ASSERT_TRUE(
+            QDir(homePath(QStringLiteral("site")))
+                .rename(QString::fromUtf8(photo), homePath(QStringLiteral("elsewhere/")) + photo));
+
+    open();
+    dialogs.answers.push_back(Answer::Yes);
+    dialogs.folderNames.push_back(homePath(QStringLiteral("elsewhere")));
+    openWithKeys(project);
+    EXPECT_EQ(kindsShown(), QList<Kind>({Kind::OpenFile, Kind::Question, Kind::Folder}));
+    EXPECT_TRUE(dialogs.shown.at(1).message.contains(QStringLiteral("3枚が見つかりません")))
+        << dialogs.shown.at(1).message.toStdString();
+    EXPECT_EQ(shown(), savedPhotos());
+    EXPECT_EQ(frame->get_file_list().at(2), homePath(QStringLiteral("elsewhere/sub/c.png")));
+    // The file still names the old places: a change not saved yet.
+    EXPECT_TRUE(title().startsWith(QStringLiteral("report* - "))) << title().toStdString();
+}
+
+// Photos not found stay in the list, marked, with their remarks, and ワード生成 names them.
+TEST_F(ProjectTest, photosStillMissingStayMarkedAndTheGenerationNamesThem)
+{
+    const QString project = saveProjectWithPhotos(QStringLiteral("site"));
+    const QString c = homePath(QStringLiteral("site/sub/c.png"));
+    ASSERT_TRUE(QFile::remove(c));
+
+    struct Case {
+        const char* name;
+        std::deque<Answer> answers;
+        std::deque<QString> folders;
+    };
+    const Case cases[] = {
+        {"not looked for", {Answer::No}, {}},
+        {"folder dialog cancelled", {Answer::Yes}, {QString()}},
+        {"not in the folder", {Answer::Yes}, {home.path()}},
+    };
+    for (const Case& answered : cases) {
+        SCOPED_TRACE(answered.name);
+        open();
+        dialogs.answers = answered.answers;
+        dialogs.folderNames = answered.folders;
+        openWithKeys(project);
+        EXPECT_EQ(shown(),
+                  Shown({{"a.png", "b.png",
+                          "c.png" + ImageListModel::MISSING_MARK + ImageListModel::REMARK_MARK},
+                         {0, 1, 0}}));
+        EXPECT_EQ(frame->imageList.remarks().at(2), QStringLiteral("north"));
+        EXPECT_TRUE(dialogs.answers.empty());
+        EXPECT_TRUE(dialogs.folderNames.empty());
+    }
+    takeMessages();
+    QTest::mouseClick(frame->button_05, Qt::LeftButton); // ワード生成
+    const QStringList messages = takeMessages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(c)))
+        << messages.last().toStdString();
+
+    // Cancelling the question opens nothing.
+    open();
+    dialogs.answers.push_back(Answer::Cancel);
+    openWithKeys(project);
+    EXPECT_EQ(frame->imageList.count(), 0);
+    EXPECT_TRUE(title().startsWith(PROGRAM_TITLE));
+}
+
+// Each way of going on past unsaved changes, with each answer.
+TEST_F(ProjectTest, unsavedChangesAreAskedAboutOnClosingAndOnOpening)
+{
+    const QString other = saveProjectWithPhotos(QStringLiteral("other"));
+    struct Way {
+        const char* name;
+        std::function<void()> go;
+        std::function<bool()> wentOn;
+    };
+    const Way ways[] = {
+        {"close button",
+         [&] {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(root.get(), &close);
+         },
+         [&] { return root->isDestroyed(); }},
+        {"終了", [&] { QTest::mouseClick(frame->button_06, Qt::LeftButton); },
+         [&] { return root->isDestroyed(); }},
+        {"作業を開く...", [&] { openWithKeys(other); },
+         [&] { return frame->project().path() == other; }},
+        {"a project dropped", [&] { drop({other}); },
+         [&] { return frame->project().path() == other; }},
+    };
+    struct Reply {
+        const char* name;
+        Answer answer;
+        bool wentOn;
+        bool saved;
+    };
+    const Reply replies[] = {
+        {"保存", Answer::Yes, true, true},
+        {"保存しない", Answer::No, true, false},
+        {"キャンセル", Answer::Cancel, false, false},
+    };
+    const QString a = makeImage(QStringLiteral("a.png"));
+    const QString project = homePath(QStringLiteral("work.mosaro"));
+    for (const Way& way : ways) {
+        for (const Reply& reply : replies) {
+            SCOPED_TRACE(std::string(way.name) + " " + reply.name);
+            QFile::remove(project);
+            open({a});
+            saveAs(project);
+            typeRemark(0, QStringLiteral("new"));
+            dialogs.shown.clear();
+            dialogs.answers.push_back(reply.answer);
+            way.go();
+            ASSERT_EQ(dialogs.shown.size(), 1 + (std::string(way.name) == "作業を開く..."));
+            EXPECT_EQ(dialogs.shown.last().kind, Kind::SaveQuestion);
+            EXPECT_EQ(way.wentOn(), reply.wentOn);
+            EXPECT_EQ(readProject(project).entries.at(0).remark,
+                      reply.saved ? QStringLiteral("new") : QString());
+            if (!reply.wentOn) {
+                EXPECT_EQ(frame->imageList.remarks(), QStringList({"new"}));
+            }
+        }
+    }
+}
+
+// Without a project the window closes as it always did, whatever the list holds.
+TEST_F(ProjectTest, withoutAProjectTheExitButtonAsksNothing)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    typeRemark(0, QStringLiteral("only while running"));
+    QTest::mouseClick(frame->button_06, Qt::LeftButton);
+    EXPECT_TRUE(root->isDestroyed());
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(ProjectTest, aDamagedNewerOrForeignFileIsNamedAndChangesNothing)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    struct Bad {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Bad files[] = {
+        {"damaged.mosaro",
+         R"({"format": "mosaro-project", "version": 1, "entries": [{"path": 7}]})",
+         "ファイル「%1」の読み込みに失敗しました。"},
+        {"newer.mosaro", R"({"format": "mosaro-project", "version": 99, "entries": []})",
+         "ファイル「%1」は新しいバージョンのモサロで保存されたため、開けません。"},
+        {"foreign.mosaro", R"({"title": "a list of something else"})",
+         "ファイル「%1」の読み込みに失敗しました。"},
+    };
+    for (const Bad& bad : files) {
+        SCOPED_TRACE(bad.name);
+        const QString path = makeFile(QString::fromUtf8(bad.name), bad.bytes);
+        MosaroApplication& app = open({a});
+        typeRemark(0, QStringLiteral("mine"));
+        typeRows(QStringLiteral("3"));
+        const Shown before = shown();
+        const QString titleBefore = title();
+        openWithKeys(path);
+        drop({path});
+        const QString message = QString::fromUtf8(bad.message).arg(QDir::toNativeSeparators(path));
+        EXPECT_EQ(takeMessages(), QStringList({QString(), message, message}));
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(app.imageList.remarks(), QStringList({"mine"}));
+        EXPECT_EQ(app.combobox_02->currentText(), QStringLiteral("3"));
+        EXPECT_EQ(title(), titleBefore);
+        EXPECT_TRUE(app.project().path().isEmpty());
+    }
+}
+
+// An image pasted into a saved project is still there when the project opens again.
+TEST_F(ProjectTest, closingKeepsThePastedImagesTheSavedProjectNames)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(image);
+    focusList();
+    press(Qt::Key_V);
+    settle();
+    ASSERT_EQ(frame->imageList.count(), 2);
+    const QString project = homePath(QStringLiteral("pasted.mosaro"));
+    saveAs(project);
+    press(Qt::Key_V);
+    settle();
+    const QStringList pasted = frame->get_file_list().mid(1);
+    ASSERT_EQ(pasted.size(), 2);
+
+    dialogs.answers.push_back(Answer::No); // the second paste is not saved
+    root->close();
+    ASSERT_TRUE(root->isDestroyed());
+    EXPECT_TRUE(QFile::exists(pasted.at(0)));
+    EXPECT_FALSE(QFile::exists(pasted.at(1)));
+    open({project});
+    EXPECT_EQ(frame->get_file_list(), QStringList({a, pasted.at(0)}));
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+// Right-click anywhere on the window: the project's entries are there too.
+TEST_F(ProjectTest, theListsContextMenuSavesTheProject)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    dialogs.saveFileNames.push_back(homePath(QStringLiteral("menu.mosaro")));
+    pickFromListMenu(frame->listbox_01, QStringLiteral("作業の保存..."));
+    ASSERT_TRUE(QFile::exists(homePath(QStringLiteral("menu.mosaro"))));
+    EXPECT_EQ(readProject(homePath(QStringLiteral("menu.mosaro"))).entries.size(), 1U);
+}
+
+} // namespace
