@@ -134,6 +134,9 @@ void PageView::paintEvent(QPaintEvent*)
     for (const std::vector<LaidOutText>* texts : {&page_->captions, &page_->remarks})
         for (const LaidOutText& text : *texts)
             painter.drawText(deviceBox(text.box, actual), textFlags(text), text.text);
+    if (page_->pageNumber)
+        painter.drawText(deviceBox(page_->pageNumber->box, actual), textFlags(*page_->pageNumber),
+                         page_->pageNumber->text);
 }
 
 PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf,

@@ -12,6 +12,11 @@ double mmOf(Emu emu)
 
 } // namespace
 
+QString pageNumberText(std::size_t page, std::size_t pages)
+{
+    return QStringLiteral("%1 / %2").arg(page + 1).arg(pages);
+}
+
 LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight,
                        const PictureSizes& pixels)
 {
@@ -27,6 +32,12 @@ LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight
                                 *planned.title, plan.titleAlignment.value_or(TextAlignment::Left)};
         top += lineHeight;
     }
+
+    if (plan.pageNumbers)
+        out.pageNumber =
+            LaidOutText{QRectF(frame.margins.left, frame.height - frame.footerDistance - lineHeight,
+                               textWidth, lineHeight),
+                        pageNumberText(page, plan.pages.size()), TextAlignment::Center};
 
     const double columnWidth = mmOf(plan.columnWidth);
     const double tableLeft =

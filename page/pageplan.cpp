@@ -132,6 +132,7 @@ PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
     plan.frame = frame;
     plan.geometry = geometry;
     plan.titleAlignment = options.pageTitleAlignment;
+    plan.pageNumbers = options.pageNumbers;
     plan.columns = geometry.columns;
     plan.columnWidth = Emu(
         std::llround(divide(geometry.table_width, double(geometry.columns)) * double(EMU_PER_MM)));

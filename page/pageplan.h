@@ -42,6 +42,9 @@ struct PageFrame {
     double height = 0;
     PageOrientation orientation = PageOrientation::Template; // Template: the page states none
     PageMargins margins;
+    // From the page's bottom edge to the bottom of the footer's line; read only for pages that
+    // are numbered.
+    double footerDistance = 0;
     TextFont font;
 };
 
@@ -113,6 +116,7 @@ struct PagePlan {
     std::int64_t columns = 0; // cells in every row, the empty ones included
     Emu columnWidth = 0;      // the table spans the text width in equal columns
     Emu rowHeight = 0;        // every row's height
+    bool pageNumbers = false; // "n / m" in every page's footer
     std::vector<PlannedPage> pages;
 };
 

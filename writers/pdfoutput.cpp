@@ -38,6 +38,9 @@ void PdfPageWriter::finishPage(std::size_t page)
     for (const std::vector<LaidOutText>* texts : {&laidOut.captions, &laidOut.remarks})
         for (const LaidOutText& text : *texts)
             writer_.drawText(deviceBox(text.box, unitsPerMm), textFlags(text), text.text);
+    if (laidOut.pageNumber)
+        writer_.drawText(deviceBox(laidOut.pageNumber->box, unitsPerMm),
+                         textFlags(*laidOut.pageNumber), laidOut.pageNumber->text);
     waiting_.clear();
     ++finishedPages_;
 }

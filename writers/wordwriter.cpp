@@ -51,6 +51,11 @@ WordPageWriter::WordPageWriter(docx::Document& document, const PagePlan& plan)
     : document_(document)
     , plan_(plan)
 {
+    if (plan.pageNumbers) {
+        if (!plan.frame.font.name)
+            throw std::runtime_error("the template's first paragraph names no font");
+        document.addPageNumberFooter({*plan.frame.font.name, plan.frame.font.size});
+    }
 }
 
 void WordPageWriter::startPage(std::size_t page)
