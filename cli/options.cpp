@@ -195,9 +195,12 @@ struct OptionTable {
         QStringLiteral("Turn a picture a quarter turn when that leaves less of its cell blank.")};
     QCommandLineOption noRotate{QStringLiteral("no-rotate"),
                                 QStringLiteral("Never turn pictures to suit their cells.")};
-    QCommandLineOption layout{QStringLiteral("layout"),
-                              QStringLiteral("The page layout: %1.").arg(describe(layoutChoices)),
-                              QStringLiteral("WHICH")};
+    QCommandLineOption layout{
+        QStringLiteral("layout"),
+        QStringLiteral("The page layout: %1; a ledger puts each picture beside a "
+                       "table of its number, time, caption and remark.")
+            .arg(describe(layoutChoices)),
+        QStringLiteral("WHICH")};
     QCommandLineOption pageNumbers{
         QStringLiteral("page-numbers"),
         QStringLiteral("Number the pages: \"n / m\" centred at the foot of every page.")};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/pagelayout.h"
 
+#include "page/ledgerlayout.h"
+
 #include <algorithm>
 
 namespace {
@@ -38,6 +40,11 @@ LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight
             LaidOutText{QRectF(frame.margins.left, frame.height - frame.footerDistance - lineHeight,
                                textWidth, lineHeight),
                         pageNumberText(page, plan.pages.size()), TextAlignment::Center};
+
+    if (plan.geometry.ledger) {
+        layOutLedgerPage(plan, planned, top, lineHeight, pixels, out);
+        return out;
+    }
 
     const double columnWidth = mmOf(plan.columnWidth);
     const double tableLeft =

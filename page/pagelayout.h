@@ -17,8 +17,8 @@
 // the table centred under it with rows of the plan's height (a row grows when what it holds
 // needs more), each cell's picture, caption and remark centred in it, one under the other, the
 // remark's lines left-aligned, and the page's number on the footer's line when pages are
-// numbered. The PDF and the page preview both draw from this, so they show what the document
-// shows.
+// numbered. A ledger's page is laid out as layOutLedgerPage says. The PDF and the page preview
+// both draw from this, so they show what the document shows.
 
 struct LaidOutText {
     QRectF box;
@@ -39,6 +39,8 @@ struct LaidOutPage {
     std::vector<LaidOutPicture> pictures;
     std::vector<LaidOutText> captions;
     std::vector<LaidOutText> remarks;      // one to a line, in list order
+    std::vector<QRectF> rules;             // boxes ruled with thin lines: a ledger's cells
+    std::vector<LaidOutText> fields;       // a ledger's labels and values, in list order
     std::optional<LaidOutText> pageNumber; // "n / m", centred on the footer's line
 };
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -39,6 +40,16 @@ protected:
     static void click(QWidget* control)
     {
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    }
+
+    // Picks entry `entry` of レイアウト: from its drop-down, opened with a click.
+    static void pickLayout(MosaroApplication& app, int entry)
+    {
+        click(app.layoutBox->lineEdit());
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        app.layoutBox->view()->setCurrentIndex(app.layoutBox->model()->index(entry, 0));
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
     }
 };
 
@@ -118,14 +129,7 @@ TEST_F(PageNumbers, choosingTheLedgerDisablesTheColumnsAndKeepsThemForTheGrid)
     EXPECT_TRUE(app.combobox_03->isEnabled());
     app.combobox_03->setEditText(QStringLiteral("3"));
 
-    const auto pick = [&](int entry) {
-        click(app.layoutBox->lineEdit());
-        QWidget* popup = QApplication::activePopupWidget();
-        ASSERT_NE(popup, nullptr);
-        app.layoutBox->view()->setCurrentIndex(app.layoutBox->model()->index(entry, 0));
-        QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
-    };
-    pick(1);
+    pickLayout(app, 1);
     EXPECT_EQ(app.layoutBox->currentText(), QStringLiteral("台帳"));
     EXPECT_FALSE(app.combobox_03->isEnabled());
     EXPECT_EQ(app.combobox_03->currentText(), QStringLiteral("3"));
@@ -143,6 +147,57 @@ TEST_F(PageNumbers, choosingTheLedgerDisablesTheColumnsAndKeepsThemForTheGrid)
     click(again.button_07); // 設定のリセット
     EXPECT_EQ(again.layoutBox->currentText(), QStringLiteral("写真のみ"));
     EXPECT_TRUE(again.combobox_03->isEnabled());
+}
+
+// Chosen, the ledger is what the preview shows, what its PDFとして保存... saves and what ワード生成
+// writes: a picture to a row with its fields beside it.
+TEST_F(PageNumbers, theChosenLedgerIsWhatThePreviewShowsAndTheDocumentsHold)
+{
+    QStringList photos;
+    for (int i = 0; i < 4; ++i)
+        photos.append(makeImage(QStringLiteral("photo%1.png").arg(i)));
+    MosaroApplication& app = open(photos);
+    app.combobox_02->setEditText(QStringLiteral("3")); // ページのタテ割り
+    pickLayout(app, 1);
+    ASSERT_EQ(app.layoutBox->currentText(), QStringLiteral("台帳"));
+
+    // Back in the list, as a person goes on, for Ctrl+P.
+    // The window is active again once the drop-down has closed, as a window manager makes it;
+    // the person goes back to the list for Ctrl+P.
+    QApplication::setActiveWindow(root.get());
+    click(app.listbox_01->viewport());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    PagePreview* preview = root->findChild<PagePreview*>();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->view->page());
+    const LaidOutPage& first = *preview->view->page();
+    EXPECT_EQ(first.pictures.size(), 3u);
+    EXPECT_TRUE(first.cells.empty()) << "a ledger is ruled, not a grid";
+    QStringList texts;
+    for (const LaidOutText& field : first.fields)
+        texts.append(field.text);
+    for (const char* label : {"番号", "ワード生成日時", "備考"})
+        EXPECT_EQ(texts.count(QString::fromUtf8(label)), 3) << label;
+    EXPECT_TRUE(texts.contains(QStringLiteral("3")));
+    // A row's two cells and its fields' cells, ruled.
+    EXPECT_GT(first.rules.size(), 3u * 2);
+    QTest::mouseClick(preview->nextButton, Qt::LeftButton);
+    EXPECT_EQ(preview->view->page()->pictures.size(), 1u);
+
+    const QString pdf = homePath(QStringLiteral("ledger.pdf"));
+    dialogs.saveFileNames.push_back(pdf);
+    click(preview->savePdfButton);
+    EXPECT_TRUE(QFile::exists(pdf));
+    preview->close();
+
+    click(app.button_05); // ワード生成
+    const QString document = desktopPath(QStringLiteral("写真一覧.docx"));
+    ASSERT_TRUE(QFile::exists(document));
+    const PartXml body =
+        SavedPackage(std::filesystem::path(document.toStdU16String())).xml("word/document.xml");
+    EXPECT_EQ(body.number("count(/w:document/w:body/w:tbl)"), 2);
+    EXPECT_EQ(body.number("count(/w:document/w:body/w:tbl/w:tr/w:tc[2]/w:tbl)"), 4);
+    EXPECT_EQ(body.number("count(//w:tbl/w:tr/w:tc[1]//w:drawing)"), 4);
 }
 
 } // namespace
