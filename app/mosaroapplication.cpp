@@ -191,8 +191,9 @@ void MosaroApplication::connectRemarks()
     connect(remarkField, &QPlainTextEdit::textChanged, this,
             guarded(&remarkField_, &RemarkField::textEdited));
     // The room a remark has on the page follows the paper, the orientation, the pictures per
-    // page and whether captions take a line.
-    for (QComboBox* box : {combobox_01, combobox_02, combobox_03, combobox_06, combobox_15})
+    // page, whether captions take a line and the layout.
+    for (QComboBox* box :
+         {combobox_01, combobox_02, combobox_03, combobox_06, combobox_15, layoutBox})
         connect(box, &QComboBox::currentTextChanged, this,
                 guarded(&remarkField_, &RemarkField::showNote));
     connect(takeDescriptionsAction, &QAction::triggered, this,
@@ -218,7 +219,9 @@ void MosaroApplication::connectProject()
     for (QComboBox* box : {combobox_01, combobox_02, combobox_03, combobox_06, combobox_14,
                            combobox_15, combobox_16})
         connect(box, &QComboBox::editTextChanged, this, showModified);
-    connect(checkbox_01, &QCheckBox::toggled, this, showModified);
+    connect(layoutBox, &QComboBox::currentTextChanged, this, showModified);
+    for (QCheckBox* box : {checkbox_01, pageNumbersBox})
+        connect(box, &QCheckBox::toggled, this, showModified);
 }
 
 void MosaroApplication::commandExit()

@@ -107,6 +107,19 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
 
     checkbox_01 = new QCheckBox(QStringLiteral("余白が小さくなるように画像を回転"), group2);
     grid->addWidget(checkbox_01, 3, 2, 1, 2, Qt::AlignCenter);
+    grid->addWidget(makeSettingLabel(group2, QStringLiteral("レイアウト:")), 4, 0,
+                    Qt::AlignRight | Qt::AlignVCenter);
+    layoutBox = makeComboBox(group2, {LAYOUT_GRID, LAYOUT_LEDGER}, true);
+    layoutBox->setContentsMargins(0, 2, 0, 2);
+    grid->addWidget(layoutBox, 4, 1, Qt::AlignHCenter | Qt::AlignVCenter);
+    // The ledger has one picture to a row: the columns' box is out of use while it is chosen, and
+    // keeps its value for the grid.
+    QObject::connect(layoutBox, &QComboBox::editTextChanged, combobox_03,
+                     [columns = combobox_03](const QString& layout) {
+                         columns->setEnabled(layout != LAYOUT_LEDGER);
+                     });
+    pageNumbersBox = new QCheckBox(QStringLiteral("ページ番号"), group2);
+    grid->addWidget(pageNumbersBox, 4, 2, 1, 2, Qt::AlignCenter);
 
     auto* group4 = new QWidget(group2);
     group4->setMinimumHeight(50);
@@ -119,7 +132,7 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     label_21 = new QLabel(group4);
     for (QLabel* label : {label_18, label_22, label_21})
         preview->addWidget(label);
-    grid->addWidget(group4, 4, 0, 1, 4, Qt::AlignHCenter);
+    grid->addWidget(group4, 5, 0, 1, 4, Qt::AlignHCenter);
 
     auto* group1 = new QWidget(group2);
     auto* listLayout = new QVBoxLayout(group1);
@@ -188,7 +201,7 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     remarkNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     remarkNote->setForegroundRole(QPalette::PlaceholderText);
     listLayout->addWidget(remarkNote);
-    grid->addWidget(group1, 5, 0, 1, 4, Qt::AlignHCenter);
+    grid->addWidget(group1, 6, 0, 1, 4, Qt::AlignHCenter);
 
     auto* group3 = new QWidget(group2);
     auto* buttons = new QHBoxLayout(group3);
@@ -215,7 +228,7 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
         buttons->addWidget(button);
         *b.member = button;
     }
-    grid->addWidget(group3, 6, 0, 1, 4, Qt::AlignHCenter);
+    grid->addWidget(group3, 7, 0, 1, 4, Qt::AlignHCenter);
 
     for (int column = 0; column < 4; ++column)
         grid->setColumnStretch(column, 1);

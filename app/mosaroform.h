@@ -34,7 +34,9 @@ public:
     QComboBox* combobox_14 = nullptr;
     QComboBox* combobox_15 = nullptr;
     QComboBox* combobox_16 = nullptr;
+    QComboBox* layoutBox = nullptr; // レイアウト:
     QCheckBox* checkbox_01 = nullptr;
+    QCheckBox* pageNumbersBox = nullptr; // ページ番号
     EntryListView* listbox_01 = nullptr;
     // 備考: under the list, and the note under it when a remark will not fit its room on the page.
     QPlainTextEdit* remarkField = nullptr;

@@ -126,14 +126,21 @@ void PageView::paintEvent(QPaintEvent*)
         else
             painter.fillRect(box, QColor(225, 225, 225));
     }
+    painter.setPen(rulePen(actual));
+    for (const QRectF& box : page_->rules)
+        painter.drawRect(deviceBox(box, actual));
     painter.setPen(Qt::black);
     painter.setFont(font_);
     if (page_->title)
         painter.drawText(deviceBox(page_->title->box, actual), textFlags(*page_->title),
                          page_->title->text);
-    for (const std::vector<LaidOutText>* texts : {&page_->captions, &page_->remarks})
+    for (const std::vector<LaidOutText>* texts :
+         {&page_->captions, &page_->remarks, &page_->fields})
         for (const LaidOutText& text : *texts)
             painter.drawText(deviceBox(text.box, actual), textFlags(text), text.text);
+    if (page_->pageNumber)
+        painter.drawText(deviceBox(page_->pageNumber->box, actual), textFlags(*page_->pageNumber),
+                         page_->pageNumber->text);
 }
 
 PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf,

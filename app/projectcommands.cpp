@@ -19,6 +19,7 @@ const QString TITLE = QStringLiteral("モサロ");
 constexpr SettingId ALL_SETTINGS[] = {
     SettingId::Muki,         SettingId::Gyousuu,    SettingId::Retsusuu,  SettingId::PageSize,
     SettingId::DatetimeType, SettingId::ImageTitle, SettingId::FileTitle, SettingId::AutoRotation,
+    SettingId::PageNumbers,  SettingId::Layout,
 };
 
 // So many missing photos are named in the question; a longer list would outgrow the screen.

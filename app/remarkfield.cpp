@@ -15,6 +15,8 @@
 #include <vector>
 
 const QString RemarkField::CUT_NOTE = QStringLiteral("3行を超える分は載りません");
+const QString RemarkField::LEDGER_CUT_NOTE =
+    QStringLiteral("台帳の備考欄に収まらない分は載りません");
 
 RemarkField::RemarkField(MosaroForm& form, ImageList& list, const Settings& settings,
                          const SettingControls& controls, QString templatePath)
@@ -78,7 +80,8 @@ void RemarkField::showNote()
             break;
         }
     }
-    form_.remarkNote->setText(cut ? CUT_NOTE : QString());
+    const QString& note = options.layout == PageLayoutKind::Ledger ? LEDGER_CUT_NOTE : CUT_NOTE;
+    form_.remarkNote->setText(cut ? note : QString());
 }
 
 // What a generation would be asked for now: the texts the controls show, as typed.
@@ -87,6 +90,7 @@ GenerationOptions RemarkField::shownOptions() const
     Settings shown = settings_;
     for (const Settings::ListSetting& setting : shown.listSettings())
         *setting.value = controls_.text(setting.id);
-    shown.auto_rotation_default = controls_.text(SettingId::AutoRotation);
+    for (const SettingId id : {SettingId::AutoRotation, SettingId::PageNumbers, SettingId::Layout})
+        shown.value(id) = controls_.text(id);
     return generationOptions(shown);
 }

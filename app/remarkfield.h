@@ -30,8 +30,10 @@ public:
     // Gives the field's text to every selected entry.
     void textEdited();
 
-    // The text of the note when a remark has more lines than its room on the page holds.
+    // The text of the note when a remark has more lines than its room on the page holds: under
+    // the caption of the grid, or in the ledger's field.
     static const QString CUT_NOTE;
+    static const QString LEDGER_CUT_NOTE;
 
 private:
     GenerationOptions shownOptions() const;

@@ -18,10 +18,13 @@ bool RemarkRoom::cuts(const QString& remark, const GenerationOptions& options)
     if (!page)
         return false;
     try {
-        // Laid out for this remark alone, the row reserves the lines the remark itself needs
-        // as far as the page allows; longer remarks of other entries cannot give it more.
+        // Laid out for this remark alone, a row of the grid reserves the lines the remark
+        // itself needs as far as the page allows; longer remarks of other entries cannot give it
+        // more. A ledger's remark has the rest of its row, whatever the others.
         const PageGeometry geometry = computeGeometry(*page, options, {remark});
         const qint64 width = remarkLineWidth(geometry);
+        if (geometry.ledger)
+            return wrapRemark(remark, width, geometry.remark_lines).cut;
         return remarkRoom({remark}, width) > geometry.remark_lines ||
                wrapRemark(remark, width, MAX_REMARK_LINES).cut;
     } catch (const std::exception&) {

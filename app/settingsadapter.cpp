@@ -35,23 +35,38 @@ QComboBox* SettingsAdapter::comboBox(SettingId id) const
         return form_.combobox_15;
     case SettingId::FileTitle:
         return form_.combobox_16;
+    case SettingId::Layout:
+        return form_.layoutBox;
     case SettingId::AutoRotation:
+    case SettingId::PageNumbers:
         break;
     }
     return nullptr;
 }
 
+QCheckBox* SettingsAdapter::checkBox(SettingId id) const
+{
+    switch (id) {
+    case SettingId::AutoRotation:
+        return form_.checkbox_01;
+    case SettingId::PageNumbers:
+        return form_.pageNumbersBox;
+    default:
+        return nullptr;
+    }
+}
+
 QString SettingsAdapter::text(SettingId id) const
 {
-    if (id == SettingId::AutoRotation)
-        return form_.checkbox_01->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (QCheckBox* box = checkBox(id))
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     return comboBox(id)->currentText();
 }
 
 void SettingsAdapter::setText(SettingId id, const QString& text)
 {
-    if (id == SettingId::AutoRotation)
-        form_.checkbox_01->setChecked(text == QLatin1String("1"));
+    if (QCheckBox* box = checkBox(id))
+        box->setChecked(text == QLatin1String("1"));
     else
         comboBox(id)->setEditText(text);
 }
@@ -63,6 +78,8 @@ void SettingsAdapter::showSettings()
           SettingId::DatetimeType, SettingId::ImageTitle, SettingId::FileTitle})
         setText(id, settings_.value(id));
     setText(SettingId::AutoRotation, settings_.auto_rotation_default);
+    setText(SettingId::PageNumbers, settings_.page_numbers_default);
+    setText(SettingId::Layout, settings_.layout_default);
 }
 
 void SettingsAdapter::apply()

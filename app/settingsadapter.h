@@ -6,6 +6,7 @@
 
 class Dialogs;
 class MosaroForm;
+class QCheckBox;
 class QComboBox;
 class SettingsStore;
 
@@ -36,6 +37,7 @@ public:
 
 private:
     QComboBox* comboBox(SettingId id) const;
+    QCheckBox* checkBox(SettingId id) const; // none for a setting of a combo box
 
     Settings& settings_;
     MosaroForm& form_;

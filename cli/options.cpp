@@ -26,6 +26,11 @@ const std::vector<Choice> orientationChoices = {
     {QStringLiteral("template"), NOSPEC},
 };
 
+const std::vector<Choice> layoutChoices = {
+    {QStringLiteral("grid"), LAYOUT_GRID},
+    {QStringLiteral("ledger"), LAYOUT_LEDGER},
+};
+
 const std::vector<Choice> timeChoices = {
     {QStringLiteral("taken"), QStringLiteral("撮影日時")},
     {QStringLiteral("created"), QStringLiteral("画像作成日時")},
@@ -190,6 +195,17 @@ struct OptionTable {
         QStringLiteral("Turn a picture a quarter turn when that leaves less of its cell blank.")};
     QCommandLineOption noRotate{QStringLiteral("no-rotate"),
                                 QStringLiteral("Never turn pictures to suit their cells.")};
+    QCommandLineOption layout{
+        QStringLiteral("layout"),
+        QStringLiteral("The page layout: %1; a ledger puts each picture beside a "
+                       "table of its number, time, caption and remark.")
+            .arg(describe(layoutChoices)),
+        QStringLiteral("WHICH")};
+    QCommandLineOption pageNumbers{
+        QStringLiteral("page-numbers"),
+        QStringLiteral("Number the pages: \"n / m\" centred at the foot of every page.")};
+    QCommandLineOption noPageNumbers{QStringLiteral("no-page-numbers"),
+                                     QStringLiteral("Leave the pages unnumbered.")};
     QCommandLineOption outputDir{
         QStringLiteral("output-dir"),
         QStringLiteral("Save the document in DIR instead of the desktop folder."),
@@ -253,10 +269,11 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,        &orientation, &rows,   &columns,  &time,    &caption,
-                &noCaption,    &name,        &rotate, &noRotate, &remarks, &remarksFromPhotos,
-                &outputDir,    &onClash,     &sort,   &format,   &relink,  &templateFile,
-                &saveSettings, &verbose,     &help,   &version};
+        return {&paper,        &orientation,  &rows,          &columns, &time,
+                &caption,      &noCaption,    &name,          &rotate,  &noRotate,
+                &layout,       &pageNumbers,  &noPageNumbers, &remarks, &remarksFromPhotos,
+                &outputDir,    &onClash,      &sort,          &format,  &relink,
+                &templateFile, &saveSettings, &verbose,       &help,    &version};
     }
 };
 
@@ -353,6 +370,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--caption and --no-caption exclude each other."));
     if (exclusive(o.rotate, o.noRotate))
         return usageError(QStringLiteral("--rotate and --no-rotate exclude each other."));
+    if (exclusive(o.pageNumbers, o.noPageNumbers))
+        return usageError(
+            QStringLiteral("--page-numbers and --no-page-numbers exclude each other."));
 
     CommandLine line;
     CliOptions& options = line.options;
@@ -362,6 +382,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
         return badValue(o.orientation);
     if (!readChoice(parser, o.time, timeChoices, SettingId::DatetimeType, options))
         return badValue(o.time);
+    if (!readChoice(parser, o.layout, layoutChoices, SettingId::Layout, options))
+        return badValue(o.layout);
     readText(parser, o.rows, SettingId::Gyousuu, options);
     readText(parser, o.columns, SettingId::Retsusuu, options);
     readText(parser, o.caption, SettingId::ImageTitle, options);
@@ -372,6 +394,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
         options.settings[SettingId::AutoRotation] = QStringLiteral("1");
     if (parser.isSet(o.noRotate))
         options.settings[SettingId::AutoRotation] = QStringLiteral("0");
+    if (parser.isSet(o.pageNumbers))
+        options.settings[SettingId::PageNumbers] = QStringLiteral("1");
+    if (parser.isSet(o.noPageNumbers))
+        options.settings[SettingId::PageNumbers] = QStringLiteral("0");
 
     if (parser.isSet(o.onClash)) {
         const QString answer = parser.value(o.onClash);

@@ -46,6 +46,10 @@ enum class TimeSource {
 
 enum class TextAlignment { Left, Center, Right };
 
+// How a page holds its pictures: a grid of rows and columns, or the ledger's rows of one picture
+// beside a table of its fields.
+enum class PageLayoutKind { Grid, Ledger };
+
 // What to do when the document's name is taken in the output folder.
 enum class ClashPolicy {
     Ask,       // ask through the dialogs: another name, overwrite, or cancel
@@ -67,7 +71,9 @@ struct GenerationOptions {
     std::optional<QString> caption;                  // the pattern under each picture, or none
     QString fileName;                                // the document's name pattern, no ".docx"
     bool quarterTurns = true; // turn a picture a quarter turn when that fills its cell better
-    QString templatePath;     // the template document to start from
-    QString outputFolder;     // where the document is saved; empty for the desktop folder
+    bool pageNumbers = false; // "n / m" centred in every page's footer
+    PageLayoutKind layout = PageLayoutKind::Grid;
+    QString templatePath; // the template document to start from
+    QString outputFolder; // where the document is saved; empty for the desktop folder
     ClashPolicy onClash = ClashPolicy::Ask;
 };

@@ -104,4 +104,11 @@ Table Body::addTable(int columns)
     return Table(parts_, table);
 }
 
+Table Body::addRuledTable(const std::vector<double>& columnWidthsMm)
+{
+    XmlElement table = addBlock("tbl");
+    detail::buildRuledTable(table, columnWidthsMm, true, parts_->where());
+    return Table(parts_, table);
+}
+
 } // namespace docx

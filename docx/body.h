@@ -6,6 +6,7 @@
 #include "docx/xmldocument.h"
 
 #include <string_view>
+#include <vector>
 
 namespace docx {
 
@@ -29,6 +30,9 @@ public:
     // A table without rows whose `columns` equal grid columns span the text width of the last
     // section as it is now; fixed layout (no automatic fitting), centred.
     Table addTable(int columns);
+    // A table without rows whose grid columns have `columnWidthsMm`, ruled with thin single
+    // lines around and between its cells; fixed layout, centred.
+    Table addRuledTable(const std::vector<double>& columnWidthsMm);
 
 private:
     friend class Document;

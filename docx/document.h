@@ -3,6 +3,7 @@
 
 #include "docx/body.h"
 #include "docx/error.h"
+#include "docx/footer.h"
 #include "docx/paragraph.h"
 #include "docx/section.h"
 #include "docx/style.h"
@@ -34,6 +35,10 @@ public:
     Section lastSection();
     // The style whose w:name is `name` ("Normal", ...); throws when there is none.
     Style styleByName(std::string_view name) const;
+
+    // Gives every page of the last section a footer of one centred line "n / m": the PAGE and
+    // NUMPAGES fields in `font`, in a footer part of its own that replaces the section's footers.
+    void addPageNumberFooter(const FooterFont& font);
 
     // Starts writing the package into a new file in `folder`, where the document is to be
     // saved: the template's parts go there now and each picture as it is added, so that memory

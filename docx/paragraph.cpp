@@ -100,6 +100,16 @@ void Paragraph::setAlignment(Alignment alignment)
     }
 }
 
+void Paragraph::setMarkFontSize(double mm)
+{
+    const double checked = wordml::checkedLength(mm, false, "font size");
+    XmlElement properties = wordml::ensureChild(element_, "pPr", {"pPr"});
+    XmlElement mark = wordml::ensureChild(properties, "rPr", wordml::paragraphProperties);
+    const std::string halfPoints = std::to_string(units::halfPointsFromMm(checked));
+    wordml::setValue(wordml::ensureChild(mark, "sz", wordml::runProperties), halfPoints);
+    wordml::setValue(wordml::ensureChild(mark, "szCs", wordml::runProperties), halfPoints);
+}
+
 Style Paragraph::style() const
 {
     std::optional<std::string> styleId;

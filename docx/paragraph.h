@@ -45,6 +45,9 @@ public:
     // A new run at the end of the paragraph; each "\n" in the text becomes a line break.
     Run addRun(std::string_view text = {});
     void setAlignment(Alignment alignment);
+    // The size of the paragraph's mark, in millimetres as Run::setFontSize: what an empty
+    // paragraph's line is as high as.
+    void setMarkFontSize(double mm);
     // The paragraph's style; the document's default paragraph style when it names none.
     Style style() const;
 

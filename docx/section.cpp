@@ -135,6 +135,10 @@ double Section::bottomMargin() const
 {
     return read("pgMar", "bottom");
 }
+double Section::footerDistance() const
+{
+    return read("pgMar", "footer");
+}
 double Section::leftMargin() const
 {
     return read("pgMar", "left");

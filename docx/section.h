@@ -37,6 +37,9 @@ public:
     void setLeftMargin(double mm);
     void setRightMargin(double mm);
 
+    // From the page's bottom edge to the bottom of the footer.
+    double footerDistance() const;
+
     // The page width less the left and right margins.
     double textWidth() const;
 

@@ -9,6 +9,51 @@
 
 namespace docx {
 
+namespace detail {
+
+namespace {
+
+// Thin single rules, half a point wide (w:sz counts eighths of a point).
+void addThinRules(XmlElement tableProperties)
+{
+    XmlElement borders = tableProperties.appendChild(ns::w, "tblBorders");
+    for (const char* edge : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
+        XmlElement rule = borders.appendChild(ns::w, edge);
+        rule.setAttribute(ns::w, "val", "single");
+        rule.setAttribute(ns::w, "sz", "4");
+        rule.setAttribute(ns::w, "space", "0");
+        rule.setAttribute(ns::w, "color", "000000");
+    }
+}
+
+} // namespace
+
+void buildRuledTable(XmlElement table, const std::vector<double>& columnWidthsMm, bool centred,
+                     const std::string& where)
+{
+    if (columnWidthsMm.empty())
+        throw Error(where + ": a table needs at least one column");
+    std::vector<long long> widths;
+    long long total = 0;
+    for (const double width : columnWidthsMm) {
+        widths.push_back(units::twipsFromMm(wordml::checkedLength(width, false, "column width")));
+        total += widths.back();
+    }
+    XmlElement properties = table.appendChild(ns::w, "tblPr");
+    XmlElement tableWidth = properties.appendChild(ns::w, "tblW");
+    tableWidth.setAttribute(ns::w, "w", std::to_string(total));
+    tableWidth.setAttribute(ns::w, "type", "dxa");
+    if (centred)
+        wordml::setValue(properties.appendChild(ns::w, "jc"), "center");
+    addThinRules(properties);
+    properties.appendChild(ns::w, "tblLayout").setAttribute(ns::w, "type", "fixed");
+    XmlElement grid = table.appendChild(ns::w, "tblGrid");
+    for (const long long width : widths)
+        grid.appendChild(ns::w, "gridCol").setAttribute(ns::w, "w", std::to_string(width));
+}
+
+} // namespace detail
+
 Cell::Cell(detail::DocumentParts* parts, XmlElement element)
     : parts_(parts)
     , element_(element)
@@ -27,6 +72,17 @@ Paragraph Cell::firstParagraph() const
 Paragraph Cell::addParagraph()
 {
     return Paragraph(parts_, element_.appendChild(ns::w, "p"));
+}
+
+Table Cell::addRuledTable(const std::vector<double>& columnWidthsMm)
+{
+    std::optional<XmlElement> paragraph = element_.firstChild(ns::w, "p");
+    XmlElement table = paragraph ? paragraph->insertSiblingBefore(ns::w, "tbl")
+                                 : element_.appendChild(ns::w, "tbl");
+    if (!paragraph)
+        element_.appendChild(ns::w, "p");
+    detail::buildRuledTable(table, columnWidthsMm, false, parts_->where());
+    return Table(parts_, table);
 }
 
 void Cell::setVerticalAlignment(VerticalAlignment alignment)
@@ -67,6 +123,14 @@ void Row::setHeight(double mm)
     XmlElement properties = wordml::ensureChild(element_, "trPr", {"tblPrEx", "trPr"});
     wordml::setValue(wordml::ensureChild(properties, "trHeight", {"trHeight"}),
                      std::to_string(units::twipsFromMm(checked)));
+}
+
+void Row::setCantSplit()
+{
+    XmlElement properties = wordml::ensureChild(element_, "trPr", {"tblPrEx", "trPr"});
+    // The row's properties are a choice of any order; the one mark is enough.
+    if (!properties.firstChild(ns::w, "cantSplit"))
+        properties.appendChild(ns::w, "cantSplit");
 }
 
 Table::Table(detail::DocumentParts* parts, XmlElement element)

@@ -4,13 +4,21 @@
 #include "docx/paragraph.h"
 #include "docx/xmldocument.h"
 
+#include <string>
 #include <vector>
 
 namespace docx {
 
+class Table;
+
 namespace detail {
 struct DocumentParts;
-}
+
+// Makes `table` (an empty w:tbl) a table of `columnWidthsMm` with thin rules; what
+// Body::addRuledTable and Cell::addRuledTable share.
+void buildRuledTable(XmlElement table, const std::vector<double>& columnWidthsMm, bool centred,
+                     const std::string& where);
+} // namespace detail
 
 enum class VerticalAlignment { Top, Center, Bottom };
 
@@ -21,6 +29,11 @@ public:
     // A new empty paragraph at the end of the cell.
     Paragraph addParagraph();
     void setVerticalAlignment(VerticalAlignment alignment);
+    // A table without rows at the start of the cell, before its paragraphs: the cell keeps a
+    // paragraph after the table, which word processors want at a cell's end. Its columns have
+    // `columnWidthsMm` and thin single rules around and between its cells, as for
+    // Body::addRuledTable, and it starts where the cell's text starts.
+    Table addRuledTable(const std::vector<double>& columnWidthsMm);
 
 private:
     friend class Row;
@@ -37,6 +50,8 @@ public:
     // The row's height in millimetres, stored in whole twentieths of a point without a height
     // rule, so Word treats it as the least height and lets taller content grow the row.
     void setHeight(double mm);
+    // Keeps the row whole on one page: a row that does not fit goes to the next page.
+    void setCantSplit();
 
 private:
     friend class Table;
@@ -56,6 +71,7 @@ public:
 
 private:
     friend class Body;
+    friend class Cell;
 
     Table(detail::DocumentParts* parts, XmlElement element);
 

@@ -299,6 +299,13 @@ void XmlElement::removeChildrenExcept(std::optional<XmlElement> keep)
     }
 }
 
+void XmlElement::remove()
+{
+    xmlUnlinkNode(node_);
+    xmlFreeNode(node_);
+    node_ = nullptr;
+}
+
 void XmlDocument::Free::operator()(_xmlDoc* doc) const noexcept
 {
     xmlFreeDoc(doc);

@@ -54,6 +54,8 @@ public:
 
     // Removes every child node (elements, text, comments), except `keep` when it is a child.
     void removeChildrenExcept(std::optional<XmlElement> keep);
+    // Takes the element and everything in it out of its document; the handle is spent.
+    void remove();
 
 private:
     XmlElement newElement(const Namespace& ns, std::string_view localName) const;

@@ -17,7 +17,8 @@ bool sameStored(Settings& a, Settings& b)
     for (std::size_t i = 0; i < listsA.size(); ++i)
         if (*listsA[i].list != *listsB[i].list || *listsA[i].value != *listsB[i].value)
             return false;
-    return a.auto_rotation_default == b.auto_rotation_default;
+    return a.auto_rotation_default == b.auto_rotation_default &&
+           a.page_numbers_default == b.page_numbers_default && a.layout_default == b.layout_default;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "writers/documentsaving.h"
 #include "writers/pdfoutput.h"
+#include "writers/wordledgerwriter.h"
 #include "writers/wordsizelimit.h"
 #include "writers/wordwriter.h"
 
@@ -21,6 +22,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -255,9 +257,15 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     const GenerationPlan& plan = request.plan ? *request.plan : *planned;
 
     std::vector<PageWriter*> writers;
-    std::optional<WordPageWriter> wordPages;
-    if (word)
-        writers.push_back(&wordPages.emplace(*page->opened.document, plan.pages));
+    std::unique_ptr<PageWriter> wordPages;
+    if (word) {
+        docx::Document& document = *page->opened.document;
+        if (plan.pages.geometry.ledger)
+            wordPages = std::make_unique<WordLedgerWriter>(document, plan.pages);
+        else
+            wordPages = std::make_unique<WordPageWriter>(document, plan.pages);
+        writers.push_back(wordPages.get());
+    }
     std::optional<PdfOutput> pdfPages;
     if (pdf) {
         const QString title = request.pdfPath.isEmpty()

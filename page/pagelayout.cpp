@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/pagelayout.h"
 
+#include "page/ledgerlayout.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,6 +13,11 @@ double mmOf(Emu emu)
 }
 
 } // namespace
+
+QString pageNumberText(std::size_t page, std::size_t pages)
+{
+    return QStringLiteral("%1 / %2").arg(page + 1).arg(pages);
+}
 
 LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight,
                        const PictureSizes& pixels)
@@ -26,6 +33,17 @@ LaidOutPage layOutPage(const PagePlan& plan, std::size_t page, double lineHeight
         out.title = LaidOutText{QRectF(frame.margins.left, top, textWidth, lineHeight),
                                 *planned.title, plan.titleAlignment.value_or(TextAlignment::Left)};
         top += lineHeight;
+    }
+
+    if (plan.pageNumbers)
+        out.pageNumber =
+            LaidOutText{QRectF(frame.margins.left, frame.height - frame.footerDistance - lineHeight,
+                               textWidth, lineHeight),
+                        pageNumberText(page, plan.pages.size()), TextAlignment::Center};
+
+    if (plan.geometry.ledger) {
+        layOutLedgerPage(plan, planned, top, lineHeight, pixels, out);
+        return out;
     }
 
     const double columnWidth = mmOf(plan.columnWidth);

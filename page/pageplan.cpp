@@ -3,6 +3,8 @@
 
 #include "core/imagefailure.h"
 #include "core/mosaroerror.h"
+#include "page/ledgerplan.h"
+#include "page/measures.h"
 #include "page/remarklines.h"
 #include "page/titles.h"
 
@@ -12,27 +14,6 @@
 
 namespace {
 
-std::int64_t wholePart(double value)
-{
-    if (!std::isfinite(value) || std::abs(value) >= 9.2e18)
-        throw MosaroError::technical(QStringLiteral("a page measure is out of range"));
-    return static_cast<std::int64_t>(std::trunc(value));
-}
-
-double divide(double numerator, double denominator)
-{
-    if (denominator == 0)
-        throw MosaroError::technical(QStringLiteral("division by zero in the page geometry"));
-    return numerator / denominator;
-}
-
-std::int64_t wholeNumber(const std::optional<std::int64_t>& value)
-{
-    if (!value)
-        throw MosaroError::technical(QStringLiteral("rows and columns must be whole numbers"));
-    return *value;
-}
-
 // Whole millimetres in EMU; saturates where no page could reach.
 Emu emuFromWholeMm(std::int64_t mm)
 {
@@ -41,10 +22,6 @@ Emu emuFromWholeMm(std::int64_t mm)
         return mm < 0 ? std::numeric_limits<Emu>::min() : std::numeric_limits<Emu>::max();
     return emu;
 }
-
-// The height a line of text may take, in font sizes: the line spacing of the fonts that
-// templates name runs to 1.45 font sizes (CJK fonts), more than the caption's room was made for.
-constexpr double LINE_ALLOWANCE = 1.5;
 
 // The lines of remark that rows of `geometry` reserve: as many as `remarks` need, at most those
 // that leave a line's height for the picture; one at least, where any remark prints.
@@ -69,6 +46,8 @@ qsizetype reservedRemarkLines(const PageGeometry& geometry, const GenerationOpti
 PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& options,
                              const QStringList& remarks)
 {
+    if (options.layout == PageLayoutKind::Ledger)
+        return computeLedgerGeometry(frame, options);
     PageGeometry g;
     g.lines = wholeNumber(options.rows);
     g.columns = wholeNumber(options.columns);
@@ -113,7 +92,7 @@ void checkLayout(const PageGeometry& geometry, const QStringList& paths)
         throw MosaroError(QStringLiteral("画像ファイルリストが空です。"));
     if (geometry.lines < 1 || geometry.columns < 1)
         throw MosaroError::technical(QStringLiteral("rows and columns must be at least 1"));
-    if (geometry.contents_width < 1) {
+    if (geometry.contents_width < 1 || (geometry.ledger && geometry.ledger->value_width < 1)) {
         // No picture fits a cell this narrow; fail as its fit would, before building a table of
         // that many columns.
         try {
@@ -132,6 +111,7 @@ PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
     plan.frame = frame;
     plan.geometry = geometry;
     plan.titleAlignment = options.pageTitleAlignment;
+    plan.pageNumbers = options.pageNumbers;
     plan.columns = geometry.columns;
     plan.columnWidth = Emu(
         std::llround(divide(geometry.table_width, double(geometry.columns)) * double(EMU_PER_MM)));
@@ -157,6 +137,13 @@ PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
             try {
                 cell.caption = convert_title(*options.caption, paths.at(image), image, time,
                                              geometry.char_limit);
+            } catch (...) {
+                throwImageFailure(paths.at(image));
+            }
+        }
+        if (geometry.ledger) {
+            try {
+                cell.fields = ledgerFields(options, image, time, cell.caption);
             } catch (...) {
                 throwImageFailure(paths.at(image));
             }

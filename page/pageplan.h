@@ -42,7 +42,21 @@ struct PageFrame {
     double height = 0;
     PageOrientation orientation = PageOrientation::Template; // Template: the page states none
     PageMargins margins;
+    // From the page's bottom edge to the bottom of the footer's line; read only for pages that
+    // are numbered.
+    double footerDistance = 0;
     TextFont font;
+};
+
+// A ledger's row, in millimetres: the picture's column, and beside it the column that holds the
+// table of the picture's fields, one line to a field and the remark's row taking the rest.
+struct LedgerGeometry {
+    std::int64_t picture_width = 0;
+    double fields_width = 0;
+    std::int64_t label_width = 0;  // the fields' table: labels
+    std::int64_t value_width = 0;  // and values
+    std::int64_t field_height = 0; // each field's row but the remark's
+    std::int64_t remark_height = 0;
 };
 
 // The page geometry in millimetres; the whole numbers are truncated.
@@ -59,9 +73,13 @@ struct PageGeometry {
     // The lines of remark that every cell holds under its caption; 0 leaves the page as it is
     // without remarks.
     qsizetype remark_lines = 0;
+    // Set for ledger pages, which have one picture to a row (`columns` is 1) and its fields
+    // beside it; `contents_width` and `char_limit` are then those of its picture and its values.
+    std::optional<LedgerGeometry> ledger;
 };
 
-// Works the geometry out for pictures with `remarks` (one per picture, or fewer: the others have
+// Works the geometry out, for a ledger when the options ask for one (see ledgerplan.h); a grid's
+// for pictures with `remarks` (one per picture, or fewer: the others have
 // none): rows reserve the lines the longest remark needs in lines of remarkLineWidth, at most
 // MAX_REMARK_LINES and as many as a row holds beside its caption, and the pictures' room shrinks
 // by them. Throws when rows or columns are no whole number or a division has nothing to divide
@@ -88,6 +106,12 @@ EmuSize pictureRoom(const PageGeometry& geometry);
 
 // One cell that shows a picture. The cells of a row are its first cells, left to right; the
 // rest of a short last row stay empty.
+// A field of a ledger's picture, beside it.
+struct LedgerField {
+    QString label;
+    QString value;
+};
+
 struct PlannedCell {
     qsizetype image = 0;            // the picture's position in the list, from 0
     std::optional<QString> caption; // the text under the picture, when captions are on
@@ -95,6 +119,8 @@ struct PlannedCell {
     // at most; fewer, or none, leave the rest of the remark's room empty.
     QStringList remark;
     EmuSize room; // the most the picture may take; see pictureBox()
+    // On ledger pages, the fields above the remark's, in the order they are shown.
+    std::vector<LedgerField> fields;
 };
 
 struct PlannedRow {
@@ -113,6 +139,7 @@ struct PagePlan {
     std::int64_t columns = 0; // cells in every row, the empty ones included
     Emu columnWidth = 0;      // the table spans the text width in equal columns
     Emu rowHeight = 0;        // every row's height
+    bool pageNumbers = false; // "n / m" in every page's footer
     std::vector<PlannedPage> pages;
 };
 

@@ -80,5 +80,8 @@ PageFrame setUpPage(docx::Document& document, const GenerationOptions& options)
     frame.orientation = orientationOf(section.orientation());
     frame.margins = {section.topMargin(), section.bottomMargin(), section.leftMargin(),
                      section.rightMargin()};
+    // A template that states no footer distance still makes documents, as long as they need none.
+    if (options.pageNumbers)
+        frame.footerDistance = section.footerDistance();
     return frame;
 }

@@ -34,8 +34,15 @@ const QString ENTRIES = QStringLiteral("entries");
 const QString PATH = QStringLiteral("path");
 const QString REMARK = QStringLiteral("remark");
 const QString TURNS = QStringLiteral("clockwiseTurns");
-// The one setting kept as true or false rather than as its control's text.
+// The check boxes, kept as true or false rather than as their controls' texts.
 const QString AUTO_ROTATION = QStringLiteral("auto_rotation");
+const QString PAGE_NUMBERS = QStringLiteral("page_numbers");
+const QString LAYOUT = QStringLiteral("layout");
+
+bool isCheckBox(SettingId id)
+{
+    return id == SettingId::AutoRotation || id == SettingId::PageNumbers;
+}
 
 // The names the settings are kept under: those of the settings store, so that a person who
 // reads one file knows the other.
@@ -46,6 +53,8 @@ std::vector<std::pair<SettingId, QString>> settingNames()
     for (const Settings::ListSetting& setting : settings.listSettings())
         names.emplace_back(setting.id, QString::fromLatin1(setting.name));
     names.emplace_back(SettingId::AutoRotation, AUTO_ROTATION);
+    names.emplace_back(SettingId::PageNumbers, PAGE_NUMBERS);
+    names.emplace_back(SettingId::Layout, LAYOUT);
     return names;
 }
 
@@ -131,9 +140,9 @@ ProjectSettings readSettings(const QString& path, const QJsonValue& value)
         const QJsonValue setting = object.value(name);
         if (setting.isUndefined())
             continue;
-        if (id == SettingId::AutoRotation && setting.isBool())
+        if (isCheckBox(id) && setting.isBool())
             settings[id] = setting.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        else if (id != SettingId::AutoRotation && isText(setting))
+        else if (!isCheckBox(id) && isText(setting))
             settings[id] = setting.toString();
         else
             throw damaged(path,
@@ -220,7 +229,7 @@ void writeProject(const QString& path, const Project& project)
         const auto setting = project.settings.find(id);
         if (setting == project.settings.end())
             continue;
-        if (id == SettingId::AutoRotation)
+        if (isCheckBox(id))
             settings.insert(name, setting->second == u"1");
         else
             settings.insert(name, setting->second);

@@ -46,9 +46,14 @@ std::optional<TextAlignment> alignmentOf(const QString& text)
     return std::nullopt;
 }
 
-bool quarterTurnsOf(const QString& text)
+bool tickedOf(const QString& text)
 {
     return text == u"1";
+}
+
+PageLayoutKind layoutOf(const QString& text)
+{
+    return text == LAYOUT_LEDGER ? PageLayoutKind::Ledger : PageLayoutKind::Grid;
 }
 
 GenerationOptions generationOptions(const Settings& settings)
@@ -63,7 +68,9 @@ GenerationOptions generationOptions(const Settings& settings)
     options.pageTitleAlignment = alignmentOf(settings.page_title_align_default);
     options.caption = patternOf(settings.image_title_default);
     options.fileName = settings.file_title_default;
-    options.quarterTurns = quarterTurnsOf(settings.auto_rotation_default);
+    options.quarterTurns = tickedOf(settings.auto_rotation_default);
+    options.pageNumbers = tickedOf(settings.page_numbers_default);
+    options.layout = layoutOf(settings.layout_default);
     return options;
 }
 
@@ -71,6 +78,6 @@ GenerationOptions generationOptions(Settings& settings, const SettingControls& c
 {
     settings.datetime_type_default = controls.text(SettingId::DatetimeType);
     GenerationOptions options = generationOptions(settings);
-    options.quarterTurns = quarterTurnsOf(controls.text(SettingId::AutoRotation));
+    options.quarterTurns = tickedOf(controls.text(SettingId::AutoRotation));
     return options;
 }

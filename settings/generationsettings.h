@@ -31,8 +31,11 @@ TimeSource timeSourceOf(const QString& text);
 std::optional<QString> patternOf(const QString& text);
 // "左揃え", "中央揃え" or "右揃え"; none for any other text.
 std::optional<TextAlignment> alignmentOf(const QString& text);
-// The auto-rotation check box is ticked when its text is exactly "1".
-bool quarterTurnsOf(const QString& text);
+// A check box (auto rotation, page numbers) is ticked when its text is exactly "1".
+bool tickedOf(const QString& text);
+
+// The ledger for exactly LAYOUT_LEDGER; the grid for any other text.
+PageLayoutKind layoutOf(const QString& text);
 
 // The options that the values in force ask for. The template, the output folder and the answer
 // to a name clash are the front end's to fill in.

@@ -41,6 +41,8 @@ void Settings::reset_settings()
                        QStringLiteral("実験結果-%Y-%m-%d"), QStringLiteral("押収品-%Y年%m月%d日")};
     file_title_default = QStringLiteral("写真一覧");
     auto_rotation_default = QStringLiteral("1");
+    page_numbers_default = QStringLiteral("0");
+    layout_default = LAYOUT_GRID;
 
     page_title_default = QStringLiteral("写真一覧(%N)");
     page_title_align_default = QStringLiteral("中央揃え");
@@ -78,6 +80,10 @@ const QString& Settings::value(SettingId id) const
         return file_title_default;
     case SettingId::AutoRotation:
         return auto_rotation_default;
+    case SettingId::PageNumbers:
+        return page_numbers_default;
+    case SettingId::Layout:
+        return layout_default;
     }
     throw std::invalid_argument("unknown setting id");
 }
@@ -92,6 +98,8 @@ void apply(Settings& settings, SettingControls& controls, Dialogs& dialogs)
     for (const Settings::ListSetting& setting : settings.listSettings())
         *setting.value = controls.text(setting.id);
     settings.auto_rotation_default = controls.text(SettingId::AutoRotation);
+    settings.page_numbers_default = controls.text(SettingId::PageNumbers);
+    settings.layout_default = controls.text(SettingId::Layout);
 
     // Rows before columns, and the first rejection ends it: one command shows at most one box.
     try_int(settings.gyousuu_default, QStringLiteral("行数"), dialogs);
@@ -102,6 +110,8 @@ void apply(Settings& settings, SettingControls& controls, Dialogs& dialogs)
     for (const Settings::ListSetting& setting : settings.listSettings())
         controls.setText(setting.id, NOSPEC_if_empty(*setting.value));
     controls.setText(SettingId::AutoRotation, settings.auto_rotation_default);
+    controls.setText(SettingId::PageNumbers, settings.page_numbers_default);
+    controls.setText(SettingId::Layout, settings.layout_default);
 }
 
 void try_int(const QString& value, const QString& field, Dialogs& dialogs,

@@ -12,7 +12,7 @@ class Dialogs;
 // The marker "not specified"; always compared exactly.
 inline const QString NOSPEC = QStringLiteral("(指定なし)");
 
-// The eight settings that the user controls, in the order in which they are applied and stored.
+// The settings that the user controls, in the order in which they are applied and stored.
 enum class SettingId {
     Muki,
     Gyousuu,
@@ -21,11 +21,19 @@ enum class SettingId {
     DatetimeType,
     ImageTitle,
     FileTitle,
-    AutoRotation
+    AutoRotation,
+    PageNumbers,
+    Layout
 };
 
-// Reads and writes the text that a setting's control shows; for the auto-rotation check box "1"
-// when ticked and "0" when not. The window implements it over its widgets, tests over a map.
+// The texts of the layout control: the grid of pictures, or the ledger of a picture beside its
+// fields to a row.
+inline const QString LAYOUT_GRID = QStringLiteral("写真のみ");
+inline const QString LAYOUT_LEDGER = QStringLiteral("台帳");
+
+// Reads and writes the text that a setting's control shows; for the check boxes (auto rotation,
+// page numbers) "1" when ticked and "0" when not. The window implements it over its widgets, tests
+// over a map.
 class SettingControls {
 public:
     virtual ~SettingControls() = default;
@@ -60,6 +68,8 @@ public:
     QStringList file_title_list;
     QString file_title_default;
     QString auto_rotation_default;
+    QString page_numbers_default;
+    QString layout_default; // LAYOUT_GRID or LAYOUT_LEDGER
 
     // Fixed values without a control; never stored.
     QString page_title_default;

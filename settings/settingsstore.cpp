@@ -15,6 +15,19 @@
 namespace {
 
 const QString AUTO_ROTATION_VALUE = QStringLiteral("auto_rotation_value");
+const QString PAGE_NUMBERS_VALUE = QStringLiteral("page_numbers_value");
+const QString LAYOUT_VALUE = QStringLiteral("layout_value");
+
+// A check box is stored as "yes" or "no"; anything else reads as not ticked.
+QString tickedOf(const QString& stored)
+{
+    return stored == QLatin1String("yes") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString storedOf(const QString& ticked)
+{
+    return ticked == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no");
+}
 
 // Only plain texts count: anything else under one of our names (a list that the INI parser made
 // of "a, b", a hand-written @Variant, a DWORD in the registry) is damage, read as missing.
@@ -90,8 +103,13 @@ bool SettingsStore::load_settings(Settings& settings) const
         *setting.value =
             read_settings(*key, QString::fromLatin1(setting.name), *setting.list, *setting.value);
     if (const std::optional<QString> autoRotation = readText(*key, AUTO_ROTATION_VALUE))
-        settings.auto_rotation_default =
-            *autoRotation == QLatin1String("yes") ? QStringLiteral("1") : QStringLiteral("0");
+        settings.auto_rotation_default = tickedOf(*autoRotation);
+    if (const std::optional<QString> pageNumbers = readText(*key, PAGE_NUMBERS_VALUE))
+        settings.page_numbers_default = tickedOf(*pageNumbers);
+    // The control offers two layouts only: any other stored text leaves the setting as it was.
+    if (const std::optional<QString> layout = readText(*key, LAYOUT_VALUE);
+        layout && (*layout == LAYOUT_GRID || *layout == LAYOUT_LEDGER))
+        settings.layout_default = *layout;
     return true;
 }
 
@@ -128,9 +146,9 @@ bool SettingsStore::save_settings(Settings& settings) const
 
     for (const Settings::ListSetting& setting : settings.listSettings())
         write_settings(*key, QString::fromLatin1(setting.name), *setting.list, *setting.value);
-    key->setValue(AUTO_ROTATION_VALUE, settings.auto_rotation_default == QLatin1String("1")
-                                           ? QStringLiteral("yes")
-                                           : QStringLiteral("no"));
+    key->setValue(AUTO_ROTATION_VALUE, storedOf(settings.auto_rotation_default));
+    key->setValue(PAGE_NUMBERS_VALUE, storedOf(settings.page_numbers_default));
+    key->setValue(LAYOUT_VALUE, settings.layout_default);
     key->sync();
     // A parse error in the file being replaced is no failure of this save: QSettings still
     // writes everything, in its own well-formed form, over the damaged file.

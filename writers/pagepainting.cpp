@@ -7,6 +7,12 @@ QRectF deviceBox(const QRectF& box, double unitsPerMm)
             box.height() * unitsPerMm};
 }
 
+QPen rulePen(double unitsPerMm)
+{
+    constexpr double HALF_POINT_MM = 25.4 / 72 / 2;
+    return QPen(Qt::black, HALF_POINT_MM * unitsPerMm, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
+
 int textFlags(const LaidOutText& text)
 {
     int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;

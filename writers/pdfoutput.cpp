@@ -35,9 +35,22 @@ void PdfPageWriter::finishPage(std::size_t page)
                          laidOut.title->text);
     for (const LaidOutPicture& picture : laidOut.pictures)
         writer_.drawKept(waiting_.at(picture.image).number, deviceBox(picture.box, unitsPerMm));
-    for (const std::vector<LaidOutText>* texts : {&laidOut.captions, &laidOut.remarks})
+    if (!laidOut.rules.empty()) {
+        QPainter& painter = writer_.painter();
+        painter.save();
+        painter.setPen(rulePen(unitsPerMm));
+        painter.setBrush(Qt::NoBrush);
+        for (const QRectF& box : laidOut.rules)
+            painter.drawRect(deviceBox(box, unitsPerMm));
+        painter.restore();
+    }
+    for (const std::vector<LaidOutText>* texts :
+         {&laidOut.captions, &laidOut.remarks, &laidOut.fields})
         for (const LaidOutText& text : *texts)
             writer_.drawText(deviceBox(text.box, unitsPerMm), textFlags(text), text.text);
+    if (laidOut.pageNumber)
+        writer_.drawText(deviceBox(laidOut.pageNumber->box, unitsPerMm),
+                         textFlags(*laidOut.pageNumber), laidOut.pageNumber->text);
     waiting_.clear();
     ++finishedPages_;
 }

@@ -1,56 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers/wordwriter.h"
 
+#include "writers/wordtext.h"
+
 #include <cstddef>
 #include <filesystem>
-#include <stdexcept>
-
-namespace {
-
-// A title's or caption's run in the template's font.
-void applyFont(const TextFont& font, docx::Run& run)
-{
-    if (!font.name)
-        throw std::runtime_error("the template's first paragraph names no font");
-    run.setFontName(*font.name);
-    run.setEastAsiaFontName(*font.name);
-    run.setFontSize(font.size);
-}
-
-docx::Alignment alignment(TextAlignment alignment)
-{
-    switch (alignment) {
-    case TextAlignment::Left:
-        return docx::Alignment::Left;
-    case TextAlignment::Center:
-        return docx::Alignment::Center;
-    case TextAlignment::Right:
-        return docx::Alignment::Right;
-    }
-    throw std::invalid_argument("unknown alignment");
-}
-
-// Whole millimetres, as the plan's lengths are, exactly.
-double millimetres(Emu emu)
-{
-    return double(emu) / double(EMU_PER_MM);
-}
-
-void writeTitle(docx::Body& body, const QString& text, const PagePlan& plan)
-{
-    docx::Paragraph title = body.addParagraph();
-    docx::Run run = title.addRun(text.toStdString());
-    applyFont(plan.frame.font, run);
-    if (plan.titleAlignment)
-        title.setAlignment(alignment(*plan.titleAlignment));
-}
-
-} // namespace
 
 WordPageWriter::WordPageWriter(docx::Document& document, const PagePlan& plan)
     : document_(document)
     , plan_(plan)
 {
+    addPageNumbersOf(document, plan);
 }
 
 void WordPageWriter::startPage(std::size_t page)
@@ -60,7 +20,7 @@ void WordPageWriter::startPage(std::size_t page)
     if (page > 0)
         body.addPageBreak();
     if (planned.title)
-        writeTitle(body, *planned.title, plan_);
+        writePageTitle(body, *planned.title, plan_);
     table_ = body.addTable(int(plan_.columns));
     cells_.clear();
     nextCell_ = 0;
@@ -90,7 +50,7 @@ void WordPageWriter::place(const PlannedCell& cell, const PreparedImage& copy)
         docx::Paragraph captionParagraph = target.addParagraph();
         const QString text = remarkLines > 0 ? *cell.caption : *cell.caption + u'\n';
         docx::Run run = captionParagraph.addRun(text.toStdString());
-        applyFont(plan_.frame.font, run);
+        applyPageFont(plan_.frame.font, run);
         captionParagraph.setAlignment(docx::Alignment::Center);
     }
     if (remarkLines > 0) {
@@ -101,7 +61,7 @@ void WordPageWriter::place(const PlannedCell& cell, const PreparedImage& copy)
             lines.append(QString());
         docx::Paragraph remarkParagraph = target.addParagraph();
         docx::Run run = remarkParagraph.addRun((lines.join(u'\n') + u'\n').toStdString());
-        applyFont(plan_.frame.font, run);
+        applyPageFont(plan_.frame.font, run);
         remarkParagraph.setAlignment(docx::Alignment::Left);
     }
 }

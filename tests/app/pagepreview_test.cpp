@@ -100,7 +100,7 @@ protected:
         options.rows = 1;
         options.columns = perPage;
         options.time = TimeSource::Now;
-        const PageFrame frame{297, 420, PageOrientation::Portrait, {20, 20, 20, 20}, {{}, 4}};
+        const PageFrame frame{297, 420, PageOrientation::Portrait, {20, 20, 20, 20}, 0, {{}, 4}};
         QStringList paths;
         for (int i = 0; i < pages * perPage; ++i)
             paths.append(QStringLiteral("p%1.jpg").arg(i));

@@ -96,8 +96,9 @@ protected:
         std::vector<QString> texts;
         for (QComboBox* box : root->findChildren<QComboBox*>())
             texts.push_back(box->currentText());
-        texts.push_back(frame->checkbox_01->isChecked() ? QStringLiteral("checked")
-                                                        : QStringLiteral("unchecked"));
+        for (QCheckBox* box : root->findChildren<QCheckBox*>())
+            texts.push_back(box->isChecked() ? QStringLiteral("checked")
+                                             : QStringLiteral("unchecked"));
         return texts;
     }
 
@@ -159,7 +160,7 @@ TEST_F(PersonInput, oneCtrlVPastesTheImageOnceWhicheverControlHasTheFocus)
 {
     MosaroApplication& app = open();
     const QList<QWidget*> controls = focusableControls();
-    ASSERT_GE(controls.size(), 14); // seven drop-downs, the check box, the list, six buttons
+    ASSERT_GE(controls.size(), 16); // eight drop-downs, two check boxes, the list, six buttons
     for (QWidget* control : controls) {
         control->setFocus(Qt::TabFocusReason);
         const std::vector<QString> fields = fieldTexts();

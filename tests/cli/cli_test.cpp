@@ -227,9 +227,10 @@ TEST_P(StoringSettings, happensOnlyWhenAskedForAndTheGenerationReturned)
     if (c.existingOutput)
         makeFile(QStringLiteral("out/写真一覧.docx"), "old");
     QStringList arguments = {
-        QStringLiteral("--rows"),      QStringLiteral(" 3 "),        QStringLiteral("--caption"),
-        QStringLiteral("新しい題 %N"), QStringLiteral("--time"),     QStringLiteral("modified"),
-        QStringLiteral("--no-rotate"), QStringLiteral("--on-clash"), QStringLiteral("cancel")};
+        QStringLiteral("--rows"),         QStringLiteral(" 3 "),        QStringLiteral("--caption"),
+        QStringLiteral("新しい題 %N"),    QStringLiteral("--time"),     QStringLiteral("modified"),
+        QStringLiteral("--no-rotate"),    QStringLiteral("--on-clash"), QStringLiteral("cancel"),
+        QStringLiteral("--page-numbers"), QStringLiteral("--layout"),   QStringLiteral("ledger")};
     if (c.saveSettings)
         arguments.append(QStringLiteral("--save-settings"));
     if (!c.templatePresent)
@@ -251,6 +252,8 @@ TEST_P(StoringSettings, happensOnlyWhenAskedForAndTheGenerationReturned)
     EXPECT_TRUE(stored.image_title_list.contains(QStringLiteral("新しい題 %N")));
     EXPECT_EQ(stored.datetime_type_default, QStringLiteral("画像更新日時"));
     EXPECT_EQ(stored.auto_rotation_default, QStringLiteral("0"));
+    EXPECT_EQ(stored.page_numbers_default, QStringLiteral("1"));
+    EXPECT_EQ(stored.layout_default, QStringLiteral("台帳"));
     EXPECT_EQ(stored.retsusuu_default, QStringLiteral("2"));
 }
 
@@ -276,10 +279,14 @@ TEST_F(CliTest, answersHelpAndVersionOnStandardOutput)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, QString());
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: mosaro-cli [OPTIONS] PATH...\n")));
-    for (const char* option :
-         {"paper", "orientation", "rows", "columns", "time", "caption", "no-caption", "name",
-          "rotate", "no-rotate", "remarks", "remarks-from-photos", "output-dir", "on-clash",
-          "template", "save-settings", "verbose", "help", "version"}) {
+    for (const char* option : {"paper",           "orientation", "rows",
+                               "columns",         "time",        "caption",
+                               "no-caption",      "name",        "rotate",
+                               "no-rotate",       "layout",      "page-numbers",
+                               "no-page-numbers", "remarks",     "remarks-from-photos",
+                               "output-dir",      "on-clash",    "template",
+                               "save-settings",   "verbose",     "help",
+                               "version"}) {
         const QRegularExpression described(
             QStringLiteral("^  (-., )?--%1( [A-Z]+)?(  +|\n {23})[A-Z]").arg(QLatin1String(option)),
             QRegularExpression::MultilineOption);

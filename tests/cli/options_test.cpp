@@ -48,6 +48,14 @@ TEST(ParseCommandLine, turnsEachChoiceIntoTheSettingsTextAlsoFromTheJapaneseText
         {{QStringLiteral("--no-caption")}, SettingId::ImageTitle, NOSPEC},
         {{QStringLiteral("--caption"), QString()}, SettingId::ImageTitle, QString()},
         {{QStringLiteral("--no-rotate")}, SettingId::AutoRotation, QStringLiteral("0")},
+        {{QStringLiteral("--page-numbers")}, SettingId::PageNumbers, QStringLiteral("1")},
+        {{QStringLiteral("--no-page-numbers")}, SettingId::PageNumbers, QStringLiteral("0")},
+        {{QStringLiteral("--layout"), QStringLiteral("ledger")},
+         SettingId::Layout,
+         QStringLiteral("台帳")},
+        {{QStringLiteral("--layout"), QStringLiteral("grid")},
+         SettingId::Layout,
+         QStringLiteral("写真のみ")},
         {{QStringLiteral("--rows"), QStringLiteral(" ３ ")},
          SettingId::Gyousuu,
          QStringLiteral(" ３ ")},
@@ -71,6 +79,8 @@ TEST(ParseCommandLine, rejectsUnknownChoicesContradictionsAndMissingValues)
         {QStringLiteral("--sort"), QStringLiteral("size")},
         {QStringLiteral("--caption"), QStringLiteral("%F"), QStringLiteral("--no-caption")},
         {QStringLiteral("--rotate"), QStringLiteral("--no-rotate")},
+        {QStringLiteral("--page-numbers"), QStringLiteral("--no-page-numbers")},
+        {QStringLiteral("--layout"), QStringLiteral("table")},
         {QStringLiteral("--unknown")},
     };
     for (const QStringList& arguments : cases) {

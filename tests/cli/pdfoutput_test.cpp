@@ -175,6 +175,44 @@ TEST_F(PdfOutput, hasTheDocumentsPagesWithEveryBoxWhereThePlanPutsItAndSearchabl
     }
 }
 
+// The PDF draws the number as text; the document's footer holds fields that a reader fills in,
+// so LibreOffice's rendering of the document must show the same numbers on the same pages.
+TEST_F(PdfOutput, numbersEveryPageOfTheDocumentAndThePdfAlike)
+{
+    QStringList images;
+    for (int i = 0; i < 3; ++i)
+        images.append(makeImage(QStringLiteral("n%1.jpg").arg(i + 1)));
+    const CliResult result =
+        run(QStringList{QStringLiteral("--format"), QStringLiteral("both"),
+                        QStringLiteral("--rows"), QStringLiteral("1"), QStringLiteral("--columns"),
+                        QStringLiteral("2"), QStringLiteral("--page-numbers"),
+                        QStringLiteral("--name"), QStringLiteral("numbered")} +
+            images);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString docx = outPath(QStringLiteral("numbered.docx"));
+    const std::optional<PdfReport> ours = readPdf(outPath(QStringLiteral("numbered.pdf")));
+    if (!ours)
+        GTEST_SKIP() << "poppler-utils is not installed";
+    const QStringList expected = {QStringLiteral("1 / 2"), QStringLiteral("2 / 2")};
+    ASSERT_EQ(ours->pages, 2);
+    for (int page = 0; page < 2; ++page)
+        EXPECT_TRUE(ours->pageTexts.value(page).contains(expected[page]))
+            << ours->pageTexts.value(page).toStdString();
+
+    const std::optional<LibreOffice> office = LibreOffice::find();
+    if (!office)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const LibreOffice::Conversion conversion =
+        office->convertToPdf({docx}, homePath(QStringLiteral("lo")));
+    ASSERT_EQ(conversion.failure, QString());
+    const std::optional<PdfReport> theirs = readPdf(conversion.pdfs.at(0));
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirs->pages, 2);
+    for (int page = 0; page < 2; ++page)
+        EXPECT_TRUE(theirs->pageTexts.value(page).contains(expected[page]))
+            << theirs->pageTexts.value(page).toStdString();
+}
+
 TEST_F(PdfOutput, takesTheClashRulesOfTheDocumentsName)
 {
     const QString image = makeImage(QStringLiteral("one.jpg"));

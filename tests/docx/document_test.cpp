@@ -177,6 +177,52 @@ TEST_F(PhotoSheet, passesTheSchemaAndPackageValidator)
     EXPECT_EQ(validation->exitCode, 0) << validation->output;
 }
 
+// The number comes from Word's own fields, so that it is right however a reader breaks the pages;
+// the footer replaces the template's footers and is valid where the section refers to it.
+TEST_F(PhotoSheet, numbersEveryPageInAFooterOfPageAndNumpagesFields)
+{
+    docx::Document document = docx::Document::open(templatePath);
+    buildPhotoSheet(document, pictures);
+    document.addPageNumberFooter({"MS Mincho", 3});
+    document.save(path("numbered.docx"));
+    const SavedPackage package(path("numbered.docx"));
+
+    const PartXml relationships = package.xml("word/_rels/document.xml.rels");
+    const std::string footerType =
+        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
+    EXPECT_EQ(relationships.text("/rel:Relationships/rel:Relationship[@Type='" + footerType +
+                                 "']/@Target"),
+              "footer1.xml");
+    const std::string id =
+        relationships.text("/rel:Relationships/rel:Relationship[@Type='" + footerType + "']/@Id");
+    const PartXml body = package.xml("word/document.xml");
+    const std::string section = "/w:document/w:body/w:sectPr";
+    EXPECT_EQ(body.number("count(" + section + "/w:footerReference)"), 1);
+    EXPECT_EQ(body.text("local-name(" + section + "/*[1])"), "footerReference");
+    EXPECT_EQ(body.text(section + "/w:footerReference/@w:type"), "default");
+    EXPECT_EQ(body.text(section + "/w:footerReference/@r:id"), id);
+    EXPECT_EQ(package.xml("[Content_Types].xml")
+                  .text("/ct:Types/ct:Override[@PartName='/word/footer1.xml']/@ContentType"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
+
+    const PartXml footer = package.xml("word/footer1.xml");
+    EXPECT_EQ(footer.number("count(/w:ftr/w:p)"), 1);
+    EXPECT_EQ(footer.text("/w:ftr/w:p/w:pPr/w:jc/@w:val"), "center");
+    EXPECT_THAT(footer.texts("/w:ftr/w:p/w:r/w:instrText"), ElementsAre(" PAGE ", " NUMPAGES "));
+    EXPECT_THAT(footer.texts("/w:ftr/w:p/w:r/w:fldChar/@w:fldCharType"),
+                ElementsAre("begin", "separate", "end", "begin", "separate", "end"));
+    // What a reader shows before it updates the fields: "1 / 1".
+    EXPECT_THAT(footer.texts("/w:ftr/w:p/w:r/w:t"), ElementsAre("1", " / ", "1"));
+    for (const std::string& font : footer.texts("/w:ftr/w:p/w:r/w:rPr/w:rFonts/@w:eastAsia"))
+        EXPECT_EQ(font, "MS Mincho");
+    EXPECT_EQ(footer.number("count(/w:ftr/w:p/w:r[not(w:rPr/w:sz/@w:val='17')])"), 0);
+
+    const std::optional<Validation> validation = validate(path("numbered.docx"));
+    if (!validation)
+        GTEST_SKIP() << "docx-validate, /usr/bin/python3 or xmllint is not installed";
+    EXPECT_EQ(validation->exitCode, 0) << validation->output;
+}
+
 TEST_F(PhotoSheet, givesTheSameBytesForTheSameInput)
 {
     EXPECT_EQ(readFile(saveSheet("first.docx")), readFile(saveSheet("second.docx")));

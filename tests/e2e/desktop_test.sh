@@ -6,10 +6,10 @@
 # second program (once a thousand at a time), an entry dragged to another place in the list, a
 # remark typed under the list, the success box answered with Return, a double-click on ワード生成,
 # exit through 終了 and through the window manager's close, a project saved with Ctrl+S and given
-# to the next run, which makes the same document. Screenshots of each step stay in
-# SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's count polls; the only
-# pauses pace the drags' motion. The count is what the window's label shows, read from the
-# program's debug log.
+# to the next run, which makes the same document, 台帳 picked from its drop-down. Screenshots of
+# each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's
+# count polls; the only pauses pace the drags' motion. The count is what the window's label shows,
+# read from the program's debug log.
 set -euo pipefail
 
 mosaro="$1"
@@ -161,14 +161,14 @@ main="$(visible_window "$MAIN")"
 # One paste with the list focused gives one entry.
 xclip -quiet -selection clipboard -t image/png -i "$work/clip.png" >/dev/null 2>&1 &
 pids+=($!)
-xdotool mousemove --window "$main" 360 200 click 1
+xdotool mousemove --window "$main" 360 224 click 1
 xdotool key ctrl+v
 log1="$work/mosaro1.log"
 wait_for 30 list_holds 3 "$log1" || fail "Ctrl+V added no entry"
 [[ -e "$TMPDIR/Image-1.png" ]] || fail "Ctrl+V wrote no file"
 shoot pasted
 
-drag_onto 360 250 "$work/photos/c.png"
+drag_onto 360 274 "$work/photos/c.png"
 wait_for 30 list_holds 4 "$log1" || fail "the drop on the list added no entry"
 # On 出力ファイル名, offering the file as text too: the file joins the list, the field stays.
 drag_onto 560 68 "$work/photos/d.png"
@@ -176,13 +176,13 @@ wait_for 30 list_holds 5 "$log1" || fail "the drop on 出力ファイル名 adde
 shoot dropped
 
 # The first entry dragged below the last one: the document's captions follow the new order.
-drag_within 360 185 360 290
+drag_within 360 209 360 314
 shoot reordered
 
 # ワード生成 through the keys, with a remark on the way: a click on the list's second entry, Tab
 # into 備考:, two lines typed (Return starts the second), and six Tabs on from there reach
 # ワード生成, which Space presses.
-xdotool mousemove --window "$main" 360 200 click 1
+xdotool mousemove --window "$main" 360 224 click 1
 xdotool key Tab
 xdotool type --delay 20 "North wall"
 xdotool key Return
@@ -231,9 +231,15 @@ pids+=("$app")
 wait_for 60 is_active "$MAIN" || fail "the window did not come to the front again"
 main="$(visible_window "$MAIN")"
 
+# 台帳 picked on レイアウト: with a click and Down, Return: in its drop-down when the click has
+# opened it, else in the focused field itself; either way the next choice, 台帳.
+xdotool mousemove --window "$main" 239 116 click 1
+xdotool key Down Return
+shoot ledger-chosen
+
 # A double-click on ワード生成 makes one document.
 rm "$document"
-xdotool mousemove --window "$main" 548 423 click --repeat 2 --delay 80 1
+xdotool mousemove --window "$main" 548 447 click --repeat 2 --delay 80 1
 wait_for 90 exists "$document" || fail "the double-click made no document"
 wait_for 30 is_active "$BOX" || fail "no success box in front after the double-click"
 shoot double-click
@@ -241,8 +247,12 @@ xdotool key Return
 wait_for 30 no_window "$BOX" || fail "a second box followed the double-click"
 documents="$(ls "$HOME/Desktop")"
 [[ "$documents" == "写真一覧.docx" ]] || fail "the double-click made: $documents"
+# The ledger: the picture's row kept whole, beside its fields.
+ledger="$(unzip -p "$document" word/document.xml)"
+[[ "$ledger" == *"<w:cantSplit/>"* && "$ledger" == *"番号"* && "$ledger" == *"備考"* ]] ||
+    fail "the stored layout 台帳 did not make a ledger"
 
-xdotool mousemove --window "$main" 360 200 click 1
+xdotool mousemove --window "$main" 360 224 click 1
 xdotool key ctrl+v
 wait_for 30 list_holds 2 "$work/mosaro2.log" || fail "Ctrl+V added no entry in the second run"
 [[ -e "$TMPDIR/Image-1.png" ]] || fail "Ctrl+V wrote no file in the second run"
@@ -250,7 +260,7 @@ wait_for 30 list_holds 2 "$work/mosaro2.log" || fail "Ctrl+V added no entry in t
 # A thousand files dragged at once all join the list.
 mkdir -p "$work/many"
 for i in $(seq -w 1 1000); do ln "$work/photos/b.png" "$work/many/photo$i.png"; done
-drag_onto 360 250 "$work"/many/*.png
+drag_onto 360 274 "$work"/many/*.png
 wait_for 60 list_holds 1002 "$work/mosaro2.log" || fail "the drag of 1000 files added: $(grep -o 'the list holds [0-9]*' "$work/mosaro2.log" | tail -1)"
 shoot thousand-dropped
 shoot before-close
@@ -266,7 +276,7 @@ wait_for 60 is_active '^report - モサロ' || fail "the project's window did no
 main="$(visible_window '^report - モサロ')"
 shoot project-opened
 rm -f "$document"
-xdotool mousemove --window "$main" 548 423 click 1
+xdotool mousemove --window "$main" 548 447 click 1
 wait_for 90 exists "$document" || fail "the project made no document"
 wait_for 30 is_active "$BOX" || fail "no success box in front after the project's generation"
 xdotool key Return

@@ -55,6 +55,8 @@ protected:
         case SettingId::FileTitle:
             return frame->combobox_16;
         case SettingId::AutoRotation:
+        case SettingId::PageNumbers:
+        case SettingId::Layout:
             break;
         }
         return nullptr;

@@ -52,6 +52,8 @@ const ProjectSettings EVERY_SETTING = {
     {SettingId::ImageTitle, text("(%N) %F")},
     {SettingId::FileTitle, text("現場写真(%Y年%m月%d日)")},
     {SettingId::AutoRotation, QStringLiteral("0")},
+    {SettingId::PageNumbers, QStringLiteral("1")},
+    {SettingId::Layout, text("台帳")},
 };
 
 class ProjectFile : public testing::Test {
@@ -94,6 +96,8 @@ TEST_F(ProjectFile, isIndentedUtf8JsonWithOneMemberToALine)
     EXPECT_TRUE(bytes.contains("\"format\": \"mosaro-project\",\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\"version\": 1\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\"auto_rotation\": false,\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"page_numbers\": true,\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(text("\"layout\": \"台帳\",\n").toUtf8())) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(text("\"datetime_type\": \"撮影日時\",\n").toUtf8()))
         << bytes.toStdString();
 }
@@ -317,6 +321,12 @@ TEST_F(ProjectFile, refusesWhatIsNoProjectOrDamagedOrNewerWithAMessageNamingIt)
         {"auto rotation as text",
          withText(
              R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"auto_rotation": "1"}})")},
+        {"page numbers as text",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"page_numbers": "yes"}})")},
+        {"the layout as true or false",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"layout": true}})")},
         {"the saved folder as a number",
          withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "savedIn": 3})")},
         {"larger than any project",

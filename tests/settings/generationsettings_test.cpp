@@ -102,7 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{"rotationAnyOtherIsOff", SettingId::AutoRotation, "yes",
                     [](const O& o) { return !o.quarterTurns; }},
         MappingCase{"rotationOnlyExactlyOne", SettingId::AutoRotation, " 1",
-                    [](const O& o) { return !o.quarterTurns; }}),
+                    [](const O& o) { return !o.quarterTurns; }},
+        MappingCase{"pageNumbersTicked", SettingId::PageNumbers, "1",
+                    [](const O& o) { return o.pageNumbers; }},
+        MappingCase{"pageNumbersNotTicked", SettingId::PageNumbers, "0",
+                    [](const O& o) { return !o.pageNumbers; }},
+        MappingCase{"pageNumbersAnyOtherIsOff", SettingId::PageNumbers, "yes",
+                    [](const O& o) { return !o.pageNumbers; }},
+        MappingCase{"layoutGrid", SettingId::Layout, "写真のみ",
+                    [](const O& o) { return o.layout == PageLayoutKind::Grid; }},
+        MappingCase{"layoutLedger", SettingId::Layout, "台帳",
+                    [](const O& o) { return o.layout == PageLayoutKind::Ledger; }},
+        MappingCase{"layoutAnyOtherIsTheGrid", SettingId::Layout, " 台帳",
+                    [](const O& o) { return o.layout == PageLayoutKind::Grid; }}),
     [](const testing::TestParamInfo<MappingCase>& info) { return std::string(info.param.name); });
 
 TEST(BuiltInSettings, askForCentredPageTitlesAndLeaveTheRestToTheFrontEnd)

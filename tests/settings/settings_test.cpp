@@ -32,7 +32,9 @@ std::map<SettingId, QString> builtInControlTexts()
             {SettingId::DatetimeType, "ワード生成日時"},
             {SettingId::ImageTitle, "(%N) %F"},
             {SettingId::FileTitle, "写真一覧"},
-            {SettingId::AutoRotation, "1"}};
+            {SettingId::AutoRotation, "1"},
+            {SettingId::PageNumbers, "0"},
+            {SettingId::Layout, "写真のみ"}};
 }
 
 TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
@@ -43,6 +45,8 @@ TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
         *setting.value = "typed";
     }
     settings.auto_rotation_default = "0";
+    settings.page_numbers_default = "1";
+    settings.layout_default = "台帳";
     settings.page_title_default.clear();
     settings.page_title_align_default.clear();
 
@@ -78,6 +82,8 @@ TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
         EXPECT_EQ(*settingsInOrder[i].value, expected[i].value) << expected[i].name;
     }
     EXPECT_EQ(settings.auto_rotation_default, "1");
+    EXPECT_EQ(settings.page_numbers_default, "0");
+    EXPECT_EQ(settings.layout_default, "写真のみ");
     EXPECT_EQ(settings.page_title_default, "写真一覧(%N)");
     EXPECT_EQ(settings.page_title_align_default, "中央揃え");
 }
@@ -88,6 +94,8 @@ TEST(SettingValue, namesEachSettingsOwnCurrentValue)
     for (const Settings::ListSetting& setting : settings.listSettings())
         EXPECT_EQ(&settings.value(setting.id), setting.value) << setting.name;
     EXPECT_EQ(&settings.value(SettingId::AutoRotation), &settings.auto_rotation_default);
+    EXPECT_EQ(&settings.value(SettingId::PageNumbers), &settings.page_numbers_default);
+    EXPECT_EQ(&settings.value(SettingId::Layout), &settings.layout_default);
     EXPECT_EQ(&std::as_const(settings).value(SettingId::FileTitle), &settings.file_title_default);
 }
 
@@ -169,7 +177,9 @@ TEST(Apply, keepsTheUntrimmedTextsAsCurrentValuesAndShowsTheTidiedOnes)
                                                 {SettingId::DatetimeType, "撮影日時"},
                                                 {SettingId::ImageTitle, "\u3000\u3000"},
                                                 {SettingId::FileTitle, ""},
-                                                {SettingId::AutoRotation, "0"}};
+                                                {SettingId::AutoRotation, "0"},
+                                                {SettingId::PageNumbers, "1"},
+                                                {SettingId::Layout, "台帳"}};
     Settings settings;
     MapControls controls(typed);
     ScriptedDialogs dialogs;
@@ -183,7 +193,8 @@ TEST(Apply, keepsTheUntrimmedTextsAsCurrentValuesAndShowsTheTidiedOnes)
         {SettingId::Muki, "縦向き"},           {SettingId::Gyousuu, NOSPEC},
         {SettingId::Retsusuu, "４"},           {SettingId::PageSize, "A4"},
         {SettingId::DatetimeType, "撮影日時"}, {SettingId::ImageTitle, NOSPEC},
-        {SettingId::FileTitle, NOSPEC},        {SettingId::AutoRotation, "0"}};
+        {SettingId::FileTitle, NOSPEC},        {SettingId::AutoRotation, "0"},
+        {SettingId::PageNumbers, "1"},         {SettingId::Layout, "台帳"}};
     EXPECT_EQ(controls.texts, shown);
 }
 

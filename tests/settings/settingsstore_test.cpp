@@ -29,6 +29,8 @@ void expectSameSettings(Settings actual, Settings expected)
         EXPECT_EQ(*actualInOrder[i].value, *expectedInOrder[i].value) << actualInOrder[i].name;
     }
     EXPECT_EQ(actual.auto_rotation_default, expected.auto_rotation_default);
+    EXPECT_EQ(actual.page_numbers_default, expected.page_numbers_default);
+    EXPECT_EQ(actual.layout_default, expected.layout_default);
 }
 
 class SettingsStoreTest : public testing::Test {
@@ -115,8 +117,10 @@ TEST_F(SettingsStoreTest, firstSaveOfTheBuiltInSettingsWritesExactlyTheFiftyValu
         {"file_title_3", "実験結果-%Y-%m-%d"},
         {"file_title_4", "押収品-%Y年%m月%d日"},
         {"auto_rotation_value", "yes"},
+        {"page_numbers_value", "no"},
+        {"layout_value", "写真のみ"},
     };
-    ASSERT_EQ(expected.size(), 50);
+    ASSERT_EQ(expected.size(), 52);
     const QVariantMap stored = storedValues();
     EXPECT_EQ(stored.keys(), expected.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -140,6 +144,8 @@ TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip)
     settings.retsusuu_default = "";
     settings.muki_default = "横向き";
     settings.auto_rotation_default = "0";
+    settings.page_numbers_default = "1";
+    settings.layout_default = "台帳";
     ASSERT_TRUE(settingsStore.save_settings(settings));
     ASSERT_TRUE(settingsStore.save_settings(settings));
 
@@ -151,6 +157,8 @@ TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip)
     EXPECT_EQ(stored.value("image_title_8").toString(), "画像「%F」, a; b");
     EXPECT_EQ(stored.value("image_title_value").toString(), "画像「%F」, a; b");
     EXPECT_EQ(stored.value("auto_rotation_value").toString(), "no");
+    EXPECT_EQ(stored.value("page_numbers_value").toString(), "yes");
+    EXPECT_EQ(stored.value("layout_value").toString(), "台帳");
 
     Settings reloaded;
     EXPECT_TRUE(settingsStore.load_settings(reloaded));
@@ -249,6 +257,18 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Settings& s) { s.auto_rotation_default = "0"; }},
         DamageCase{"auto rotation as a list",
                    {{"auto_rotation_value", QStringList{"yes", "no"}}},
+                   [](Settings&) {}},
+        DamageCase{"page numbers yes",
+                   {{"page_numbers_value", "yes"}},
+                   [](Settings& s) { s.page_numbers_default = "1"; }},
+        DamageCase{"page numbers Yes", {{"page_numbers_value", "Yes"}}, [](Settings&) {}},
+        DamageCase{"the ledger layout",
+                   {{"layout_value", "台帳"}},
+                   [](Settings& s) { s.layout_default = "台帳"; }},
+        DamageCase{
+            "a layout the window does not offer", {{"layout_value", "ledger"}}, [](Settings&) {}},
+        DamageCase{"page numbers as a list",
+                   {{"page_numbers_value", QStringList{"yes", "yes"}}},
                    [](Settings&) {}}));
 
 TEST_F(SettingsStoreTest, aStoreThatDoesNotExistLoadsNothing)

@@ -142,6 +142,37 @@ TEST(APageLayout, centresEachPictureAndItsCaptionInItsCellUnderTheTitle)
     EXPECT_EQ(page.cells[2].top(), page.cells[0].bottom());
 }
 
+// A numbered page shows "n / m" centred across the text width on the footer's line, whose bottom
+// is the footer distance above the paper's edge; an unnumbered page shows none.
+TEST(APageLayout, putsThePageNumberOnTheFootersLine)
+{
+    GenerationOptions options;
+    options.rows = 1;
+    options.columns = 1;
+    PageFrame frame = a4Landscape();
+    frame.footerDistance = 17.5;
+    const QStringList paths = {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg"),
+                               QStringLiteral("/c.jpg")};
+    const std::vector<QDateTime> times(3, QDateTime(QDate(2024, 5, 17), QTime(9, 30)));
+    const double line = 5;
+    for (const bool numbered : {false, true}) {
+        SCOPED_TRACE(numbered);
+        options.pageNumbers = numbered;
+        const PagePlan plan =
+            planPages(frame, computeGeometry(frame, options), options, paths, times);
+        ASSERT_EQ(plan.pages.size(), 3u);
+        for (std::size_t page = 0; page < 3; ++page) {
+            const LaidOutPage laidOut = layOutPage(plan, page, line, {});
+            ASSERT_EQ(laidOut.pageNumber.has_value(), numbered);
+            if (!numbered)
+                continue;
+            EXPECT_EQ(laidOut.pageNumber->text, QStringLiteral("%1 / 3").arg(page + 1));
+            EXPECT_EQ(laidOut.pageNumber->box, QRectF(25, 210 - 17.5 - line, 247, line));
+            EXPECT_EQ(laidOut.pageNumber->alignment, TextAlignment::Center);
+        }
+    }
+}
+
 // With remarks, each cell holds its picture, the caption, the remark's lines left-aligned and
 // the empty line, centred together; the PDF draws every line where the layout puts it.
 TEST(APageLayout, putsTheRemarksLinesLeftAlignedUnderTheCaption)

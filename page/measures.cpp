@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "page/measures.h"
+
+#include "core/mosaroerror.h"
+
+#include <cmath>
+
+std::int64_t wholePart(double value)
+{
+    if (!std::isfinite(value) || std::abs(value) >= 9.2e18)
+        throw MosaroError::technical(QStringLiteral("a page measure is out of range"));
+    return static_cast<std::int64_t>(std::trunc(value));
+}
+
+double divide(double numerator, double denominator)
+{
+    if (denominator == 0)
+        throw MosaroError::technical(QStringLiteral("division by zero in the page geometry"));
+    return numerator / denominator;
+}
+
+std::int64_t wholeNumber(const std::optional<std::int64_t>& value)
+{
+    if (!value)
+        throw MosaroError::technical(QStringLiteral("rows and columns must be whole numbers"));
+    return *value;
+}

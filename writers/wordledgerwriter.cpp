@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "writers/wordledgerwriter.h"
+
+#include "page/ledgerplan.h"
+#include "writers/wordtext.h"
+
+#include <filesystem>
+
+namespace {
+
+// The empty paragraph that ends the fields' cell, at the least size, so that it takes as little
+// of the row as a paragraph can.
+constexpr double ONE_POINT_MM = 25.4 / 72;
+
+} // namespace
+
+WordLedgerWriter::WordLedgerWriter(docx::Document& document, const PagePlan& plan)
+    : document_(document)
+    , plan_(plan)
+    , ledger_(plan.geometry.ledger.value())
+{
+    addPageNumbersOf(document, plan);
+}
+
+void WordLedgerWriter::startPage(std::size_t page)
+{
+    const PlannedPage& planned = plan_.pages.at(page);
+    docx::Body body = document_.body();
+    if (page > 0)
+        body.addPageBreak();
+    if (planned.title)
+        writePageTitle(body, *planned.title, plan_);
+    table_ = body.addRuledTable({double(ledger_.picture_width), ledger_.fields_width});
+    rows_.clear();
+    nextRow_ = 0;
+    for (const PlannedRow& planRow : planned.rows) {
+        for (std::size_t picture = 0; picture < planRow.cells.size(); ++picture) {
+            docx::Row row = table_->addRow();
+            row.setHeight(millimetres(plan_.rowHeight));
+            row.setCantSplit();
+            rows_.push_back(row);
+        }
+    }
+}
+
+void WordLedgerWriter::place(const PlannedCell& cell, const PreparedImage& copy)
+{
+    std::vector<docx::Cell> cells = rows_.at(nextRow_++).cells();
+
+    docx::Cell& pictureCell = cells.at(0);
+    pictureCell.setVerticalAlignment(docx::VerticalAlignment::Center);
+    docx::Paragraph pictureParagraph = pictureCell.firstParagraph();
+    pictureParagraph.setAlignment(docx::Alignment::Center);
+    const EmuSize box = pictureBox(cell.room, copy.pixelSize());
+    pictureParagraph.addRun("").addPicture(std::filesystem::path(copy.path().toStdU16String()),
+                                           millimetres(box.width), millimetres(box.height));
+
+    docx::Cell& fieldsCell = cells.at(1);
+    docx::Table fields =
+        fieldsCell.addRuledTable({double(ledger_.label_width), double(ledger_.value_width)});
+    for (const LedgerField& field : cell.fields)
+        addFieldRow(fields, double(ledger_.field_height), field.label, field.value);
+    // The breaks are explicit, the lines those the plan broke.
+    addFieldRow(fields, double(ledger_.remark_height), LEDGER_REMARK_LABEL,
+                cell.remark.join(u'\n'));
+    fieldsCell.firstParagraph().setMarkFontSize(ONE_POINT_MM);
+}
+
+void WordLedgerWriter::finishPage(std::size_t) {}
+
+void WordLedgerWriter::addFieldRow(docx::Table& fields, double heightMm, const QString& label,
+                                   const QString& value)
+{
+    docx::Row row = fields.addRow();
+    row.setHeight(heightMm);
+    const std::vector<docx::Cell> cells = row.cells();
+    for (std::size_t column = 0; column < 2; ++column) {
+        const QString& text = column == 0 ? label : value;
+        if (text.isEmpty())
+            continue;
+        docx::Run run = cells.at(column).firstParagraph().addRun(text.toStdString());
+        applyPageFont(plan_.frame.font, run);
+    }
+}
