@@ -108,7 +108,7 @@ protected:
                                   readTimes(paths, TimeSource::Now).times, remarks);
         preview = std::make_unique<PagePreview>(
             nullptr, [](const PreviewContent&) {}, gate.decoder());
-        preview->showContent({std::move(plan), options, paths, {}, remarks});
+        preview->showContent({std::move(plan), options, paths, {}, remarks, {}});
         preview->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
         return *preview;

@@ -234,11 +234,12 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
         ASSERT_TRUE(report);
         const int pages = readPdf(written[i].pdf)->pages;
         EXPECT_EQ(report->pages, pages);
-        if (written[i].pageNumbers)
+        if (written[i].pageNumbers) {
             for (int page = 0; page < report->pages; ++page)
                 EXPECT_TRUE(shows(report->pageTexts.value(page),
                                   pageNumberText(std::size_t(page), std::size_t(pages))))
                     << "page " << page + 1;
+        }
     }
 }
 

@@ -170,8 +170,9 @@ TEST_F(RemarkDocuments, showTheSameRemarkLinesOnTheSamePagesInEveryOutput)
                     SCOPED_TRACE(image);
                     const std::string tc =
                         "(//w:tc[.//w:drawing])[" + std::to_string(++image) + "]";
-                    if (c.captions)
+                    if (c.captions) {
                         EXPECT_EQ(paragraphText(body, tc + "/w:p[2]"), *cell.caption);
+                    }
                     QStringList lines = cell.remark;
                     while (lines.size() < geometry.remark_lines)
                         lines.append(QString());
