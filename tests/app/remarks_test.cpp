@@ -253,6 +253,33 @@ TEST_F(Remarks, theNoteWeighsALongLineByTheWidthOfItsCell)
     EXPECT_EQ(app.remarkNote->text(), QStringLiteral("3行を超える分は載りません"));
 }
 
+// The ledger gives a remark the rest of its row, many more lines than the grid's three, and the
+// note then speaks of the ledger's field.
+TEST_F(Remarks, theNoteWeighsARemarkByTheLedgersFieldWhenTheLedgerIsChosen)
+{
+    MosaroApplication& app = open({makeImage(QStringLiteral("a.png"))});
+    typeRemarkOf(0, QStringLiteral("1\n2\n3\n4"));
+    EXPECT_EQ(app.remarkNote->text(), RemarkField::CUT_NOTE);
+
+    // 台帳, the entry after 写真のみ in レイアウト:'s drop-down, opened with a click.
+    QLineEdit* layout = app.layoutBox->lineEdit();
+    QTest::mouseClick(layout, Qt::LeftButton, {}, layout->rect().center());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+    ASSERT_EQ(app.layoutBox->currentText(), QStringLiteral("台帳"));
+    EXPECT_TRUE(app.remarkNote->text().isEmpty());
+
+    clickEntry(0);
+    clickRemarkField();
+    QTest::keyClick(frame->remarkField, Qt::Key_End, Qt::ControlModifier);
+    for (int line = 5; line <= 60; ++line)
+        type(QStringLiteral("\n%1").arg(line));
+    EXPECT_EQ(app.remarkNote->text(), RemarkField::LEDGER_CUT_NOTE);
+    EXPECT_EQ(app.imageList.remarks().at(0).count(u'\n'), 59);
+}
+
 TEST_F(Remarks, theDescriptionsStoredInTheSelectedPhotosBecomeTheRemarksOfThoseWithout)
 {
     using photofixtures::writeJpegWithExif;
