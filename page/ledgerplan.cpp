@@ -59,11 +59,7 @@ PageGeometry computeLedgerGeometry(const PageFrame& frame, const GenerationOptio
     g.columns = 1;
     g.page_cells = g.lines;
     const double fontSize = frame.font.size;
-    g.table_width = frame.width - (frame.margins.left + frame.margins.right);
-    g.table_height = frame.height - (frame.margins.top + frame.margins.bottom) - 1.5 * fontSize;
-    if (options.pageTitle)
-        g.table_height -= fontSize;
-    g.cell_max_height = wholePart(divide(g.table_height, double(g.lines)));
+    measureTable(g, frame, options);
 
     LedgerGeometry ledger;
     qint64 labelWidth = displayWidth(ledgerTimeLabel(options.time));

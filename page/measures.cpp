@@ -2,6 +2,7 @@
 #include "page/measures.h"
 
 #include "core/mosaroerror.h"
+#include "page/pageplan.h"
 
 #include <cmath>
 
@@ -24,4 +25,15 @@ std::int64_t wholeNumber(const std::optional<std::int64_t>& value)
     if (!value)
         throw MosaroError::technical(QStringLiteral("rows and columns must be whole numbers"));
     return *value;
+}
+
+void measureTable(PageGeometry& geometry, const PageFrame& frame, const GenerationOptions& options)
+{
+    const double fontSize = frame.font.size;
+    geometry.table_width = frame.width - (frame.margins.left + frame.margins.right);
+    geometry.table_height =
+        frame.height - (frame.margins.top + frame.margins.bottom) - 1.5 * fontSize;
+    if (options.pageTitle)
+        geometry.table_height -= fontSize;
+    geometry.cell_max_height = wholePart(divide(geometry.table_height, double(geometry.lines)));
 }

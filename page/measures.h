@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+struct GenerationOptions;
+struct PageFrame;
+struct PageGeometry;
+
 // The arithmetic of the page geometries: every failure of it is a technical MosaroError, never a
 // value no page could have.
 
@@ -19,3 +23,7 @@ double divide(double numerator, double denominator);
 
 // Throws when rows or columns were given as no whole number.
 std::int64_t wholeNumber(const std::optional<std::int64_t>& value);
+
+// The table under the page's title on `frame`: its width and height, and the height of each of
+// `geometry`'s lines, which must be set.
+void measureTable(PageGeometry& geometry, const PageFrame& frame, const GenerationOptions& options);

@@ -52,11 +52,7 @@ PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& op
     g.lines = wholeNumber(options.rows);
     g.columns = wholeNumber(options.columns);
     const double fontSize = frame.font.size;
-    g.table_width = frame.width - (frame.margins.left + frame.margins.right);
-    g.table_height = frame.height - (frame.margins.top + frame.margins.bottom) - 1.5 * fontSize;
-    if (options.pageTitle)
-        g.table_height -= fontSize;
-    g.cell_max_height = wholePart(divide(g.table_height, double(g.lines)));
+    measureTable(g, frame, options);
     g.contents_width = wholePart(divide(g.table_width, double(g.columns)));
     g.contents_height =
         options.caption

@@ -25,11 +25,7 @@ WordLedgerWriter::WordLedgerWriter(docx::Document& document, const PagePlan& pla
 void WordLedgerWriter::startPage(std::size_t page)
 {
     const PlannedPage& planned = plan_.pages.at(page);
-    docx::Body body = document_.body();
-    if (page > 0)
-        body.addPageBreak();
-    if (planned.title)
-        writePageTitle(body, *planned.title, plan_);
+    docx::Body body = beginPage(document_, plan_, page);
     table_ = body.addRuledTable({double(ledger_.picture_width), ledger_.fields_width});
     rows_.clear();
     nextRow_ = 0;

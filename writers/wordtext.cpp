@@ -29,13 +29,19 @@ void applyPageFont(const TextFont& font, docx::Run& run)
     run.setFontSize(font.size);
 }
 
-void writePageTitle(docx::Body& body, const QString& text, const PagePlan& plan)
+docx::Body beginPage(docx::Document& document, const PagePlan& plan, std::size_t page)
 {
-    docx::Paragraph title = body.addParagraph();
-    docx::Run run = title.addRun(text.toStdString());
-    applyPageFont(plan.frame.font, run);
-    if (plan.titleAlignment)
-        title.setAlignment(alignment(*plan.titleAlignment));
+    docx::Body body = document.body();
+    if (page > 0)
+        body.addPageBreak();
+    if (const std::optional<QString>& text = plan.pages.at(page).title) {
+        docx::Paragraph title = body.addParagraph();
+        docx::Run run = title.addRun(text->toStdString());
+        applyPageFont(plan.frame.font, run);
+        if (plan.titleAlignment)
+            title.setAlignment(alignment(*plan.titleAlignment));
+    }
+    return body;
 }
 
 void addPageNumbersOf(docx::Document& document, const PagePlan& plan)

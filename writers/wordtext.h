@@ -4,7 +4,7 @@
 #include "docx/document.h"
 #include "page/pageplan.h"
 
-#include <QString>
+#include <cstddef>
 
 // What the Word writers of the grid and of the ledger write alike: text in the template's font,
 // the page's title and the page numbers' footer.
@@ -12,8 +12,9 @@
 // Throws when the template names no font.
 void applyPageFont(const TextFont& font, docx::Run& run);
 
-// A paragraph of `text` at the end of `body`, in the plan's font and title alignment.
-void writePageTitle(docx::Body& body, const QString& text, const PagePlan& plan);
+// The body with the plan's page `page` begun: a page break before any page but the first, then
+// the page's title, when it has one, in the plan's font and title alignment.
+docx::Body beginPage(docx::Document& document, const PagePlan& plan, std::size_t page);
 
 // The footer of "n / m" when the plan's pages are numbered. Throws when the template names no
 // font.

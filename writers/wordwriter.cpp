@@ -16,11 +16,7 @@ WordPageWriter::WordPageWriter(docx::Document& document, const PagePlan& plan)
 void WordPageWriter::startPage(std::size_t page)
 {
     const PlannedPage& planned = plan_.pages.at(page);
-    docx::Body body = document_.body();
-    if (page > 0)
-        body.addPageBreak();
-    if (planned.title)
-        writePageTitle(body, *planned.title, plan_);
+    docx::Body body = beginPage(document_, plan_, page);
     table_ = body.addTable(int(plan_.columns));
     cells_.clear();
     nextCell_ = 0;

@@ -74,20 +74,6 @@ protected:
         return frame->listbox_01->visualRect(frame->listbox_01->model()->index(row, 0));
     }
 
-    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        ASSERT_TRUE(entryRect(row).isValid()) << row;
-        QTest::mouseClick(frame->listbox_01->viewport(), Qt::LeftButton, modifiers,
-                          entryRect(row).center());
-    }
-
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
-    {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, key, modifiers);
-    }
-
     QPoint pointAt(Spot spot) const
     {
         if (spot.part == Spot::BelowAll) {

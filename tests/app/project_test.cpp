@@ -78,33 +78,14 @@ protected:
         return {entries, frame->imageList.turns()};
     }
 
+    void dropAndSettle(const QStringList& paths)
+    {
+        dropFiles(paths);
+        settle();
+    }
+
     // The title the desktop shows.
     QString title() const { return root->windowHandle()->title(); }
-
-    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QListView* list = frame->listbox_01;
-        const QRect entry = list->visualRect(list->model()->index(row, 0));
-        ASSERT_TRUE(entry.isValid()) << row;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, entry.center());
-    }
-
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
-    {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, key, modifiers);
-    }
-
-    void typeRemark(int row, const QString& text)
-    {
-        clickEntry(row);
-        QWidget* viewport = frame->remarkField->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->rect().center());
-        ASSERT_EQ(QApplication::focusWidget(), frame->remarkField);
-        for (const QChar character : text)
-            QTest::keyClick(frame->remarkField, char(character.unicode()));
-    }
 
     // Types `text` over what the rows box shows, as a person selects it and types.
     void typeRows(const QString& text)
@@ -113,26 +94,6 @@ protected:
         QTest::mouseClick(field, Qt::LeftButton);
         field->selectAll();
         QTest::keyClicks(field, text);
-    }
-
-    // Drops `paths` on the list, as a file manager does, and lets the window take them.
-    void drop(const QStringList& paths)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls.append(QUrl::fromLocalFile(path));
-        data.setUrls(urls);
-        QWidget* target = frame->listbox_01->viewport();
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &dropped);
-        QCoreApplication::processEvents();
-        frame->drop_check(); // the poll's turn
-        settle();
     }
 
     // Gives the list the keys with a click below its entries.
@@ -358,7 +319,7 @@ TEST_F(ProjectTest, unsavedChangesAreAskedAboutOnClosingAndOnOpening)
          [&] { return root->isDestroyed(); }},
         {"作業を開く...", [&] { openWithKeys(other); },
          [&] { return frame->project().path() == other; }},
-        {"a project dropped", [&] { drop({other}); },
+        {"a project dropped", [&] { dropAndSettle({other}); },
          [&] { return frame->project().path() == other; }},
     };
     struct Reply {
@@ -433,7 +394,7 @@ TEST_F(ProjectTest, aDamagedNewerOrForeignFileIsNamedAndChangesNothing)
         const Shown before = shown();
         const QString titleBefore = title();
         openWithKeys(path);
-        drop({path});
+        dropAndSettle({path});
         const QString message = QString::fromUtf8(bad.message).arg(QDir::toNativeSeparators(path));
         EXPECT_EQ(takeMessages(), QStringList({QString(), message, message}));
         EXPECT_EQ(shown(), before);

@@ -46,15 +46,6 @@ protected:
         return app;
     }
 
-    // Clicks the entry at `row` of the list, with Shift or Ctrl held as `modifiers` say.
-    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QListView* list = frame->listbox_01;
-        const QRect entry = list->visualRect(list->model()->index(row, 0));
-        ASSERT_TRUE(entry.isValid()) << row;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, entry.center());
-    }
-
     void clickRemarkField()
     {
         QWidget* viewport = frame->remarkField->viewport();

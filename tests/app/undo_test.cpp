@@ -78,48 +78,6 @@ protected:
                 frame->imageList.selectedRows()};
     }
 
-    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QListView* list = frame->listbox_01;
-        const QRect entry = list->visualRect(list->model()->index(row, 0));
-        ASSERT_TRUE(entry.isValid()) << row;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, entry.center());
-    }
-
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
-    {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, key, modifiers);
-    }
-
-    void typeRemark(int row, const QString& text)
-    {
-        clickEntry(row);
-        QWidget* viewport = frame->remarkField->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->rect().center());
-        ASSERT_EQ(QApplication::focusWidget(), frame->remarkField);
-        for (const QChar character : text)
-            QTest::keyClick(frame->remarkField, char(character.unicode()));
-    }
-
-    void drop(const QStringList& paths)
-    {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls.append(QUrl::fromLocalFile(path));
-        data.setUrls(urls);
-        QWidget* target = frame->listbox_01->viewport();
-        const QPoint at = target->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        ASSERT_TRUE(enter.isAccepted());
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &dropped);
-        frame->drop_check(); // the poll's turn
-    }
-
     // Picks `text` from the list's context menu; the window then has the keys again, as the
     // window manager gives them back when a menu closes.
     void pickFromMenu(const QString& text)
@@ -164,8 +122,8 @@ TEST_F(UndoTest, everyChangeIsUndoneAndRedoneByItsKeysWithItsRemarksTurnsAndSele
     const auto click = [](QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); };
     const std::vector<Change> changes = {
         {"paste", [] { press(Qt::Key_V); }, {1}},
-        {"drop", [&] { drop({a}); }, {1}},
-        {"list file", [&] { drop({listFile}); }, {1}},
+        {"drop", [&] { dropFiles({a}); }, {1}},
+        {"list file", [&] { dropFiles({listFile}); }, {1}},
         {"選択を削除",
          [&] {
              clickEntry(0);

@@ -12,10 +12,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 std::unique_ptr<QMimeData> pickUpEntries(QListView* list, int row)
 {
@@ -139,4 +141,47 @@ QStringList AppTest::takeMessages()
         messages.append(box.message);
     dialogs.shown.clear();
     return messages;
+}
+
+void AppTest::clickEntry(int row, Qt::KeyboardModifiers modifiers)
+{
+    QListView* list = frame->listbox_01;
+    const QRect entry = list->visualRect(list->model()->index(row, 0));
+    ASSERT_TRUE(entry.isValid()) << row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, entry.center());
+}
+
+void AppTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key, modifiers);
+}
+
+void AppTest::typeRemark(int row, const QString& text)
+{
+    clickEntry(row);
+    QWidget* viewport = frame->remarkField->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, viewport->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), frame->remarkField);
+    for (const QChar character : text)
+        QTest::keyClick(frame->remarkField, char(character.unicode()));
+}
+
+void AppTest::dropFiles(const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QWidget* target = frame->listbox_01->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    QCoreApplication::processEvents();
+    frame->drop_check(); // the poll's turn
 }

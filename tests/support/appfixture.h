@@ -43,6 +43,16 @@ protected:
     // Closes the window and builds it anew over the same home, as the next run of the program.
     MosaroApplication& restart(const QStringList& arguments = {});
 
+    // Clicks the entry at `row` of the list, with Shift or Ctrl held as `modifiers` say.
+    void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Presses `key`, with Ctrl unless `modifiers` say otherwise, on whatever has the keys.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
+    // Clicks the entry at `row`, then into 備考:, and types `text` (ASCII) key by key.
+    void typeRemark(int row, const QString& text);
+    // Drops `paths` on the middle of the list as a file manager does, and gives the drop poll its
+    // turn.
+    void dropFiles(const QStringList& paths);
+
     QString desktopPath(const QString& name) const;
     QString settingsFile() const { return home.filePath(QStringLiteral("settings.ini")); }
     QString tempFolder() const { return home.filePath(QStringLiteral("tmp")); }
