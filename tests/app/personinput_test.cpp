@@ -41,16 +41,6 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
 
-    // Starts the program with `arguments` and waits until its window is on the screen.
-    MosaroApplication& open(const QStringList& arguments = {})
-    {
-        MosaroApplication& app = start(arguments);
-        root->show();
-        root->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
-        return app;
-    }
-
     QWindow* window() const { return root->windowHandle(); }
 
     // The controls that Tab reaches, in the window's order.
@@ -158,7 +148,7 @@ protected:
 
 TEST_F(PersonInput, oneCtrlVPastesTheImageOnceWhicheverControlHasTheFocus)
 {
-    MosaroApplication& app = open();
+    MosaroApplication& app = startShown();
     const QList<QWidget*> controls = focusableControls();
     ASSERT_GE(controls.size(), 16); // eight drop-downs, two check boxes, the list, six buttons
     for (QWidget* control : controls) {
@@ -176,7 +166,7 @@ TEST_F(PersonInput, oneCtrlVPastesTheImageOnceWhicheverControlHasTheFocus)
 
 TEST_F(PersonInput, ctrlVInATypingFieldPastesTextIntoThatFieldOnly)
 {
-    MosaroApplication& app = open();
+    MosaroApplication& app = startShown();
     QGuiApplication::clipboard()->setText(QStringLiteral("7"));
     app.combobox_02->setFocus(Qt::TabFocusReason);
     pressCtrlV();
@@ -189,7 +179,7 @@ TEST_F(PersonInput, ctrlVInATypingFieldPastesTextIntoThatFieldOnly)
 TEST_F(PersonInput, typingAnEntryOfADropDownChangesNothingUntilItIsPickedFromTheList)
 {
     const QString photo = makeImage(QStringLiteral("a.png"));
-    MosaroApplication& app = open({photo});
+    MosaroApplication& app = startShown({photo});
     const QString before = QStringLiteral("画像タイトル「(1) a」");
     ASSERT_EQ(app.label_22->text(), before);
 
@@ -217,7 +207,7 @@ TEST_F(PersonInput, typingAnEntryOfADropDownChangesNothingUntilItIsPickedFromThe
 
 TEST_F(PersonInput, filesDroppedOnAnyControlJoinTheListAndNoFieldChanges)
 {
-    MosaroApplication& app = open();
+    MosaroApplication& app = startShown();
     const QList<QWidget*> controls = visibleControls();
     ASSERT_GE(controls.size(), 20);
     QStringList expected;
@@ -288,7 +278,7 @@ class Closing : public PersonInput, public testing::WithParamInterface<CloseWay>
 
 TEST_P(Closing, endsTheWindowAtOnceWithTheCloseStepsRunOnce)
 {
-    MosaroApplication& app = open();
+    MosaroApplication& app = startShown();
     putImageOnClipboard(Qt::blue);
     app.listbox_01->setFocus(Qt::TabFocusReason);
     pressCtrlV();
@@ -311,7 +301,7 @@ TEST_P(Closing, endsTheWindowAtOnceWithTheCloseStepsRunOnce)
 
 TEST_P(Closing, aRejectedFieldKeepsTheWindowWithOneErrorBox)
 {
-    MosaroApplication& app = open();
+    MosaroApplication& app = startShown();
     app.combobox_02->setEditText(QStringLiteral("two"));
     takeMessages();
 
@@ -338,7 +328,7 @@ TEST_P(Closing, pastesAndTheCloseLeaveFilesThisRunDidNotWrite)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("the user's own");
     }
-    MosaroApplication& app = open();
+    MosaroApplication& app = startShown();
     app.listbox_01->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 3; ++i) {
         putImageOnClipboard(Qt::green);
@@ -375,7 +365,7 @@ TEST_F(PersonInput, theWindowTakesNoInputWhileAGenerationRuns)
     QStringList photos;
     for (int i = 0; i < 6; ++i)
         photos.append(makeImage(QStringLiteral("photo%1.png").arg(i), {400, 300}));
-    MosaroApplication& app = open(photos);
+    MosaroApplication& app = startShown(photos);
     app.combobox_16->setEditText(QStringLiteral("現場"));
     takeMessages();
     const std::vector<QString> fields = fieldTexts();

@@ -38,10 +38,7 @@ protected:
     // Starts the program with `arguments` and waits until its window is on the screen.
     MosaroApplication& open(const QStringList& arguments)
     {
-        MosaroApplication& app = start(arguments);
-        root->show();
-        root->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+        MosaroApplication& app = startShown(arguments);
         takeMessages();
         return app;
     }

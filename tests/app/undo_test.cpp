@@ -61,10 +61,7 @@ protected:
 
     MosaroApplication& open(const QStringList& arguments)
     {
-        MosaroApplication& app = root ? restart(arguments) : start(arguments);
-        root->show();
-        root->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+        MosaroApplication& app = startShown(arguments);
         takeMessages();
         return app;
     }

@@ -124,6 +124,15 @@ MosaroApplication& AppTest::restart(const QStringList& arguments)
     return start(arguments);
 }
 
+MosaroApplication& AppTest::startShown(const QStringList& arguments)
+{
+    MosaroApplication& app = root ? restart(arguments) : start(arguments);
+    root->show();
+    root->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    return app;
+}
+
 QString AppTest::desktopPath(const QString& name) const
 {
     return home.filePath(QStringLiteral("Desktop/") + name);

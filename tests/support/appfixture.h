@@ -42,6 +42,9 @@ protected:
     void settle();
     // Closes the window and builds it anew over the same home, as the next run of the program.
     MosaroApplication& restart(const QStringList& arguments = {});
+    // Builds the window as start() does, or anew as restart() does when one is open, shows it
+    // and waits until it is the active window, as a person sees it.
+    MosaroApplication& startShown(const QStringList& arguments = {});
 
     // Clicks the entry at `row` of the list, with Shift or Ctrl held as `modifiers` say.
     void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
