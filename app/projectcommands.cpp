@@ -140,7 +140,10 @@ bool ProjectCommands::settleUnsavedChanges()
     if (!window_.isWindowModified())
         return true;
     const QString question =
-        QStringLiteral("作業「%1」の変更を保存しますか？").arg(QFileInfo(path_).completeBaseName());
+        path_.isEmpty()
+            ? QStringLiteral("入力した備考や回転は保存されていません。作業を保存しますか？")
+            : QStringLiteral("作業「%1」の変更を保存しますか？")
+                  .arg(QFileInfo(path_).completeBaseName());
     switch (dialogs_.askToSave(TITLE, question)) {
     case Dialogs::Answer::Yes:
         return save();
@@ -192,8 +195,10 @@ ProjectCommands::Saved ProjectCommands::current() const
 
 void ProjectCommands::showModified()
 {
-    // Without a project nothing counts as unsaved, and the list need not be compared.
-    window_.setWindowModified(!path_.isEmpty() && current() != saved_);
+    // Without a project only the remarks and turns count as unsaved: the list and the settings
+    // are made again from the photos and the stored settings, what was typed is not.
+    window_.setWindowModified(path_.isEmpty() ? list_.hasRemarks() || list_.hasTurns()
+                                              : current() != saved_);
 }
 
 void ProjectCommands::takeAsFile(const QString& path, Saved saved)

@@ -18,8 +18,9 @@ class SettingControls;
 // unsaved changes in the window's title, and the question about those changes before they would
 // be lost.
 //
-// Changes count as unsaved only once the window has a project, saved or opened: a window used as
-// before, without one, closes and takes in lists without asking, as it always did.
+// Once the window has a project, saved or opened, every change of the list or the settings since
+// counts as unsaved. Without one only remarks and turns do, which nothing else keeps: a window
+// used as before, without them, closes and takes in lists without asking, as it always did.
 class ProjectCommands {
 public:
     ProjectCommands(ImageList& list, SettingControls& controls, PreviewRefresh& refresh,

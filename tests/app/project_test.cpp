@@ -354,15 +354,44 @@ TEST_F(ProjectTest, unsavedChangesAreAskedAboutOnClosingAndOnOpening)
     }
 }
 
-// Without a project the window closes as it always did, whatever the list holds.
-TEST_F(ProjectTest, withoutAProjectTheExitButtonAsksNothing)
+// Without a project the window closes as it always did, unless the list holds remarks or turns,
+// which nothing but a project keeps: then 保存 asks for the project's name and saves them.
+TEST_F(ProjectTest, withoutAProjectOnlyRemarksAndTurnsAreAskedAboutOnExit)
 {
     const QString a = makeImage(QStringLiteral("a.png"));
     open({a});
-    typeRemark(0, QStringLiteral("only while running"));
     QTest::mouseClick(frame->button_06, Qt::LeftButton);
     EXPECT_TRUE(root->isDestroyed());
-    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    const QString project = homePath(QStringLiteral("kept.mosaro"));
+    const std::function<void()> changes[] = {
+        [&] { typeRemark(0, QStringLiteral("only while running")); },
+        [&] {
+            clickEntry(0);
+            press(Qt::Key_R);
+        },
+    };
+    for (const auto& change : changes) {
+        QFile::remove(project);
+        open({a});
+        change();
+        dialogs.shown.clear();
+        dialogs.answers.push_back(Answer::Cancel);
+        QTest::mouseClick(frame->button_06, Qt::LeftButton);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(dialogs.shown.last().kind, Kind::SaveQuestion);
+        ASSERT_FALSE(root->isDestroyed());
+
+        dialogs.answers.push_back(Answer::Yes);
+        dialogs.saveFileNames.push_back(project);
+        QTest::mouseClick(frame->button_06, Qt::LeftButton);
+        EXPECT_TRUE(root->isDestroyed());
+        const Project saved = readProject(project);
+        ASSERT_EQ(saved.entries.size(), 1U);
+        EXPECT_TRUE(!saved.entries.at(0).remark.isEmpty() ||
+                    saved.entries.at(0).clockwiseTurns != 0);
+    }
 }
 
 TEST_F(ProjectTest, aDamagedNewerOrForeignFileIsNamedAndChangesNothing)

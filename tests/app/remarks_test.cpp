@@ -445,13 +445,16 @@ TEST_F(Remarks, aTableThatCannotBeReadLeavesTheRemarksWithTheFailureBox)
 }
 
 // The remarks live as long as the list: no setting keeps them and closing asks nothing.
-TEST_F(Remarks, remarksAreNotStoredAndClosingAsksNothing)
+// Remarks are kept in a project, never in the settings: closing asks whether to save them as one.
+TEST_F(Remarks, remarksAreNotStoredWithTheSettingsAndClosingAsksToSaveThem)
 {
     const QString a = makeImage(QStringLiteral("a.png"));
     open({a});
     typeRemarkOf(0, QStringLiteral("only while running"));
+    dialogs.answers.push_back(Dialogs::Answer::No);
     root->close();
-    EXPECT_TRUE(takeMessages().isEmpty());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.last().kind, ScriptedDialogs::Kind::SaveQuestion);
     QFile settings(settingsFile());
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settings.readAll().contains("only while running"));
