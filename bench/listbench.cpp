@@ -23,9 +23,9 @@
 //
 // "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
-#include "app/mainwindow.h"
-#include "app/mosaroapplication.h"
-#include "app/pagepreview.h"
+#include "app/preview/pagepreview.h"
+#include "app/window/mainwindow.h"
+#include "app/window/mosaroapplication.h"
 #include "core/dialogs.h"
 #include "generation/generation.h"
 #include "imagelist/imagelist.h"
@@ -211,9 +211,8 @@ int sort(const QString& folder, bool uniformItemSizes)
     };
     figure("sort by time taken, first time (ms)", shown.timed(byTime), "ms");
     figure("sort by time taken, times known (ms)", shown.timed(byTime), "ms");
-    figure("sort by file name (ms)", shown.timed([](ImageList& list) {
-        list.reorder(fileNameOrder(list.get_file_list()));
-    }),
+    figure("sort by file name (ms)",
+           shown.timed([](ImageList& list) { list.reorder(fileNameOrder(list.get_file_list())); }),
            "ms");
     return 0;
 }
@@ -278,7 +277,8 @@ double openPreview(PagePreview& preview, const GenerationOptions& options,
     std::optional<GenerationPlan> plan = planGeneration(options, photos, {}, dialogs);
     if (!plan)
         throw std::runtime_error("no plan");
-    preview.showContent({std::move(plan->pages), options, photos, std::move(plan->baseName), {}, {}});
+    preview.showContent(
+        {std::move(plan->pages), options, photos, std::move(plan->baseName), {}, {}});
     preview.show();
     preview.raise();
     paints.waitForPaintAfter(0);

@@ -2,7 +2,7 @@
 #include "appfixture.h"
 #include "savedpackage.h"
 
-#include "app/pagepreview.h"
+#include "app/preview/pagepreview.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/pagepreview.h"
+#include "app/preview/pagepreview.h"
 
 #include "page/pageplan.h"
 #include "photo/imagetime.h"

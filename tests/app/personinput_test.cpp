@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
 
-#include "app/qtdialogs.h"
+#include "app/window/qtdialogs.h"
 
 #include <QCheckBox>
 #include <QClipboard>

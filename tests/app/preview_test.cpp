@@ -2,7 +2,7 @@
 #include "appfixture.h"
 #include "pdfreport.h"
 
-#include "app/pagepreview.h"
+#include "app/preview/pagepreview.h"
 
 #include <QApplication>
 #include <QComboBox>

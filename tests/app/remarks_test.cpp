@@ -3,7 +3,7 @@
 #include "documentparts.h"
 #include "photofixtures.h"
 
-#include "app/remarkfield.h"
+#include "app/remarks/remarkfield.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "documentparts.h"
 #include "scripteddialogs.h"
 
-#include "app/mainwindow.h"
-#include "app/mosaroapplication.h"
+#include "app/window/mainwindow.h"
+#include "app/window/mosaroapplication.h"
 #include "settings/settings.h"
 #include "settings/settingsstore.h"
 

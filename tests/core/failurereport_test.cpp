@@ -3,7 +3,7 @@
 #include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
-#include "app/guarded.h"
+#include "app/window/guarded.h"
 #include "core/failurereport.h"
 #include "docx/document.h"
 #include "generation/generation.h"

@@ -11,8 +11,8 @@
 #include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
-#include "app/mainwindow.h"
-#include "app/mosaroapplication.h"
+#include "app/window/mainwindow.h"
+#include "app/window/mosaroapplication.h"
 #include "docx/zippackage.h"
 #include "generation/generation.h"
 #include "photo/codecs/gifwriter.h"

@@ -6,8 +6,8 @@
 #include "photofixtures.h"
 #include "scripteddialogs.h"
 
-#include "app/mainwindow.h"
-#include "app/mosaroapplication.h"
+#include "app/window/mainwindow.h"
+#include "app/window/mosaroapplication.h"
 #include "docx/zippackage.h"
 #include "settings/settingsstore.h"
 

@@ -5,9 +5,9 @@
 #include "scopedenvironment.h"
 #include "scripteddialogs.h"
 
-#include "app/guarded.h"
-#include "app/mainwindow.h"
-#include "app/mosaroapplication.h"
+#include "app/window/guarded.h"
+#include "app/window/mainwindow.h"
+#include "app/window/mosaroapplication.h"
 #include "settings/settingsstore.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generationprogress.h"
+#include "app/generation/generationprogress.h"
 
 #include "core/paths.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settingsadapter.h"
+#include "app/form/settingsadapter.h"
 
-#include "mosaroform.h"
+#include "app/form/mosaroform.h"
 
 #include "settings/generationsettings.h"
 #include "settings/settingsstore.h"

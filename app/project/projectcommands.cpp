@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "projectcommands.h"
+#include "app/project/projectcommands.h"
 
-#include "mainwindow.h"
-#include "previewrefresh.h"
+#include "app/preview/previewrefresh.h"
+#include "app/window/mainwindow.h"
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"

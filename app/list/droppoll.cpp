@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "droppoll.h"
+#include "app/list/droppoll.h"
 
-#include "generationstate.h"
-#include "listadditions.h"
+#include "app/generation/generationstate.h"
+#include "app/list/listadditions.h"
 
 #include "core/failurereport.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "listadditions.h"
+#include "app/list/listadditions.h"
 
-#include "generationstate.h"
-#include "guarded.h"
-#include "listcommands.h"
+#include "app/generation/generationstate.h"
+#include "app/list/listcommands.h"
+#include "app/window/guarded.h"
 
 #include "imagelist/dropqueue.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow.h"
+#include "app/window/mainwindow.h"
 
-#include "guarded.h"
-#include "windowhandlers.h"
+#include "app/window/guarded.h"
+#include "app/window/windowhandlers.h"
 
 #include "core/version.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pagepreview.h"
+#include "app/preview/pagepreview.h"
 
-#include "guarded.h"
+#include "app/window/guarded.h"
 
 #include "page/pagefont.h"
 #include "writers/pagepainting.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "nearbythumbnails.h"
+#include "app/list/nearbythumbnails.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "previewrefresh.h"
+#include "app/preview/previewrefresh.h"
 
-#include "mosaroform.h"
+#include "app/form/mosaroform.h"
 
 #include "core/failurereport.h"
 #include "core/log.h"

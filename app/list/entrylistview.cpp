@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "entrylistview.h"
+#include "app/list/entrylistview.h"
 
 #include "imagelist/imagelistmodel.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "nearbythumbnails.h"
+#include "app/list/nearbythumbnails.h"
 
-#include "guarded.h"
+#include "app/window/guarded.h"
 
 #include <utility>
 

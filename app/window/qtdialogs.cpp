@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "qtdialogs.h"
+#include "app/window/qtdialogs.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

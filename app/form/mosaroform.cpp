@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mosaroform.h"
+#include "app/form/mosaroform.h"
 
 #include "settings/settings.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pastecommand.h"
+#include "app/list/pastecommand.h"
 
-#include "listadditions.h"
+#include "app/list/listadditions.h"
 
 #include "core/failurereport.h"
 #include "platform/platform.h"

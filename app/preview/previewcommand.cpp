@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "previewcommand.h"
+#include "app/preview/previewcommand.h"
 
-#include "generationprogress.h"
-#include "generationstate.h"
-#include "pagepreview.h"
-#include "settingsadapter.h"
+#include "app/form/settingsadapter.h"
+#include "app/generation/generationprogress.h"
+#include "app/generation/generationstate.h"
+#include "app/preview/pagepreview.h"
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"

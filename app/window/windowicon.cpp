@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windowicon.h"
+#include "app/window/windowicon.h"
 
 #include "core/paths.h"
 #include "platform/platform.h"

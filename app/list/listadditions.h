@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "previewrefresh.h"
+#include "app/preview/previewrefresh.h"
 
 #include "imagelist/listaddition.h"
 

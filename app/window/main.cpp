@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow.h"
-#include "mosaroapplication.h"
-#include "qtdialogs.h"
-#include "windowicon.h"
+#include "app/window/mainwindow.h"
+#include "app/window/mosaroapplication.h"
+#include "app/window/qtdialogs.h"
+#include "app/window/windowicon.h"
 
 #include "platform/platform.h"
 #include "settings/settingsstore.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "remarkcommands.h"
+#include "app/remarks/remarkcommands.h"
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"

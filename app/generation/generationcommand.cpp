@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generationcommand.h"
+#include "app/generation/generationcommand.h"
 
-#include "generationprogress.h"
-#include "generationstate.h"
-#include "settingsadapter.h"
+#include "app/form/settingsadapter.h"
+#include "app/generation/generationprogress.h"
+#include "app/generation/generationstate.h"
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"

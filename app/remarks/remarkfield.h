@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "remarkroom.h"
+#include "app/remarks/remarkroom.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "listcommands.h"
+#include "app/list/listcommands.h"
 
-#include "listadditions.h"
-#include "previewrefresh.h"
+#include "app/list/listadditions.h"
+#include "app/preview/previewrefresh.h"
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "remarkfield.h"
+#include "app/remarks/remarkfield.h"
 
-#include "mosaroform.h"
+#include "app/form/mosaroform.h"
 
 #include "imagelist/imagelist.h"
 #include "settings/generationsettings.h"

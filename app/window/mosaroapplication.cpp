@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mosaroapplication.h"
+#include "app/window/mosaroapplication.h"
 
-#include "entrylistview.h"
-#include "guarded.h"
-#include "mainwindow.h"
+#include "app/list/entrylistview.h"
+#include "app/window/guarded.h"
+#include "app/window/mainwindow.h"
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"

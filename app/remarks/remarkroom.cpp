@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "remarkroom.h"
+#include "app/remarks/remarkroom.h"
 
 #include "page/remarklines.h"
 #include "page/templatepage.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "entrylistview.h"
+#include "app/list/entrylistview.h"
 
 class QAbstractItemModel;
 class QAction;
