@@ -20,6 +20,9 @@
 //                                            preview after ↓, after a look at the entry before
 //                                            and back to back; the sorts from the list's menu,
 //                                            ↑ and 選択を削除 by their buttons, and Ctrl+P
+//   mosaro_listbench remarks                 the memory that 1000 remarks typed one after
+//                                            another, each for another entry of a list of 10 000
+//                                            (named, not read: no photos needed), keep for undo
 //
 // "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
@@ -38,6 +41,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
@@ -45,6 +49,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -579,6 +586,53 @@ int window(const QString& folder)
 
 } // namespace
 
+// The heap in use and the resident memory of the process, in bytes.
+struct Memory {
+    double heap = 0;
+    double resident = 0;
+};
+
+Memory memoryNow()
+{
+    Memory memory;
+    memory.heap = double(mallinfo2().uordblks);
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> pages = status.readAll().split(' ');
+        if (pages.size() > 1)
+            memory.resident = pages.at(1).toDouble() * double(sysconf(_SC_PAGESIZE));
+    }
+    return memory;
+}
+
+int remarks()
+{
+    constexpr int ENTRIES = 10000;
+    constexpr int EDITS = 1000;
+    QStringList paths;
+    for (int i = 0; i < ENTRIES; ++i)
+        paths.append(QStringLiteral("/photos/site/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
+    ShownList shown(true);
+    shown.list.insertAll(paths);
+    QCoreApplication::processEvents();
+    const Memory before = memoryNow();
+    for (int edit = 0; edit < EDITS; ++edit) {
+        // As the field 備考 gives what is typed to the entry selected: each edit another entry,
+        // so that each is a step of its own.
+        std::vector<std::optional<QString>> typed(ENTRIES);
+        typed[std::size_t(edit * 7 % ENTRIES)] = QStringLiteral("北側の外壁 %1").arg(edit);
+        shown.list.setRemarks(typed, edit + 1);
+    }
+    QCoreApplication::processEvents();
+    const Memory after = memoryNow();
+    constexpr double MIB = 1024.0 * 1024.0;
+    std::printf("entries: %d, remark edits: %d\n", ENTRIES, EDITS);
+    figure("heap grown by the edits (MiB)", (after.heap - before.heap) / MIB, "MiB");
+    figure("resident memory grown by the edits (MiB)", (after.resident - before.resident) / MIB,
+           "MiB");
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -595,11 +649,14 @@ int main(int argc, char* argv[])
             return preview(args[2]);
         if (args.size() == 3 && args[1] == u"window")
             return window(args[2]);
+        if (args.size() == 2 && args[1] == u"remarks")
+            return remarks();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mosaro_listbench: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "usage: mosaro_listbench sort|moves FOLDER [uniform]\n"
-                         "       mosaro_listbench preview|window FOLDER\n");
+                         "       mosaro_listbench preview|window FOLDER\n"
+                         "       mosaro_listbench remarks\n");
     return 2;
 }
