@@ -7,16 +7,13 @@
 #include <QStringList>
 
 #include <optional>
-#include <vector>
 
 class Console;
 class Dialogs;
 
 // The list that mosaro-cli's PATHs make, entry by entry with what a project gave each.
 struct ListedImages {
-    QStringList paths;
-    QStringList remarks;             // one per path
-    std::vector<int> clockwiseTurns; // one per path
+    ListEntries entries;
     // The settings of the last project among the PATHs, which take the place of the stored ones.
     std::optional<ProjectSettings> settings;
 };
@@ -33,11 +30,8 @@ private:
 
 // Builds the list as the window's command line does: an image joins it, a list file or a
 // project replaces it (a project with its remarks and turns), anything else is skipped with a
-// warning. A project's missing photos are looked for in `relinkFolder` when one is given. Throws
+// warning. Images and list files go in as the window's additions do (listaddition.h). A project's missing photos are looked for in `relinkFolder` when one is given. Throws
 // MosaroError for a project that cannot be read, and MissingPhotos for one whose photos are
 // missing.
 ListedImages listImages(const QStringList& paths, const QString& relinkFolder, Dialogs& dialogs,
                         Console& console);
-
-// The list sorted as `sorted` puts its paths, each entry keeping its remark and turn.
-ListedImages sortedAs(const ListedImages& list, const QStringList& sorted);

@@ -36,17 +36,33 @@ void printOut(const QString& text)
     std::fflush(stdout);
 }
 
-QStringList sorted(const QStringList& paths, CliOptions::Sort sort)
+// The entries in the order `sort` asks for, each with its remark and turn.
+ListEntries sorted(const ListEntries& entries, CliOptions::Sort sort)
 {
+    std::vector<int> order;
     switch (sort) {
     case CliOptions::Sort::Taken:
-        return sortedByShootingTime(paths);
-    case CliOptions::Sort::Name:
-        return sortedByFileName(paths);
-    case CliOptions::Sort::Given:
+        order = shootingTimeOrder(pathsOf(entries));
         break;
+    case CliOptions::Sort::Name:
+        order = fileNameOrder(pathsOf(entries));
+        break;
+    case CliOptions::Sort::Given:
+        return entries;
     }
-    return paths;
+    ListEntries result;
+    result.reserve(entries.size());
+    for (const int row : order)
+        result.append(entries.at(row));
+    return result;
+}
+
+// Gives each entry the remark `remarks` holds for it, as remarksToTake gives them.
+void takeRemarks(ListEntries& entries, const std::vector<std::optional<QString>>& remarks)
+{
+    for (std::size_t row = 0; row < remarks.size(); ++row)
+        if (remarks[row])
+            entries[qsizetype(row)].remark = *remarks[row];
 }
 
 // The technical reason on its own line after the window's message, when one is known.
@@ -75,29 +91,25 @@ void warnUnmatched(const RemarkMatch& match, const QString& table, Console& cons
                              one ? QStringLiteral("names") : QStringLiteral("name"), shown));
 }
 
-// The remark of each of `paths`: the one its project gave it (`listed`, empty without a project),
-// replaced by the table of --remarks where a row names the photo, and for the photos left
-// without one, from the photo itself when --remarks-from-photos asks. Throws MosaroError for a
-// table that cannot be read.
-QStringList remarksFor(const QStringList& paths, const QStringList& listed,
-                       const CliOptions& options, Console& console)
+// Gives the entries the remarks read for them: the one its project gave each is replaced by the
+// table of --remarks where a row names the photo, and the photos left without one take their
+// own description when --remarks-from-photos asks. Throws MosaroError for a table that cannot be
+// read.
+void readRemarks(ListEntries& entries, const CliOptions& options, Console& console)
 {
-    QStringList remarks = listed.isEmpty() ? QStringList(paths.size()) : listed;
     if (!options.remarksFile.isEmpty()) {
-        const RemarkMatch match = matchRemarks(readRemarkTable(options.remarksFile), paths);
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            if (const std::optional<QString>& remark = match.remarks.at(std::size_t(i)))
-                remarks[i] = *remark;
-        }
+        RemarkMatch match = matchRemarks(readRemarkTable(options.remarksFile), pathsOf(entries));
+        takeRemarks(entries, remarksToTake(entries, std::move(match.remarks), true));
         warnUnmatched(match, QDir::toNativeSeparators(options.remarksFile), console);
     }
     if (options.remarksFromPhotos) {
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            if (remarks[i].isEmpty())
-                remarks[i] = photoDescription(paths[i]).value_or(QString());
+        std::vector<std::optional<QString>> described(std::size_t(entries.size()));
+        for (qsizetype row = 0; row < entries.size(); ++row) {
+            if (entries.at(row).remark.isEmpty())
+                described[std::size_t(row)] = photoDescription(entries.at(row).path);
         }
+        takeRemarks(entries, remarksToTake(entries, std::move(described), false));
     }
-    return remarks;
 }
 
 Outputs outputsFor(OutputFormat format)
@@ -158,8 +170,9 @@ std::optional<GenerationOutcome> generate(const GenerationRequest& request, Dial
 std::optional<ListedImages> listed(const CliOptions& options, Dialogs& dialogs, Console& console)
 {
     try {
-        const ListedImages list = listImages(options.paths, options.relinkFolder, dialogs, console);
-        return sortedAs(list, sorted(list.paths, options.sort));
+        ListedImages list = listImages(options.paths, options.relinkFolder, dialogs, console);
+        list.entries = sorted(list.entries, options.sort);
+        return list;
     } catch (const MissingPhotos& missing) {
         logFailure("project photos missing", missing);
         console.message(
@@ -178,25 +191,13 @@ std::optional<ListedImages> listed(const CliOptions& options, Dialogs& dialogs, 
     return std::nullopt;
 }
 
-// Whether any entry has a remark, or any a turn: a request without any leaves both empty.
-bool anyRemark(const QStringList& remarks)
-{
-    return std::any_of(remarks.cbegin(), remarks.cend(),
-                       [](const QString& remark) { return !remark.isEmpty(); });
-}
-
-bool anyTurn(const std::vector<int>& turns)
-{
-    return std::any_of(turns.cbegin(), turns.cend(), [](int turn) { return turn % 4 != 0; });
-}
-
 ExitCode run(const CliOptions& options, Console& console)
 {
     ConsoleDialogs dialogs(console);
     const SettingsStore store;
     Settings settings;
     store.load_settings(settings);
-    const std::optional<ListedImages> list = listed(options, dialogs, console);
+    std::optional<ListedImages> list = listed(options, dialogs, console);
     if (!list)
         return ExitCode::Failed;
     // A project's settings take the place of the stored ones; the options still override them.
@@ -219,18 +220,14 @@ ExitCode run(const CliOptions& options, Console& console)
                                        : options.templateFile;
     request.options.outputFolder = options.outputFolder;
     request.options.onClash = options.onClash;
-    request.paths = list->paths;
     try {
-        const QStringList remarks = remarksFor(list->paths, list->remarks, options, console);
-        if (anyRemark(remarks))
-            request.remarks = remarks;
+        readRemarks(list->entries, options, console);
     } catch (const MosaroError& unreadable) {
         reportFailure("remarks not read", unreadable, dialogs);
         printReason(console, unreadable.reason());
         return ExitCode::Failed;
     }
-    if (anyTurn(list->clockwiseTurns))
-        request.clockwiseTurns = list->clockwiseTurns;
+    request.entries = list->entries;
     const Interruption interruption;
     RunProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome = generate(request, dialogs, progress, console);

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(e.file() == path, "the failure names the file");
         return 0;
     }
-    for (const ProjectEntry& entry : project.entries) {
+    for (const ListEntry& entry : project.entries) {
         require(isAbsolutePhoto(entry.path), "every photo has an absolute path");
         require(entry.clockwiseTurns >= 0 && entry.clockwiseTurns < 4,
                 "turns are brought into one turn");

@@ -196,9 +196,10 @@ bool writePages(const PagePlan& plan, const QStringList& paths, PreparationPipel
 void GenerationProgress::saved(const QString&, const QString&) {}
 
 std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
-                                             const QStringList& paths, const QStringList& remarks,
-                                             Dialogs& dialogs)
+                                             const ListEntries& entries, Dialogs& dialogs)
 {
+    const QStringList paths = pathsOf(entries);
+    const QStringList remarks = remarksOf(entries);
     const TemplatePage page = openPage(options, paths, remarks, dialogs);
     if (!page.opened.document)
         return std::nullopt;
@@ -212,14 +213,15 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
                                 GenerationProgress* progress, int threads)
 {
     const GenerationOptions& options = request.options;
-    const QStringList& paths = request.paths;
+    const QStringList paths = pathsOf(request.entries);
+    const QStringList remarks = remarksOf(request.entries);
     const bool word = request.outputs != Outputs::Pdf;
     const bool pdf = request.outputs != Outputs::Word;
 
     // The template gives the Word document its start, and the pages not planned yet their frame.
     std::optional<TemplatePage> page;
     if (word || !request.plan) {
-        page = openPage(options, paths, request.remarks, dialogs);
+        page = openPage(options, paths, remarks, dialogs);
         if (!page->opened.document) {
             GenerationOutcome outcome;
             outcome.status = GenerationOutcome::Status::TemplateNotFound;
@@ -245,14 +247,14 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     // everything that reaches a writer still goes in on this thread, in list order, so the files
     // are those a single thread makes.
     PreparationPipeline pictures(
-        paths, request.clockwiseTurns,
+        paths, turnsOf(request.entries),
         {double(geometry.contents_width), double(geometry.contents_height), options.quarterTurns},
         threads);
     ListTimes times;
     std::optional<GenerationPlan> planned;
     if (!request.plan) {
         times = readTimes(paths, options.time);
-        planned = planWith(*page, options, paths, request.remarks, times);
+        planned = planWith(*page, options, paths, remarks, times);
     }
     const GenerationPlan& plan = request.plan ? *request.plan : *planned;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/generationoptions.h"
+#include "core/listentry.h"
 #include "page/pageplan.h"
 
 #include <QString>
@@ -40,20 +41,19 @@ struct GenerationPlan {
 
 // What a front end asks a generation for.
 struct GenerationRequest {
-    GenerationRequest(GenerationOptions options, QStringList paths, Outputs outputs = Outputs::Word)
+    GenerationRequest(GenerationOptions options, ListEntries entries,
+                      Outputs outputs = Outputs::Word)
         : options(std::move(options))
-        , paths(std::move(paths))
+        , entries(std::move(entries))
         , outputs(outputs)
     {
     }
 
     GenerationOptions options;
-    QStringList paths; // the listed images, in list order
-    // What the user gave each listed image, one per path in list order; empty when nothing was
-    // given to any. An empty remark prints nothing; a turn is a count of quarter turns clockwise,
-    // on top of the image's own orientation and before the turn that fits it to its cell.
-    QStringList remarks;
-    std::vector<int> clockwiseTurns;
+    // The listed images, in list order, each with what the user gave it. An empty remark prints
+    // nothing; a turn is a count of quarter turns clockwise, on top of the image's own
+    // orientation and before the turn that fits it to its cell.
+    ListEntries entries;
     Outputs outputs = Outputs::Word;
     // Pages planned before (those the page preview shows): written as they are, without reading
     // the times again, nor the template for a PDF alone. Empty to plan them now.
@@ -89,14 +89,12 @@ public:
     virtual void saved(const QString& path, const QString& sizeWarning);
 };
 
-// The plan of the files that runGeneration would write for `paths` with `remarks` (as a
-// GenerationRequest has them): the template opened and its page set up, each image's time read;
-// nothing is written. Empty, after the box a template that cannot be opened gets, when there is
+// The plan of the files that runGeneration would write for `entries` (as a GenerationRequest has
+// them): the template opened and its page set up, each image's time read; nothing is written. Empty, after the box a template that cannot be opened gets, when there is
 // none. Throws as the generation does for an empty list, rows or columns it cannot lay out, and
 // ImageFailure for an image whose time or caption cannot be made.
 std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
-                                             const QStringList& paths, const QStringList& remarks,
-                                             Dialogs& dialogs);
+                                             const ListEntries& entries, Dialogs& dialogs);
 
 // Makes the files `request` asks for, in the one pass above, asking through `dialogs` when a name
 // is taken (as the clash policy says) and telling there of each file saved and of a template that

@@ -5,67 +5,15 @@
 #include "core/failurereport.h"
 #include "core/paths.h"
 #include "imagelist/listaddition.h"
-#include "listfile.h"
+#include "imagelist/listchanges.h"
 
 #include <QFileInfo>
 #include <QItemSelection>
+
+#include <functional>
 #include <algorithm>
 #include <numeric>
 #include <optional>
-
-namespace {
-
-// Counts a list file as loading for as long as it is in scope.
-class LoadingGuard {
-public:
-    LoadingGuard(QStringList& loading, const QString& file)
-        : loading_(loading)
-    {
-        loading_.append(file);
-    }
-    ~LoadingGuard() { loading_.removeLast(); }
-    LoadingGuard(const LoadingGuard&) = delete;
-    LoadingGuard& operator=(const LoadingGuard&) = delete;
-
-private:
-    QStringList& loading_;
-};
-
-} // namespace
-
-class ImageList::Recording {
-public:
-    explicit Recording(ImageList& list, int mergeKey = 0)
-        : list_(list)
-        , outermost_(list.recordingDepth_++ == 0)
-        , mergeKey_(mergeKey)
-    {
-        if (outermost_) {
-            before_ = list_.model_.entries();
-            selectedBefore_ = list_.selectedRows();
-        }
-    }
-    ~Recording()
-    {
-        --list_.recordingDepth_;
-        if (!outermost_)
-            return;
-        ListEntries after = list_.model_.entries();
-        if (after == before_)
-            return;
-        list_.history_.record({std::move(before_), std::move(after), std::move(selectedBefore_),
-                               list_.selectedRows(), mergeKey_});
-    }
-    Recording(const Recording&) = delete;
-    Recording& operator=(const Recording&) = delete;
-
-private:
-    ImageList& list_;
-    const bool outermost_;
-    const int mergeKey_;
-    ListEntries before_;
-    QList<int> selectedBefore_;
-};
 
 bool isAcceptedImage(const QString& path)
 {
@@ -80,6 +28,7 @@ bool isListFile(const QString& path)
 ImageList::ImageList(Dialogs& dialogs)
     : dialogs_(dialogs)
 {
+    undoStack_.setUndoLimit(UNDO_STEPS);
 }
 
 void ImageList::setChangeHandler(std::function<void()> handler)
@@ -89,24 +38,7 @@ void ImageList::setChangeHandler(std::function<void()> handler)
 
 void ImageList::insert(const QString& filename)
 {
-    const Recording recording(*this);
-    if (isListFile(filename)) {
-        loadListFile(filename);
-        return;
-    }
-    selection_.clearSelection();
-    if (isAcceptedImage(filename)) {
-        model_.append({filename});
-        select({count() - 1});
-    }
-    notifyChanged();
-}
-
-void ImageList::dnd_notify(const QStringList& filenames)
-{
-    const Recording recording(*this);
-    for (const QString& filename : filenames)
-        insert(filename);
+    apply(planAddition({filename}));
 }
 
 void ImageList::insertAll(const QStringList& paths)
@@ -116,11 +48,14 @@ void ImageList::insertAll(const QStringList& paths)
 
 void ImageList::apply(const ListAddition& addition)
 {
-    const Recording recording(*this);
+    const QList<int> selectedBefore = selectedRows();
+    // Only a list that is replaced is kept whole for undo.
+    const ListEntries before = addition.replacesList ? model_.entries() : ListEntries();
+    const ListEntries added = entriesOf(addition.entries);
     if (addition.replacesList)
-        model_.replace(addition.entries);
+        model_.replace(added);
     else
-        model_.append(addition.entries);
+        model_.append(added);
     switch (addition.selection) {
     case ListAddition::Selection::Untouched:
         break;
@@ -133,6 +68,11 @@ void ImageList::apply(const ListAddition& addition)
     }
     if (addition.currentOnLastEntry)
         selection_.setCurrentIndex(model_.index(count() - 1), QItemSelectionModel::NoUpdate);
+    const auto step = std::bind_front(&ImageList::showStep, this);
+    if (addition.replacesList && added != before)
+        pushStep(new ListReplaced(model_, step, {selectedBefore, selectedRows()}, before, added));
+    else if (!addition.replacesList && !added.isEmpty())
+        pushStep(new EntriesAdded(model_, step, {selectedBefore, selectedRows()}, added));
 
     // The boxes and the refresh come in the order that inserting path by path gives them.
     const auto& failures = addition.failures;
@@ -164,19 +104,14 @@ void ImageList::apply(const ListAddition& addition)
 
 QStringList ImageList::get_file_list() const
 {
-    return model_.stringList();
-}
-
-QStringList ImageList::remarks() const
-{
-    return model_.remarks();
+    return pathsOf(model_.entries());
 }
 
 bool ImageList::hasRemarks() const
 {
-    const QStringList& remarks = model_.remarks();
-    return std::any_of(remarks.cbegin(), remarks.cend(),
-                       [](const QString& remark) { return !remark.isEmpty(); });
+    const ListEntries& entries = model_.entries();
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [](const ListEntry& entry) { return !entry.remark.isEmpty(); });
 }
 
 int ImageList::count() const
@@ -199,21 +134,25 @@ QList<int> ImageList::selectedRows() const
 
 void ImageList::deleteSelected()
 {
-    const Recording recording(*this);
     const QList<int> rows = selectedRows();
     selection_.clearSelection();
     if (rows.isEmpty())
         return;
+    const ListEntries& entries = model_.entries();
     std::vector<bool> removed(static_cast<std::size_t>(count()), false);
     for (const int row : rows)
         removed[std::size_t(row)] = true;
-    std::vector<int> kept;
-    kept.reserve(std::size_t(count() - rows.size()));
+    ListEntries kept;
+    kept.reserve(count() - rows.size());
+    ListEntries gone;
+    gone.reserve(rows.size());
     std::vector<int> rowOf(static_cast<std::size_t>(count()), -1);
     for (int row = 0; row < count(); ++row) {
-        if (!removed[std::size_t(row)]) {
+        if (removed[std::size_t(row)]) {
+            gone.append(entries.at(row));
+        } else {
             rowOf[std::size_t(row)] = int(kept.size());
-            kept.push_back(row);
+            kept.append(entries.at(row));
         }
     }
     // A removed current entry leaves the current one where removing the rows one by one from the
@@ -231,73 +170,120 @@ void ImageList::deleteSelected()
         if (neighbour < count())
             rowOf[std::size_t(current)] = rowOf[std::size_t(neighbour)];
     }
-    model_.rearrange(kept, rowOf);
+    model_.rearrange(std::move(kept), rowOf);
+    pushStep(new EntriesRemoved(model_, std::bind_front(&ImageList::showStep, this), {rows, {}},
+                                rows, std::move(gone)));
 }
 
 void ImageList::reorder(const std::vector<int>& order)
 {
-    const Recording recording(*this);
+    const QList<int> selectedBefore = selectedRows();
     selection_.clear();
+    const ListEntries before = model_.entries();
+    ListEntries after;
+    after.reserve(before.size());
     std::vector<int> rowOf(order.size());
-    for (std::size_t row = 0; row < order.size(); ++row)
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        after.append(before.at(order[row]));
         rowOf[std::size_t(order[row])] = int(row);
-    model_.rearrange(order, rowOf);
+    }
+    model_.rearrange(after, rowOf);
+    if (after != before)
+        pushStep(new EntriesMoved(model_, std::bind_front(&ImageList::showStep, this),
+                                  {selectedBefore, {}}, order));
 }
 
 void ImageList::setRemarks(const std::vector<std::optional<QString>>& remarks, int mergeKey)
 {
-    const Recording recording(*this, mergeKey);
-    model_.setRemarks(remarks);
+    const ListEntries& entries = model_.entries();
+    std::vector<TextChange> changes;
+    for (std::size_t row = 0; row < remarks.size() && row < std::size_t(entries.size()); ++row) {
+        const QString& remark = entries.at(qsizetype(row)).remark;
+        if (remarks[row] && *remarks[row] != remark)
+            changes.push_back({int(row), remark, *remarks[row]});
+    }
+    if (changes.empty())
+        return;
+    std::vector<std::pair<int, QString>> changed;
+    changed.reserve(changes.size());
+    for (const TextChange& change : changes)
+        changed.emplace_back(change.row, change.after);
+    model_.setRemarks(changed);
+    const QList<int> selected = selectedRows();
+    pushStep(new RemarksChanged(model_, std::bind_front(&ImageList::showStep, this),
+                                {selected, selected}, std::move(changes), mergeKey));
 }
 
 bool ImageList::hasTurns() const
 {
-    const QList<int>& turns = model_.turns();
-    return std::any_of(turns.cbegin(), turns.cend(), [](int turn) { return turn != 0; });
+    const ListEntries& entries = model_.entries();
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [](const ListEntry& entry) { return entry.clockwiseTurns != 0; });
 }
 
 void ImageList::turnSelected(bool clockwise)
 {
-    const Recording recording(*this);
-    model_.turn(selectedRows(), clockwise ? 1 : -1);
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return;
+    const int quarterTurns = clockwise ? 1 : -1;
+    model_.turn(rows, quarterTurns);
+    pushStep(new EntriesTurned(model_, std::bind_front(&ImageList::showStep, this), {rows, rows},
+                               rows, quarterTurns));
 }
 
-bool ImageList::undo()
+void ImageList::relink(const std::vector<std::pair<int, QString>>& paths)
 {
-    const ListStep* step = history_.undo();
-    if (step)
-        restore(step->before, step->selectedBefore);
-    return step != nullptr;
+    const ListEntries& entries = model_.entries();
+    std::vector<TextChange> changes;
+    for (const auto& [row, path] : paths)
+        if (entries.at(row).path != path)
+            changes.push_back({row, entries.at(row).path, path});
+    if (changes.empty())
+        return;
+    model_.setPaths(paths);
+    const QList<int> selected = selectedRows();
+    pushStep(new PathsRelinked(model_, std::bind_front(&ImageList::showStep, this),
+                               {selected, selected}, std::move(changes)));
 }
 
-bool ImageList::redo()
-{
-    const ListStep* step = history_.redo();
-    if (step)
-        restore(step->after, step->selectedAfter);
-    return step != nullptr;
-}
-
-void ImageList::open(const ListEntries& entries, const QStringList& missing)
+void ImageList::open(const ListEntries& entries, const QStringList& missing, int selected)
 {
     selection_.clearSelection();
     model_.markMissing(missing);
-    model_.restore(entries);
-    history_.clear();
+    model_.replace(entries);
+    undoStack_.clear();
+    if (selected >= 0 && selected < count())
+        select({selected});
 }
 
-void ImageList::restore(const ListEntries& entries, const QList<int>& selected)
+void ImageList::setStepHandler(std::function<void(const std::function<void()>&)> handler)
 {
-    selection_.clearSelection();
-    model_.restore(entries);
-    select(selected);
+    stepHandler_ = std::move(handler);
+}
+
+void ImageList::pushStep(QUndoCommand* step)
+{
+    undoStack_.push(step);
+}
+
+void ImageList::showStep(const std::function<void()>& change, const QList<int>& selected)
+{
+    const auto show = [&] {
+        selection_.clearSelection();
+        change();
+        select(selected);
+    };
+    if (stepHandler_)
+        stepHandler_(show);
+    else
+        show();
 }
 
 // Each selected entry changes places with the one above it, top down, so that adjacent selected
 // entries move as a block.
 bool ImageList::moveUp()
 {
-    const Recording recording(*this);
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.first() == 0)
         return false;
@@ -315,7 +301,6 @@ bool ImageList::moveUp()
 
 bool ImageList::moveDown()
 {
-    const Recording recording(*this);
     const QList<int> rows = selectedRows();
     if (rows.isEmpty() || rows.last() == count() - 1)
         return false;
@@ -334,7 +319,6 @@ bool ImageList::moveDown()
 
 bool ImageList::moveRowsTo(const QList<int>& rows, int place)
 {
-    const Recording recording(*this);
     std::vector<bool> moving(static_cast<std::size_t>(count()), false);
     for (const int row : rows)
         moving.at(std::size_t(row)) = true;
@@ -358,39 +342,21 @@ bool ImageList::moveRowsTo(const QList<int>& rows, int place)
 
 void ImageList::moveEntries(const std::vector<int>& order, const QList<int>& selected)
 {
+    const QList<int> selectedBefore = selectedRows();
+    const ListEntries& before = model_.entries();
+    ListEntries after;
+    after.reserve(before.size());
     std::vector<int> rowOf(order.size());
-    for (std::size_t row = 0; row < order.size(); ++row)
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        after.append(before.at(order[row]));
         rowOf[std::size_t(order[row])] = int(row);
+    }
     // Cleared first, so that the selection does not follow each moved entry on its own.
     selection_.clearSelection();
-    model_.rearrange(order, rowOf);
+    model_.rearrange(std::move(after), rowOf);
     select(selected);
-}
-
-// Everything from reading the file to adding its last line stands under one catch, so that a
-// failure anywhere, a nested load's included, ends this load with one box and leaves what was
-// added so far. The file is read whole before the list is emptied: an unreadable file leaves the
-// list as it was.
-void ImageList::loadListFile(const QString& filename)
-{
-    const QString file = QFileInfo(filename).absoluteFilePath();
-    const bool refused =
-        loadingListFiles_.contains(file) || loadingListFiles_.size() >= max_list_file_depth;
-    const LoadingGuard guard(loadingListFiles_, file);
-    try {
-        if (refused)
-            throw MosaroError::technical(
-                QStringLiteral("list file %1 is already loading or nested too deep").arg(filename),
-                filename);
-        const QStringList lines = readListFile(filename);
-        model_.replace({});
-        if (lines.isEmpty())
-            notifyChanged();
-        for (const QString& line : lines)
-            insert(line);
-    } catch (const std::exception&) {
-        failedToLoad(filename, asMosaroError(std::current_exception()).reason());
-    }
+    pushStep(new EntriesMoved(model_, std::bind_front(&ImageList::showStep, this),
+                              {selectedBefore, selected}, order));
 }
 
 void ImageList::failedToLoad(const QString& filename, const QString& reason)

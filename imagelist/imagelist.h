@@ -2,9 +2,9 @@
 #pragma once
 
 #include "imagelist/imagelistmodel.h"
-#include "imagelist/listhistory.h"
 
 #include <QItemSelectionModel>
+#include <QUndoStack>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -37,7 +37,7 @@ bool isListFile(const QString& path);
 // turn.
 //
 // Every change that a public call makes, however many entries and nested list files it takes,
-// is one step that undo() takes back and redo() makes again.
+// is one step of the list's undo stack (listchanges.h), which keeps the last UNDO_STEPS of them.
 class ImageList {
 public:
     explicit ImageList(Dialogs& dialogs);
@@ -47,12 +47,10 @@ public:
     ImageListModel* model() { return &model_; }
     QItemSelectionModel* selectionModel() { return &selection_; }
 
-    // Adds one path, or loads a list file in place of the list. List files nest at most 16 deep
-    // and a list file that is already loading is refused; either fails like an unreadable file,
-    // so a list file naming itself ends at once.
+    // Adds one path, or loads a list file in place of the list, as planAddition plans it. List
+    // files nest at most 16 deep and a list file that is already loading is refused; either
+    // fails like an unreadable file, so a list file naming itself ends at once.
     void insert(const QString& filename);
-    // `insert` for each path in order; a failure ends the loop and goes to the caller.
-    void dnd_notify(const QStringList& filenames);
     // Adds `paths` by insert's rules, path by path, list files included, and ends in the list,
     // selection and current entry that `insert` for each path ends in, with the same boxes in the
     // same order; but the model changes once, and the change handler is called once, for the
@@ -63,9 +61,9 @@ public:
     // Carries out what planAddition (listaddition.h) worked out, maybe on another thread.
     void apply(const ListAddition& addition);
 
+    const ListEntries& entries() const { return model_.entries(); }
+    // Each entry's path, in list order.
     QStringList get_file_list() const;
-    // One remark per entry, as get_file_list() lists them; the empty text where there is none.
-    QStringList remarks() const;
     // Whether any entry has a remark.
     bool hasRemarks() const;
     int count() const;
@@ -89,35 +87,37 @@ public:
     // entries without one keep theirs. Calls no change handler: the count and the preview do not
     // show remarks. Calls one after another with the same `mergeKey` other than 0 are one step.
     void setRemarks(const std::vector<std::optional<QString>>& remarks, int mergeKey = 0);
-    // One count of quarter turns clockwise per entry, 0 to 3, as get_file_list() lists them.
-    const QList<int>& turns() const { return model_.turns(); }
     // Whether any entry is turned.
     bool hasTurns() const;
     // Turns each selected entry a quarter turn more, clockwise or counter-clockwise.
     void turnSelected(bool clockwise);
 
-    // Makes `entries` the list, nothing selected, and forgets every step: what was done to the
-    // list before cannot be undone into the list that replaced it. The entries of `missing` are
-    // marked as missing photos. Calls no change handler.
-    void open(const ListEntries& entries, const QStringList& missing);
+    // Gives the entries at these rows the path of the place their photo was found at.
+    void relink(const std::vector<std::pair<int, QString>>& paths);
 
-    // Takes back the last step not taken back (makes the last step taken back again), with the
-    // selection it had before (after) it; calls no change handler. Returns whether there was one.
-    bool undo();
-    bool redo();
+    // Makes `entries` the list, the entry at `selected` selected and current (none when it is
+    // out of the list), and forgets every step: what was done to the list before cannot be
+    // undone into the list that replaced it. The entries of `missing` are marked as missing
+    // photos. Calls no change handler.
+    void open(const ListEntries& entries, const QStringList& missing, int selected = -1);
 
-    // The steps kept for undo, at least.
-    static constexpr std::size_t UNDO_STEPS = 200;
+    // The steps that undo and redo the list's changes. Its clean state is the list as it was
+    // opened, or as it was last saved.
+    QUndoStack* undoStack() { return &undoStack_; }
+    // Runs each step undone or redone, which calls no change handler itself; the work as it is
+    // when none is set.
+    void setStepHandler(std::function<void(const std::function<void()>& step)> handler);
+
+    // The steps kept for undo.
+    static constexpr int UNDO_STEPS = 200;
 
 private:
-    // Records what the list's public calls change as one step, from the outermost call's start
-    // to its end, thrown or not.
-    class Recording;
-
-    void restore(const ListEntries& entries, const QList<int>& selected);
-    void loadListFile(const QString& filename);
-    // Puts the entries in the order that `order` gives as old rows, the selection on the rows
-    // that `selected` gives as old rows.
+    // Pushes a step that the list has made already.
+    void pushStep(QUndoCommand* step);
+    // Shows a step undone or redone (see ListChange::Step).
+    void showStep(const std::function<void()>& change, const QList<int>& selected);
+    // Puts the entries in the order that `order` gives as old rows and selects the rows
+    // `selected`; one step.
     void moveEntries(const std::vector<int>& order, const QList<int>& selected);
     // Selects exactly these ascending rows; the first becomes the current one.
     void select(const QList<int>& rows);
@@ -129,7 +129,6 @@ private:
     std::function<void()> changed_;
     ImageListModel model_;
     QItemSelectionModel selection_{&model_};
-    QStringList loadingListFiles_; // absolute paths, outermost first
-    ListHistory history_{UNDO_STEPS};
-    int recordingDepth_ = 0;
+    QUndoStack undoStack_;
+    std::function<void(const std::function<void()>&)> stepHandler_;
 };

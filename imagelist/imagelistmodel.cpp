@@ -33,8 +33,8 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const
 {
     if (index.row() < 0 || index.row() >= entries_.size())
         return {};
-    const QString& path = entries_.at(index.row());
-    const QString& remark = remarks_.at(index.row());
+    const QString& path = entries_.at(index.row()).path;
+    const QString& remark = entries_.at(index.row()).remark;
     // Only the few photos marked are looked for on disk, so that painting stays cheap.
     const bool missing = missing_.contains(path) && !QFileInfo::exists(path);
     switch (role) {
@@ -103,30 +103,35 @@ void ImageListModel::forgetDrag()
     draggedRows_.clear();
 }
 
-void ImageListModel::append(const QStringList& paths)
+void ImageListModel::append(const ListEntries& entries)
 {
-    if (paths.isEmpty())
+    if (entries.isEmpty())
         return;
     const int first = int(entries_.size());
-    beginInsertRows(QModelIndex(), first, first + int(paths.size()) - 1);
-    entries_.append(paths);
-    remarks_.resize(entries_.size());
-    turns_.resize(entries_.size());
+    beginInsertRows(QModelIndex(), first, first + int(entries.size()) - 1);
+    entries_.append(entries);
     endInsertRows();
 }
 
-void ImageListModel::replace(const QStringList& paths)
+void ImageListModel::truncate(int count)
+{
+    if (count >= entries_.size())
+        return;
+    forgetDrag();
+    beginRemoveRows(QModelIndex(), count, int(entries_.size()) - 1);
+    entries_.resize(count);
+    endRemoveRows();
+}
+
+void ImageListModel::replace(const ListEntries& entries)
 {
     forgetDrag();
     beginResetModel();
-    entries_ = paths;
-    remarks_ = QStringList();
-    remarks_.resize(entries_.size());
-    turns_ = QList<int>(entries_.size());
+    entries_ = entries;
     endResetModel();
 }
 
-void ImageListModel::rearrange(const std::vector<int>& order, const std::vector<int>& rowOf)
+void ImageListModel::rearrange(ListEntries entries, const std::vector<int>& rowOf)
 {
     forgetDrag();
     emit layoutAboutToBeChanged();
@@ -137,38 +142,38 @@ void ImageListModel::rearrange(const std::vector<int>& order, const std::vector<
         const int row = rowOf.at(std::size_t(index.row()));
         after.append(row < 0 ? QModelIndex() : createIndex(row, index.column()));
     }
-    QStringList entries;
-    QStringList remarks;
-    QList<int> turns;
-    entries.reserve(qsizetype(order.size()));
-    remarks.reserve(qsizetype(order.size()));
-    turns.reserve(qsizetype(order.size()));
-    for (const int row : order) {
-        entries.append(entries_.at(row));
-        remarks.append(remarks_.at(row));
-        turns.append(turns_.at(row));
-    }
     entries_ = std::move(entries);
-    remarks_ = std::move(remarks);
-    turns_ = std::move(turns);
     changePersistentIndexList(before, after);
     emit layoutChanged();
 }
 
-void ImageListModel::setRemarks(const std::vector<std::optional<QString>>& remarks)
+void ImageListModel::setRemarks(const std::vector<std::pair<int, QString>>& remarks)
 {
-    int first = -1;
-    int last = -1;
-    for (std::size_t row = 0; row < remarks.size() && row < std::size_t(remarks_.size()); ++row) {
-        if (!remarks[row] || *remarks[row] == remarks_.at(qsizetype(row)))
-            continue;
-        remarks_[qsizetype(row)] = *remarks[row];
-        if (first < 0)
-            first = int(row);
-        last = int(row);
+    if (remarks.empty())
+        return;
+    int first = remarks.front().first;
+    int last = first;
+    for (const auto& [row, remark] : remarks) {
+        entries_[row].remark = remark;
+        first = std::min(first, row);
+        last = std::max(last, row);
     }
-    if (first >= 0)
-        emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole});
+    emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void ImageListModel::setPaths(const std::vector<std::pair<int, QString>>& paths)
+{
+    if (paths.empty())
+        return;
+    int first = paths.front().first;
+    int last = first;
+    for (const auto& [row, path] : paths) {
+        entries_[row].path = path;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    emit dataChanged(index(first), index(last),
+                     {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole, Qt::DecorationRole});
 }
 
 void ImageListModel::turn(const QList<int>& rows, int quarterTurns)
@@ -178,29 +183,12 @@ void ImageListModel::turn(const QList<int>& rows, int quarterTurns)
     int first = rows.constFirst();
     int last = first;
     for (const int row : rows) {
-        turns_[row] = ((turns_.at(row) + quarterTurns) % 4 + 4) % 4;
+        int& turns = entries_[row].clockwiseTurns;
+        turns = ((turns + quarterTurns) % 4 + 4) % 4;
         first = std::min(first, row);
         last = std::max(last, row);
     }
     emit dataChanged(index(first), index(last), {Qt::DecorationRole});
-}
-
-void ImageListModel::restore(const ListEntries& entries)
-{
-    if (entries.paths != entries_) {
-        forgetDrag();
-        beginResetModel();
-        entries_ = entries.paths;
-        remarks_ = entries.remarks;
-        turns_ = entries.turns;
-        endResetModel();
-        return;
-    }
-    remarks_ = entries.remarks;
-    turns_ = entries.turns;
-    if (!entries_.isEmpty())
-        emit dataChanged(index(0), index(int(entries_.size()) - 1),
-                         {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole});
 }
 
 void ImageListModel::markMissing(const QStringList& paths)

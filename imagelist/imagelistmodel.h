@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/listentry.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
@@ -8,17 +10,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
-
-// Everything the list holds, entry by entry: the path, the remark (the empty text for none) and
-// the quarter turns clockwise the user gave the photo by hand (0 to 3).
-struct ListEntries {
-    QStringList paths;
-    QStringList remarks;
-    QList<int> turns;
-
-    bool operator==(const ListEntries&) const = default;
-};
 
 // The list's paths, each with its remark and its turn, as a model for a list view. Whatever the
 // list does to many entries at once is one change of the model, so that a view and the selection
@@ -65,31 +58,26 @@ public:
     // The rows, ascending, that the drag of `data` took, when canDropMimeData allows it; else none.
     QList<int> draggedRows(const QMimeData* data) const;
 
-    const QStringList& stringList() const { return entries_; }
-    // One remark per entry in the list's order; the empty text where an entry has none.
-    const QStringList& remarks() const { return remarks_; }
-    // One count of quarter turns clockwise per entry, 0 to 3, in the list's order.
-    const QList<int>& turns() const { return turns_; }
-    ListEntries entries() const { return {entries_, remarks_, turns_}; }
+    const ListEntries& entries() const { return entries_; }
 
-    // Adds `paths` after the last entry, without remarks.
-    void append(const QStringList& paths);
-    // Makes `paths` the list, without remarks; nothing that pointed into the old list stays.
-    void replace(const QStringList& paths);
-    // Makes the list the entries at the old rows `order` gives, in that order, each with its
-    // remark. `rowOf[row]` says where whatever points at the entry at `row` of the old list (the
-    // current entry, the view's indexes) points afterwards: the entry's new row when it stays, a
-    // neighbour's or -1 (nowhere) when it is gone.
-    void rearrange(const std::vector<int>& order, const std::vector<int>& rowOf);
-    // Gives each entry the remark `remarks` holds for it, one per entry in the list's order;
-    // entries without one keep theirs.
-    void setRemarks(const std::vector<std::optional<QString>>& remarks);
+    // Adds `entries` after the last entry.
+    void append(const ListEntries& entries);
+    // Removes the entries from `count` on, the last ones added.
+    void truncate(int count);
+    // Makes `entries` the list; nothing that pointed into the old list stays.
+    void replace(const ListEntries& entries);
+    // Makes `entries` the list, in one change of its layout. `rowOf[row]` says where whatever
+    // points at the entry at `row` of the old list (the current entry, the view's indexes) points
+    // afterwards: the entry's new row when it stays, a neighbour's or -1 (nowhere) when it is
+    // gone.
+    void rearrange(ListEntries entries, const std::vector<int>& rowOf);
+    // Gives the entry at each row its remark.
+    void setRemarks(const std::vector<std::pair<int, QString>>& remarks);
+    // Gives the entry at each row its path.
+    void setPaths(const std::vector<std::pair<int, QString>>& paths);
     // Turns the entries at `rows` by `quarterTurns` more quarter turns clockwise (negative
     // counter-clockwise).
     void turn(const QList<int>& rows, int quarterTurns);
-    // Makes `entries` the list: as a change of remarks and turns alone when the paths stay, so
-    // that the view keeps its place, else as the whole list replaced.
-    void restore(const ListEntries& entries);
     // Marks the entries of these paths as missing photos, in place of those marked before. A
     // mark goes by itself once its photo is there again.
     void markMissing(const QStringList& paths);
@@ -98,9 +86,7 @@ private:
     // No drag token given out before holds from now on.
     void forgetDrag();
 
-    QStringList entries_;
-    QStringList remarks_;
-    QList<int> turns_;
+    ListEntries entries_;
     // The latest drag's rows and token; the token counts every drag and every change of the
     // entries' places.
     mutable QList<int> draggedRows_;

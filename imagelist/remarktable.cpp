@@ -300,3 +300,28 @@ RemarkMatch matchRemarks(const std::vector<RemarkRow>& rows, const QStringList& 
     }
     return match;
 }
+
+std::vector<std::optional<QString>> remarksToTake(const ListEntries& entries,
+                                                  std::vector<std::optional<QString>> read,
+                                                  bool replaceTyped)
+{
+    read.resize(std::size_t(entries.size()));
+    for (std::size_t row = 0; row < read.size(); ++row) {
+        const QString& typed = entries.at(qsizetype(row)).remark;
+        if (read[row] && (*read[row] == typed || (!typed.isEmpty() && !replaceTyped)))
+            read[row].reset();
+    }
+    return read;
+}
+
+std::size_t typedRemarksReplaced(const ListEntries& entries,
+                                 const std::vector<std::optional<QString>>& read)
+{
+    std::size_t replaced = 0;
+    for (std::size_t row = 0; row < read.size() && row < std::size_t(entries.size()); ++row) {
+        const QString& typed = entries.at(qsizetype(row)).remark;
+        if (read[row] && !typed.isEmpty() && *read[row] != typed)
+            ++replaced;
+    }
+    return replaced;
+}

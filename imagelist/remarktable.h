@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/listentry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -84,3 +86,14 @@ struct RemarkMatch {
 // - The first row is taken as a header, and neither matched nor counted, when it names no listed
 //   photo ("ファイル名,備考" or any other first row that matches nothing).
 RemarkMatch matchRemarks(const std::vector<RemarkRow>& rows, const QStringList& listedPaths);
+
+// Remarks read for the entries from elsewhere (a table, the photos' own descriptions), one per
+// entry in list order, none where nothing was read, merged into those the entries have: a read
+// remark takes the place of an empty one, and of one the user typed only where `replaceTyped`
+// says. What an entry keeps is none in the result, as ImageList::setRemarks takes it.
+std::vector<std::optional<QString>> remarksToTake(const ListEntries& entries,
+                                                  std::vector<std::optional<QString>> read,
+                                                  bool replaceTyped);
+// How many of the remarks the user typed a read one would replace with another text.
+std::size_t typedRemarksReplaced(const ListEntries& entries,
+                                 const std::vector<std::optional<QString>>& read);

@@ -34,6 +34,7 @@ const QString ENTRIES = QStringLiteral("entries");
 const QString PATH = QStringLiteral("path");
 const QString REMARK = QStringLiteral("remark");
 const QString TURNS = QStringLiteral("clockwiseTurns");
+const QString SELECTED = QStringLiteral("selectedEntry");
 // The check boxes, kept as true or false rather than as their controls' texts.
 const QString AUTO_ROTATION = QStringLiteral("auto_rotation");
 const QString PAGE_NUMBERS = QStringLiteral("page_numbers");
@@ -151,7 +152,7 @@ ProjectSettings readSettings(const QString& path, const QJsonValue& value)
     return settings;
 }
 
-ProjectEntry readEntry(const QString& path, const QJsonValue& value, qsizetype index)
+ListEntry readEntry(const QString& path, const QJsonValue& value, qsizetype index)
 {
     const auto wrong = [&](const QString& what) {
         return damaged(path, QStringLiteral("entry %1: %2").arg(index + 1).arg(what));
@@ -159,7 +160,7 @@ ProjectEntry readEntry(const QString& path, const QJsonValue& value, qsizetype i
     if (!value.isObject())
         throw wrong(QStringLiteral("no object"));
     const QJsonObject object = value.toObject();
-    ProjectEntry entry;
+    ListEntry entry;
     const QJsonValue photo = object.value(PATH);
     entry.path = photo.toString();
     // No file system takes a NUL in a name.
@@ -211,12 +212,21 @@ Project readProject(const QString& path)
     if (!entries.isArray())
         throw damaged(path, QStringLiteral("\"%1\" is no list").arg(ENTRIES));
     const QJsonArray list = entries.toArray();
-    project.entries.reserve(std::size_t(list.size()));
+    project.entries.reserve(list.size());
     for (qsizetype index = 0; index < list.size(); ++index)
-        project.entries.push_back(readEntry(path, list.at(index), index));
+        project.entries.append(readEntry(path, list.at(index), index));
+    const QJsonValue selected = object.value(SELECTED);
+    if (!selected.isUndefined()) {
+        const std::optional<int> row = wholeNumber(selected);
+        if (!row)
+            throw damaged(path, QStringLiteral("\"%1\" is no whole number").arg(SELECTED));
+        // A row beyond the list, as a hand may leave it, selects nothing in particular.
+        if (*row >= 0 && *row < project.entries.size())
+            project.selectedEntry = *row;
+    }
 
     const QString projectFolder = QFileInfo(path).absolutePath();
-    for (ProjectEntry& entry : project.entries)
+    for (ListEntry& entry : project.entries)
         entry.path = located(entry.path, projectFolder, savedIn.toString());
     return project;
 }
@@ -235,15 +245,17 @@ void writeProject(const QString& path, const Project& project)
             settings.insert(name, setting->second);
     }
     QJsonArray entries;
-    for (const ProjectEntry& entry : project.entries)
+    for (const ListEntry& entry : project.entries)
         entries.append(QJsonObject{{PATH, projectpaths::kept(entry.path, projectFolder)},
                                    {REMARK, entry.remark},
                                    {TURNS, (entry.clockwiseTurns % 4 + 4) % 4}});
-    const QJsonObject object{{FORMAT, FORMAT_NAME},
-                             {VERSION, PROJECT_FORMAT_VERSION},
-                             {SAVED_IN, QDir::fromNativeSeparators(projectFolder)},
-                             {SETTINGS, settings},
-                             {ENTRIES, entries}};
+    QJsonObject object{{FORMAT, FORMAT_NAME},
+                       {VERSION, PROJECT_FORMAT_VERSION},
+                       {SAVED_IN, QDir::fromNativeSeparators(projectFolder)},
+                       {SETTINGS, settings},
+                       {ENTRIES, entries}};
+    if (project.selectedEntry)
+        object.insert(SELECTED, *project.selectedEntry);
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
 
     try {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/listentry.h"
 #include "settings/settings.h"
 
 #include <QString>
 
 #include <map>
-#include <vector>
+#include <optional>
 
 // Project files (NAME.mosaro): the work on a list kept to come back to, or to hand to a
 // colleague. UTF-8 JSON, indented one member to a line so that two versions compare line by
@@ -22,6 +23,7 @@
 //         ],
 //         "format": "mosaro-project",
 //         "savedIn": "/home/user/report",
+//         "selectedEntry": 0,
 //         "settings": {
 //             "auto_rotation": true,
 //             "datetime_type": "撮影日時",
@@ -33,6 +35,8 @@
 // A photo in the project's folder or below is kept relative to it, any other by its absolute
 // path, both with "/" between folders. "savedIn" is the folder the project was saved in, so that
 // each path can also be tried the other way when the project has moved (projectpaths.h).
+// "selectedEntry", the row of the entry selected when the project was saved, counted from 0, is
+// left out where none was; older projects have none.
 
 inline constexpr int PROJECT_FORMAT_VERSION = 1;
 inline const QString PROJECT_EXTENSION = QStringLiteral(".mosaro");
@@ -40,25 +44,17 @@ inline const QString PROJECT_EXTENSION = QStringLiteral(".mosaro");
 // Whether `path` names a project file: its extension is ".mosaro" in any letter case.
 bool isProjectFile(const QString& path);
 
-// One entry of the list: the photo, what the user wrote for it, and the user's quarter turns
-// clockwise on top of its own orientation, from 0 to 3.
-struct ProjectEntry {
-    QString path;
-    QString remark;
-    int clockwiseTurns = 0;
-
-    bool operator==(const ProjectEntry&) const = default;
-};
-
 // The settings as the controls show them, the check boxes (auto rotation, page numbers) "1" or
 // "0"; they are kept as true or false.
 using ProjectSettings = std::map<SettingId, QString>;
 
 struct Project {
-    std::vector<ProjectEntry> entries; // in list order
+    ListEntries entries; // in list order, each with its path, remark and turns
     // The settings the file holds; one that it leaves out is not there, and stays as it is where
     // the project is opened.
     ProjectSettings settings;
+    // The row of the entry that was selected, when one was and it is in the list.
+    std::optional<int> selectedEntry;
 
     bool operator==(const Project&) const = default;
 };

@@ -58,7 +58,7 @@ QString Relinker::find(const QString& path)
 QStringList Relinker::relink(Project& project)
 {
     QStringList still;
-    for (ProjectEntry& entry : project.entries) {
+    for (ListEntry& entry : project.entries) {
         if (isPhoto(entry.path))
             continue;
         const QString found = find(entry.path);
@@ -108,7 +108,7 @@ const QStringList& Relinker::subfolders(const QString& folder)
 QStringList missingPhotos(const Project& project)
 {
     QStringList missing;
-    for (const ProjectEntry& entry : project.entries) {
+    for (const ListEntry& entry : project.entries) {
         if (!isPhoto(entry.path))
             missing.append(entry.path);
     }

@@ -35,13 +35,7 @@ bool GenerationCommand::generate_docx()
     const WindowInputBlock block(*frame_.window());
     WindowProgress progress(&frame_);
     BoxesOverProgress boxes(dialogs_, progress);
-    GenerationRequest request(options, list_.get_file_list());
-    // A list without remarks asks for none, and gets the document it always got.
-    if (list_.hasRemarks())
-        request.remarks = list_.remarks();
-    // Likewise a list without turns.
-    if (list_.hasTurns())
-        request.clockwiseTurns.assign(list_.turns().cbegin(), list_.turns().cend());
+    const GenerationRequest request(options, list_.entries());
     return runGeneration(request, boxes, &progress).status == GenerationOutcome::Status::Saved;
 }
 

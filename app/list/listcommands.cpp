@@ -128,23 +128,11 @@ void ListCommands::turnSelection(bool clockwise)
     refresh_.listbox_on_sel_change();
 }
 
-void ListCommands::commandUndo()
+void ListCommands::showStep(const std::function<void()>& step)
 {
-    stepHistory(&ImageList::undo);
-}
-
-void ListCommands::commandRedo()
-{
-    stepHistory(&ImageList::redo);
-}
-
-void ListCommands::stepHistory(bool (ImageList::*step)())
-{
-    bool stepped = false;
     {
         const PreviewRefresh::Hold hold(refresh_);
-        stepped = (list_.*step)();
+        step();
     }
-    if (stepped)
-        refresh_.update_count();
+    refresh_.update_count();
 }

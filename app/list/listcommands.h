@@ -13,8 +13,9 @@ class PreviewRefresh;
 struct PreparedAddition;
 
 // The commands on the image list: adding paths, ↑ / ↓, 選択を削除, the sorts and turns of the
-// list's context menu, リストの保存..., undo and redo. Each refreshes the preview once, where its
-// change asks for it, rather than at every selection change it makes.
+// list's context menu, リストの保存..., and the steps that undo and redo take back or make
+// again. Each refreshes the preview once, where its change asks for it, rather than at every
+// selection change it makes.
 class ListCommands {
 public:
     ListCommands(ImageList& list, PreviewRefresh& refresh, Dialogs& dialogs);
@@ -34,14 +35,13 @@ public:
     // 右に90°回転 and 左に90°回転 of the selected entries.
     void commandTurnRight();
     void commandTurnLeft();
-    void commandUndo();
-    void commandRedo();
+    // A step of the list's undo stack undone or redone (ImageList::setStepHandler).
+    void showStep(const std::function<void()>& step);
 
 private:
     void moveSelection(const std::function<bool()>& move);
     void sortList(std::vector<int> (*order)(const QStringList&));
     void turnSelection(bool clockwise);
-    void stepHistory(bool (ImageList::*step)());
 
     ImageList& list_;
     PreviewRefresh& refresh_;

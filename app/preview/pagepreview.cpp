@@ -281,9 +281,8 @@ void PagePreview::requestPictures(int page)
             continue;
         const Wanted wanted = std::make_shared<std::atomic_bool>(true);
         requested_.insert(image, wanted);
-        const QString path = content_->paths.at(image);
-        const int turns =
-            content_->clockwiseTurns.empty() ? 0 : content_->clockwiseTurns.at(std::size_t(image));
+        const QString path = content_->entries.at(image).path;
+        const int turns = content_->entries.at(image).clockwiseTurns;
         pool_.start([this, decode = decode_, wanted, image, path, quarterTurns, turns, roomWidth,
                      roomHeight] {
             if (!*wanted)

@@ -23,15 +23,12 @@ class QPushButton;
 class QScrollArea;
 
 // What the preview shows: the plan of the document that ワード生成 would write now, and the
-// options, list and remarks it was planned from.
+// options and entries it was planned from.
 struct PreviewContent {
     PagePlan plan;
     GenerationOptions options;
-    QStringList paths;
+    ListEntries entries; // as GenerationRequest has them
     QString baseName;    // the files' name without extension (see GenerationPlan)
-    QStringList remarks; // as GenerationRequest has them
-    // The user's quarter turns clockwise, one per path, or empty when no picture is turned.
-    std::vector<int> clockwiseTurns;
 };
 
 class PageView;

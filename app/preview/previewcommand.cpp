@@ -39,20 +39,12 @@ void PreviewCommand::commandPreview()
     try {
         GenerationOptions options = settings_.generationOptions();
         options.templatePath = platform::templatePath(programFolder_);
-        const QStringList paths = list_.get_file_list();
-        const QStringList remarks = list_.remarks();
-        std::optional<GenerationPlan> plan = planGeneration(options, paths, remarks, dialogs_);
+        const ListEntries& entries = list_.entries();
+        std::optional<GenerationPlan> plan = planGeneration(options, entries, dialogs_);
         if (!plan)
             return;
-        content = PreviewContent{std::move(plan->pages),
-                                 std::move(options),
-                                 paths,
-                                 std::move(plan->baseName),
-                                 remarks,
-                                 {}};
-        // The pictures shown as the user turned them; a list without turns asks for none.
-        if (list_.hasTurns())
-            content->clockwiseTurns.assign(list_.turns().cbegin(), list_.turns().cend());
+        content = PreviewContent{std::move(plan->pages), std::move(options), entries,
+                                 std::move(plan->baseName)};
     } catch (...) {
         reportFailure("preview not planned", std::current_exception(), dialogs_);
         return;
@@ -81,9 +73,7 @@ void PreviewCommand::savePreviewPdf(const PreviewContent& content)
         const WindowInputBlock blockPreview(*preview_);
         WindowProgress progress(preview_);
         BoxesOverProgress boxes(dialogs_, progress);
-        GenerationRequest request(content.options, content.paths, Outputs::Pdf);
-        request.remarks = content.remarks;
-        request.clockwiseTurns = content.clockwiseTurns;
+        GenerationRequest request(content.options, content.entries, Outputs::Pdf);
         request.plan = GenerationPlan{content.plan, content.baseName};
         request.pdfPath = path;
         runGeneration(request, boxes, &progress);

@@ -115,7 +115,7 @@ void PreviewRefresh::showThumbnail(const MadeThumbnail& made)
         std::rethrow_exception(made.failure);
     // The thumbnail is the selected entry's, shown as the user turned it.
     const QList<int> selected = list_.selectedRows();
-    const int turn = selected.isEmpty() ? 0 : list_.turns().at(selected.constFirst());
+    const int turn = selected.isEmpty() ? 0 : list_.entries().at(selected.constFirst()).clockwiseTurns;
     form_.label_18->setPixmap(QPixmap::fromImage(
         turn == 0 ? made.thumbnail : made.thumbnail.transformed(QTransform().rotate(90.0 * turn))));
 }

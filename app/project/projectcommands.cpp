@@ -40,15 +40,15 @@ QString missingQuestion(const QString& project, const QStringList& missing)
         .arg(named.join(u'\n'));
 }
 
-ListEntries listEntries(const Project& project)
+// The rows whose photos were found elsewhere, each with the path it was found at.
+std::vector<std::pair<int, QString>> relinkedPaths(const ListEntries& asRead,
+                                                   const ListEntries& found)
 {
-    ListEntries entries;
-    for (const ProjectEntry& entry : project.entries) {
-        entries.paths.append(entry.path);
-        entries.remarks.append(entry.remark);
-        entries.turns.append(entry.clockwiseTurns);
-    }
-    return entries;
+    std::vector<std::pair<int, QString>> paths;
+    for (qsizetype row = 0; row < asRead.size(); ++row)
+        if (asRead.at(row).path != found.at(row).path)
+            paths.emplace_back(int(row), found.at(row).path);
+    return paths;
 }
 
 } // namespace
@@ -68,13 +68,12 @@ void ProjectCommands::commandSave()
     save();
 }
 
-void ProjectCommands::commandOpen()
+bool ProjectCommands::commandOpen()
 {
     const QString path = dialogs_.openFileName(
         QStringLiteral("作業を開く"), initialFolder(),
         {{QStringLiteral("モサロの作業ファイル"), QLatin1Char('*') + PROJECT_EXTENSION}});
-    if (!path.isEmpty())
-        open(path);
+    return !path.isEmpty() && open(path);
 }
 
 bool ProjectCommands::open(const QString& path)
@@ -88,14 +87,11 @@ bool ProjectCommands::open(const QString& path)
     }
     if (!settleUnsavedChanges())
         return false;
-    const ListEntries asRead = listEntries(project);
+    const ListEntries asRead = project.entries;
     if (!findMissingPhotos(path, project))
         return false;
-    show(project, missingPhotos(project));
-    // Photos found elsewhere are a change the file does not hold yet.
-    Saved saved = current();
-    saved.entries = asRead;
-    takeAsFile(path, std::move(saved));
+    show(asRead, project);
+    takeAsFile(path, pathsOf(asRead), currentSettings());
     return true;
 }
 
@@ -124,11 +120,13 @@ bool ProjectCommands::findMissingPhotos(const QString& path, Project& project)
     return true;
 }
 
-void ProjectCommands::show(const Project& project, const QStringList& missing)
+void ProjectCommands::show(const ListEntries& asRead, const Project& project)
 {
     {
         const PreviewRefresh::Hold hold(refresh_);
-        list_.open(listEntries(project), missing);
+        list_.open(asRead, missingPhotos(project), project.selectedEntry.value_or(0));
+        // Photos found elsewhere are a change the file does not hold yet.
+        list_.relink(relinkedPaths(asRead, project.entries));
     }
     for (const auto& [id, text] : project.settings)
         controls_.setText(id, text);
@@ -169,42 +167,43 @@ bool ProjectCommands::save()
         if (!isProjectFile(path))
             path += PROJECT_EXTENSION;
     }
-    const Saved saved = current();
-    Project project;
-    for (qsizetype row = 0; row < saved.entries.paths.size(); ++row)
-        project.entries.push_back({saved.entries.paths.at(row), saved.entries.remarks.at(row),
-                                   saved.entries.turns.at(row)});
-    project.settings = saved.settings;
+    Project project{list_.entries(), currentSettings(), std::nullopt};
+    if (const QList<int> selected = list_.selectedRows(); !selected.isEmpty())
+        project.selectedEntry = selected.constFirst();
     try {
         writeProject(path, project);
     } catch (const std::exception&) {
         reportFailure("project not saved", std::current_exception(), dialogs_);
         return false;
     }
-    takeAsFile(path, saved);
+    list_.undoStack()->setClean();
+    takeAsFile(path, pathsOf(project.entries), project.settings);
     return true;
 }
 
-ProjectCommands::Saved ProjectCommands::current() const
+ProjectSettings ProjectCommands::currentSettings() const
 {
-    Saved now{list_.model()->entries(), {}};
+    ProjectSettings settings;
     for (const SettingId id : ALL_SETTINGS)
-        now.settings.emplace(id, controls_.text(id));
-    return now;
+        settings.emplace(id, controls_.text(id));
+    return settings;
 }
 
 void ProjectCommands::showModified()
 {
     // Without a project only the remarks and turns count as unsaved: the list and the settings
     // are made again from the photos and the stored settings, what was typed is not.
-    window_.setWindowModified(path_.isEmpty() ? list_.hasRemarks() || list_.hasTurns()
-                                              : current() != saved_);
+    window_.setWindowModified(path_.isEmpty()
+                                  ? list_.hasRemarks() || list_.hasTurns()
+                                  : !list_.undoStack()->isClean() ||
+                                        currentSettings() != savedSettings_);
 }
 
-void ProjectCommands::takeAsFile(const QString& path, Saved saved)
+void ProjectCommands::takeAsFile(const QString& path, QStringList photos, ProjectSettings settings)
 {
     path_ = QFileInfo(path).absoluteFilePath();
-    saved_ = std::move(saved);
+    savedPhotos_ = std::move(photos);
+    savedSettings_ = std::move(settings);
     window_.showProject(QFileInfo(path_).completeBaseName());
     showModified();
 }

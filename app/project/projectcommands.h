@@ -4,9 +4,8 @@
 #include "project/projectfile.h"
 #include "project/relinking.h"
 
-#include "imagelist/imagelistmodel.h"
-
 #include <QString>
+#include <QStringList>
 
 class Dialogs;
 class ImageList;
@@ -19,8 +18,9 @@ class SettingControls;
 // be lost.
 //
 // Once the window has a project, saved or opened, every change of the list or the settings since
-// counts as unsaved. Without one only remarks and turns do, which nothing else keeps: a window
-// used as before, without them, closes and takes in lists without asking, as it always did.
+// counts as unsaved: a list away from the undo stack's clean state, or settings other than the
+// file's. Without one only remarks and turns do, which nothing else keeps: a window used as
+// before, without them, closes and takes in lists without asking, as it always did.
 class ProjectCommands {
 public:
     ProjectCommands(ImageList& list, SettingControls& controls, PreviewRefresh& refresh,
@@ -28,11 +28,12 @@ public:
 
     // 作業の保存...: to the project's file; a window without one asks for a name first.
     void commandSave();
-    // 作業を開く...: asks for a project file and opens it.
-    void commandOpen();
+    // 作業を開く...: asks for a project file and opens it; returns whether it was opened.
+    bool commandOpen();
     // Opens the project at `path` in place of the list and the settings shown, once the unsaved
-    // changes are settled and its missing photos looked for as the user answers. A file that
-    // cannot be read is named in a box and changes nothing. Returns whether it was opened.
+    // changes are settled and its missing photos looked for as the user answers, with the entry
+    // selected that was when it was saved (the first, for a project that does not say). A file
+    // that cannot be read is named in a box and changes nothing. Returns whether it was opened.
     bool open(const QString& path);
 
     // Asks whether to save the unsaved changes, if there are any: false when the user cancels
@@ -43,32 +44,25 @@ public:
     void showModified();
 
     // The photos the project's file names; none while the window has no project.
-    const QStringList& savedPhotos() const { return saved_.entries.paths; }
+    const QStringList& savedPhotos() const { return savedPhotos_; }
 
     // The project's file; empty while the window has none.
     const QString& path() const { return path_; }
 
 private:
-    // What the window holds of a project: the list and the eight settings as the controls show
-    // them.
-    struct Saved {
-        ListEntries entries;
-        ProjectSettings settings;
-
-        bool operator==(const Saved&) const = default;
-    };
-
     // Saves to the project's file, or to one the user names; false when nothing was saved.
     bool save();
-    // The list and the settings as the window holds them now.
-    Saved current() const;
+    // The settings as the controls show them now.
+    ProjectSettings currentSettings() const;
     // Looks for `project`'s missing photos where the user says; false when the user cancels the
     // opening.
     bool findMissingPhotos(const QString& path, Project& project);
-    // Makes `project` the list and the settings shown.
-    void show(const Project& project, const QStringList& missing);
-    // Takes `path` as the project's file, whose contents `saved` are.
-    void takeAsFile(const QString& path, Saved saved);
+    // Makes `project` the list and the settings shown: its entries as the file has them
+    // (`asRead`), then the photos found elsewhere as a step of the list.
+    void show(const ListEntries& asRead, const Project& project);
+    // Takes `path` as the project's file, which holds the list as it is now, `photos`, and
+    // `settings`.
+    void takeAsFile(const QString& path, QStringList photos, ProjectSettings settings);
     QString initialFolder() const;
 
     ImageList& list_;
@@ -79,5 +73,6 @@ private:
     // What the window learned of moved folders stays for the next project.
     Relinker relinker_;
     QString path_;
-    Saved saved_;
+    QStringList savedPhotos_;
+    ProjectSettings savedSettings_;
 };

@@ -58,15 +58,15 @@ RemarkCommands::RemarkCommands(ImageList& list, Dialogs& dialogs)
 
 void RemarkCommands::commandTakeDescriptions()
 {
-    const QStringList paths = list_.get_file_list();
-    const QStringList remarks = list_.remarks();
-    std::vector<std::optional<QString>> described(std::size_t(paths.size()));
+    const ListEntries& entries = list_.entries();
+    std::vector<std::optional<QString>> described(std::size_t(entries.size()));
     const WaitCursor wait;
+    // Only the photos whose remark a description may fill are read.
     for (const int row : list_.selectedRows()) {
-        if (remarks.at(row).isEmpty())
-            described[std::size_t(row)] = photoDescription(paths.at(row));
+        if (entries.at(row).remark.isEmpty())
+            described[std::size_t(row)] = photoDescription(entries.at(row).path);
     }
-    list_.setRemarks(described);
+    list_.setRemarks(remarksToTake(entries, std::move(described), false));
 }
 
 void RemarkCommands::commandReadRemarkTable()
@@ -86,27 +86,19 @@ void RemarkCommands::commandReadRemarkTable()
         return;
     }
 
-    const QStringList remarks = list_.remarks();
-    std::vector<std::size_t> replacing;
-    for (std::size_t row = 0; row < match.remarks.size(); ++row) {
-        const QString& typed = remarks.at(qsizetype(row));
-        if (match.remarks[row] && !typed.isEmpty() && *match.remarks[row] != typed)
-            replacing.push_back(row);
-    }
-    if (!replacing.empty()) {
+    const ListEntries& entries = list_.entries();
+    bool replaceTyped = true;
+    if (const std::size_t replacing = typedRemarksReplaced(entries, match.remarks)) {
         const Dialogs::Answer answer = dialogs_.question(
             TITLE, QStringLiteral("表には、備考が入力済みの画像%1個の備考もあります。\n"
                                   "入力済みの備考を表の備考で置き換えますか？\n\n"
                                   "「いいえ」を選ぶと、入力済みの備考は残ります。")
-                       .arg(replacing.size()));
+                       .arg(replacing));
         if (answer == Dialogs::Answer::Cancel)
             return;
-        if (answer == Dialogs::Answer::No) {
-            for (const std::size_t row : replacing)
-                match.remarks[row].reset();
-        }
+        replaceTyped = answer == Dialogs::Answer::Yes;
     }
-    list_.setRemarks(match.remarks);
+    list_.setRemarks(remarksToTake(entries, std::move(match.remarks), replaceTyped));
     if (match.unmatchedCount > 0)
         dialogs_.information(TITLE, unmatchedMessage(match));
 }

@@ -37,10 +37,10 @@ void RemarkField::showSelected()
     }
     QString common;
     if (!selected.isEmpty()) {
-        const QStringList remarks = list_.remarks();
-        common = remarks.at(selected.constFirst());
+        const ListEntries& entries = list_.entries();
+        common = entries.at(selected.constFirst()).remark;
         for (const int row : selected) {
-            if (remarks.at(row) != common) {
+            if (entries.at(row).remark != common) {
                 common.clear();
                 break;
             }
@@ -70,11 +70,11 @@ void RemarkField::textEdited()
 // The note speaks of the selected entries, even of those whose remarks differ and so do not show.
 void RemarkField::showNote()
 {
-    const QStringList remarks = list_.remarks();
+    const ListEntries& entries = list_.entries();
     const GenerationOptions options = shownOptions();
     bool cut = false;
     for (const int row : list_.selectedRows()) {
-        const QString& remark = remarks.at(row);
+        const QString& remark = entries.at(row).remark;
         if (!remark.isEmpty() && room_.cuts(remark, options)) {
             cut = true;
             break;

@@ -10,11 +10,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace {
 
@@ -88,23 +85,6 @@ bool isForTheList(const QMimeData* content)
     return content && (content->hasImage() || content->hasUrls());
 }
 
-enum class HistoryStep { Undo, Redo };
-
-// The list's undo and redo keys. A setting's text field keeps them for its own text; the remark
-// field gives them to the list, whose steps its typing makes.
-std::optional<HistoryStep> historyStep(const QKeyEvent& key, const QWidget* focused)
-{
-    if (qobject_cast<const QLineEdit*>(focused))
-        return std::nullopt;
-    const QKeyCombination combination = key.keyCombination();
-    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Z))
-        return HistoryStep::Undo;
-    if (combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
-        combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
-        return HistoryStep::Redo;
-    return std::nullopt;
-}
-
 } // namespace
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -119,12 +99,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         if (watched != (focused ? focused : this))
             break;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (const auto step = historyStep(*key, focused)) {
-            runGuarded([this, step] {
-                *step == HistoryStep::Undo ? handlers_->on_undo() : handlers_->on_redo();
-            });
-            return true;
-        }
         if (key->key() != Qt::Key_V || key->modifiers() != Qt::ControlModifier ||
             key->isAutoRepeat() || !isForTheList(QGuiApplication::clipboard()->mimeData()))
             break;

@@ -6,8 +6,8 @@
 class WindowHandlers;
 
 // The main window `root`: fixed in size, following what its frame needs. Its close request,
-// Ctrl+V and the undo keys pressed over any of its controls (once) and files dropped on any of its
-// controls go to the handlers of the program inside it.
+// Ctrl+V pressed over any of its controls (once) and files dropped on any of its controls go to
+// the handlers of the program inside it.
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // Routes the close request, Ctrl+V, the undo keys and drops to `handlers` from now on.
+    // Routes the close request, Ctrl+V and drops to `handlers` from now on.
     void routeEvents(WindowHandlers* handlers);
 
     // Names the project `name` in the title, with the mark of unsaved changes (windowModified).

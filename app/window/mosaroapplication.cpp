@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
@@ -21,8 +22,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -58,6 +61,9 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , project_(imageList, settingsAdapter_, previewRefresh_, environment.dialogs, root)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
+    imageList.setStepHandler([this](const std::function<void()>& step) {
+        runGuarded([&] { listCommands_.showStep(step); });
+    });
     const bool firstRun = !settingsAdapter_.load_settings();
     setupForm(*this, settings, imageList.model(), imageList.selectionModel());
     settingsAdapter_.showSettings();
@@ -75,7 +81,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
         const qsizetype after = added.crend() - project;
         // A project that cannot be opened leaves nothing of what came before it either, as a
         // list file that cannot be read would.
-        runGuarded([&] { project_.open(*project); });
+        runGuarded([&] { openProject(*project); });
         added = added.mid(after);
     }
     additions_.add(added, [this, firstRun](const std::exception_ptr& failure) {
@@ -124,10 +130,25 @@ void MosaroApplication::openDroppedProject(const QStringList& paths)
     openProjectAmong(paths);
 }
 
+bool MosaroApplication::openProject(const QString& path)
+{
+    if (!project_.open(path))
+        return false;
+    listbox_01->setFocus();
+    return true;
+}
+
+void MosaroApplication::commandOpenProject()
+{
+    additions_.finishAll();
+    if (project_.commandOpen())
+        listbox_01->setFocus();
+}
+
 bool MosaroApplication::openProjectAmong(const QStringList& paths)
 {
     const auto project = std::find_if(paths.crbegin(), paths.crend(), isProjectFile);
-    if (project == paths.crend() || !project_.open(*project))
+    if (project == paths.crend() || !openProject(*project))
         return false;
     dnd_notify(paths.mid(paths.crend() - project));
     return true;
@@ -173,6 +194,7 @@ void MosaroApplication::connectControls()
             guarded(&previewRefresh_, &PreviewRefresh::selectionChanged));
     connectRemarks();
     connectProject();
+    connectUndo();
     auto* pagePreview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root_);
     connect(pagePreview, &QShortcut::activated, this,
             guarded(this, &MosaroApplication::commandPreview));
@@ -202,6 +224,39 @@ void MosaroApplication::connectRemarks()
             guarded(&remarkCommands_, &RemarkCommands::commandReadRemarkTable));
 }
 
+// The list's undo and redo, the stack's own actions, take the platform's keys over the whole
+// window. A setting's text field keeps them for its own typing; the field 備考 lets them through
+// to the list, whose steps its typing makes.
+void MosaroApplication::connectUndo()
+{
+    QUndoStack* stack = imageList.undoStack();
+    QAction* undo = stack->createUndoAction(this);
+    undo->setShortcuts(QKeySequence::Undo);
+    QAction* redo = stack->createRedoAction(this);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    redo->setShortcuts(redoKeys);
+    addActions({undo, redo});
+    remarkField->installEventFilter(this);
+}
+
+bool MosaroApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    // Left unaccepted, the keys go on to the window's shortcuts.
+    if (watched == remarkField && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+            key->keyCombination() ==
+                QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z))
+            return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 // The title's mark follows every change of what a project keeps: the list and the settings shown.
 void MosaroApplication::connectProject()
 {
@@ -216,6 +271,7 @@ void MosaroApplication::connectProject()
     connect(model, &QAbstractItemModel::dataChanged, this, showModified);
     connect(model, &QAbstractItemModel::layoutChanged, this, showModified);
     connect(model, &QAbstractItemModel::modelReset, this, showModified);
+    connect(imageList.undoStack(), &QUndoStack::cleanChanged, this, showModified);
     for (QComboBox* box : {combobox_01, combobox_02, combobox_03, combobox_06, combobox_14,
                            combobox_15, combobox_16})
         connect(box, &QComboBox::editTextChanged, this, showModified);

@@ -89,8 +89,6 @@ public:
     // WindowHandlers: the events of the whole window.
     bool isGenerating() const override { return generationState_.running(); }
     void on_ctrl_v() override { paste_.on_ctrl_v(); }
-    void on_undo() override { listCommands_.commandUndo(); }
-    void on_redo() override { listCommands_.commandRedo(); }
     // Files wait for the drop poll; a project among them opens once the drop is over.
     void dnd_drop(const QList<QUrl>& urls) override;
     // Settles the project's unsaved changes, deletes the pasted images and ends the window as
@@ -102,11 +100,17 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Lets the undo keys pressed in the field 備考 reach the list's undo and redo.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectControls();
+    void connectUndo();
     void connectRemarks();
     void connectProject();
+    // Opens the project at `path` as 作業を開く does, and gives the list the keyboard's focus;
+    // returns whether it was opened.
+    bool openProject(const QString& path);
     // Opens the last project among `paths` as the project road does, then adds the paths after
     // it; returns false, adding nothing, when there is no project among them or it was not
     // opened.
@@ -130,11 +134,7 @@ private:
         additions_.finishAll();
         project_.commandSave();
     }
-    void commandOpenProject()
-    {
-        additions_.finishAll();
-        project_.commandOpen();
-    }
+    void commandOpenProject();
 
     MainWindow& root_;
     Dialogs& dialogs_;

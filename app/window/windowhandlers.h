@@ -13,9 +13,6 @@ public:
     virtual bool isGenerating() const = 0;
     // Ctrl+V with an image or files on the clipboard, pressed over any control.
     virtual void on_ctrl_v() = 0;
-    // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y, pressed over any control but a setting's text field.
-    virtual void on_undo() = 0;
-    virtual void on_redo() = 0;
     // Addresses dropped on any control.
     virtual void dnd_drop(const QList<QUrl>& urls) = 0;
     // The close request: the close steps, which end the window when they succeed.

@@ -203,7 +203,7 @@ TEST_F(ProjectFile, givesAMissingPhotoItsPathAsKeptMadeAbsolute)
 struct ReadCase {
     const char* name;
     const char* json;
-    std::vector<ProjectEntry> entries; // paths relative to the project's folder
+    ListEntries entries; // paths relative to the project's folder
     ProjectSettings settings;
 };
 
@@ -238,7 +238,7 @@ TEST_F(ProjectFile, readsWhatItLeavesOutAsNothingAndBringsTurnsIntoOneTurn)
         const QString file = path(QStringLiteral("p.mosaro"));
         writeBytes(file, c.json);
         Project expected{c.entries, c.settings};
-        for (ProjectEntry& entry : expected.entries)
+        for (ListEntry& entry : expected.entries)
             entry.path = path(entry.path);
         EXPECT_EQ(readProject(file), expected);
     }

@@ -100,7 +100,7 @@ TEST(Relinking, relinksEveryMissingEntryOfAProjectAndNamesThoseStillMissing)
     Relinker relinker;
     relinker.lookIn(at(QStringLiteral("new")));
     EXPECT_EQ(relinker.relink(project), QStringList{at(QStringLiteral("old/d.jpg"))});
-    const std::vector<ProjectEntry> expected = {
+    const ListEntries expected = {
         {at(QStringLiteral("here/a.jpg")), QStringLiteral("kept"), 1},
         {at(QStringLiteral("new/b.jpg")), QStringLiteral("moved"), 2},
         {at(QStringLiteral("new/site/c.jpg")), {}, 0},
