@@ -281,11 +281,11 @@ double openPreview(PagePreview& preview, const GenerationOptions& options,
     SilentDialogs dialogs;
     QElapsedTimer timer;
     timer.start();
-    std::optional<GenerationPlan> plan = planGeneration(options, photos, {}, dialogs);
+    const ListEntries entries = entriesOf(photos);
+    std::optional<GenerationPlan> plan = planGeneration(options, entries, dialogs);
     if (!plan)
         throw std::runtime_error("no plan");
-    preview.showContent(
-        {std::move(plan->pages), options, photos, std::move(plan->baseName), {}, {}});
+    preview.showContent({std::move(plan->pages), options, entries, std::move(plan->baseName)});
     preview.show();
     preview.raise();
     paints.waitForPaintAfter(0);

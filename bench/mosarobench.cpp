@@ -153,7 +153,7 @@ int generate(const QString& folder, int threads, const QString& keep, Outputs ou
     LastImageClock lastImage(wall);
     wall.start();
     const GenerationOutcome outcome =
-        runGeneration({options, paths, outputs}, dialogs, &lastImage, threads);
+        runGeneration({options, entriesOf(paths), outputs}, dialogs, &lastImage, threads);
     const qint64 wallNs = wall.nsecsElapsed();
     const double seconds = double(wallNs) / 1e9;
     const Usage after = usage();

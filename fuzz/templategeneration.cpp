@@ -54,7 +54,7 @@ void TemplateGeneration::run() const
 
     SilentDialogs dialogs;
     try {
-        runGeneration({options, {picturePath_, picturePath_}}, dialogs);
+        runGeneration({options, entriesOf({picturePath_, picturePath_})}, dialogs);
     } catch (const std::exception&) {
         // The window shows the failure in one box.
     }

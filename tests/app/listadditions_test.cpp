@@ -110,7 +110,10 @@ Reference addOneByOne(const QStringList& paths)
 {
     ScriptedDialogs dialogs;
     ImageList list(dialogs);
-    runGuarded([&] { list.dnd_notify(paths); });
+    runGuarded([&] {
+        for (const QString& path : paths)
+            list.insert(path);
+    });
     Reference reference{list.get_file_list(), list.selectedRows(), {}};
     for (const ScriptedDialogs::Shown& box : dialogs.shown)
         reference.messages.append(box.message);

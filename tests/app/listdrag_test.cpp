@@ -58,10 +58,10 @@ protected:
         QStringList entries;
         for (qsizetype row = 0; row < frame->get_file_list().size(); ++row) {
             QString entry = QFileInfo(frame->get_file_list().at(row)).baseName();
-            if (!frame->imageList.remarks().at(row).isEmpty())
-                entry += u'/' + frame->imageList.remarks().at(row);
-            if (frame->imageList.turns().at(row) != 0)
-                entry += u'@' + QString::number(frame->imageList.turns().at(row));
+            if (!frame->imageList.entries().at(row).remark.isEmpty())
+                entry += u'/' + frame->imageList.entries().at(row).remark;
+            if (frame->imageList.entries().at(row).clockwiseTurns != 0)
+                entry += u'@' + QString::number(frame->imageList.entries().at(row).clockwiseTurns);
             entries.append(entry);
         }
         return entries;

@@ -108,7 +108,10 @@ protected:
                                   readTimes(paths, TimeSource::Now).times, remarks);
         preview = std::make_unique<PagePreview>(
             nullptr, [](const PreviewContent&) {}, gate.decoder());
-        preview->showContent({std::move(plan), options, paths, {}, remarks, {}});
+        ListEntries entries = entriesOf(paths);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            entries[i].remark = remarks.value(i);
+        preview->showContent({std::move(plan), options, entries, {}});
         preview->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
         return *preview;

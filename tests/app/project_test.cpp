@@ -36,7 +36,7 @@ const QString PROGRAM_TITLE = QStringLiteral("モサロ (ミロスタ) Ver.");
 // of the title.
 struct Shown {
     QStringList entries;
-    QList<int> turns;
+    std::vector<int> turns;
 
     bool operator==(const Shown&) const = default;
 };
@@ -72,7 +72,7 @@ protected:
         const QAbstractItemModel* model = frame->listbox_01->model();
         for (int row = 0; row < model->rowCount(); ++row)
             entries.append(QFileInfo(model->index(row, 0).data().toString()).fileName());
-        return {entries, frame->imageList.turns()};
+        return {entries, turnsOf(frame->imageList.entries())};
     }
 
     void dropAndSettle(const QStringList& paths)
@@ -200,7 +200,7 @@ TEST_F(ProjectTest, savedChangedUndoneAndReopenedWithTheTitleMarkingUnsavedChang
     EXPECT_EQ(kindsShown(), QList<Kind>({Kind::OpenFile, Kind::SaveQuestion}));
     EXPECT_EQ(dialogs.shown.at(1).message, QStringLiteral("作業「report」の変更を保存しますか？"));
     EXPECT_EQ(shown(), saved);
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"", "kept"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"", "kept"}));
     EXPECT_EQ(app.combobox_02->currentText(), QStringLiteral("4"));
     EXPECT_EQ(app.checkbox_01->isChecked(), Settings().auto_rotation_default == "1");
     EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
@@ -277,7 +277,7 @@ TEST_F(ProjectTest, photosStillMissingStayMarkedAndTheGenerationNamesThem)
                   Shown({{"a.png", "b.png",
                           "c.png" + ImageListModel::MISSING_MARK + ImageListModel::REMARK_MARK},
                          {0, 1, 0}}));
-        EXPECT_EQ(frame->imageList.remarks().at(2), QStringLiteral("north"));
+        EXPECT_EQ(remarksOf(frame->imageList.entries()).at(2), QStringLiteral("north"));
         EXPECT_TRUE(dialogs.answers.empty());
         EXPECT_TRUE(dialogs.folderNames.empty());
     }
@@ -348,7 +348,7 @@ TEST_F(ProjectTest, unsavedChangesAreAskedAboutOnClosingAndOnOpening)
             EXPECT_EQ(readProject(project).entries.at(0).remark,
                       reply.saved ? QStringLiteral("new") : QString());
             if (!reply.wentOn) {
-                EXPECT_EQ(frame->imageList.remarks(), QStringList({"new"}));
+                EXPECT_EQ(remarksOf(frame->imageList.entries()), QStringList({"new"}));
             }
         }
     }
@@ -424,7 +424,7 @@ TEST_F(ProjectTest, aDamagedNewerOrForeignFileIsNamedAndChangesNothing)
         const QString message = QString::fromUtf8(bad.message).arg(QDir::toNativeSeparators(path));
         EXPECT_EQ(takeMessages(), QStringList({QString(), message, message}));
         EXPECT_EQ(shown(), before);
-        EXPECT_EQ(app.imageList.remarks(), QStringList({"mine"}));
+        EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"mine"}));
         EXPECT_EQ(app.combobox_02->currentText(), QStringLiteral("3"));
         EXPECT_EQ(title(), titleBefore);
         EXPECT_TRUE(app.project().path().isEmpty());

@@ -110,7 +110,8 @@ TEST_F(Remarks, aRemarkTypedForTheSelectedPhotoIsItsOwnAndShowsWhenItIsSelectedA
     MosaroApplication& app = open({a, b});
 
     typeRemarkOf(1, QStringLiteral("北側の壁\nひび割れ 2mm"));
-    EXPECT_EQ(app.imageList.remarks(), QStringList({QString(), "北側の壁\nひび割れ 2mm"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()),
+              QStringList({QString(), "北側の壁\nひび割れ 2mm"}));
     EXPECT_EQ(marked(), QList<bool>({false, true}));
     // The preview's label still shows the caption.
     EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(2) b」"));
@@ -118,7 +119,7 @@ TEST_F(Remarks, aRemarkTypedForTheSelectedPhotoIsItsOwnAndShowsWhenItIsSelectedA
     // Tab leaves the field and types nothing into it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), app.remarkField);
-    EXPECT_EQ(app.imageList.remarks().at(1), QStringLiteral("北側の壁\nひび割れ 2mm"));
+    EXPECT_EQ(remarksOf(app.imageList.entries()).at(1), QStringLiteral("北側の壁\nひび割れ 2mm"));
 
     clickEntry(0);
     EXPECT_TRUE(app.remarkField->toPlainText().isEmpty());
@@ -143,7 +144,7 @@ TEST_F(Remarks, aRemarkTypedForThreeSelectedPhotosGoesToEachOfThemAndNoOther)
     EXPECT_TRUE(app.remarkField->toPlainText().isEmpty());
     clickRemarkField();
     type(QStringLiteral("共通"));
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"共通", "共通", "共通", "four"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"共通", "共通", "共通", "four"}));
 
     clickEntry(3);
     EXPECT_EQ(app.remarkField->toPlainText(), QStringLiteral("four"));
@@ -175,22 +176,22 @@ TEST_F(Remarks, aRemarkStaysWithItsEntryThroughMovesSortsAndTheDeletionOfAnother
     clickEntry(1);
     QTest::mouseClick(app.button_02, Qt::LeftButton); // ↑
     EXPECT_EQ(app.get_file_list(), QStringList({a, c, b, a}));
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"first a", "C", "", "second a"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"first a", "C", "", "second a"}));
     EXPECT_EQ(app.remarkField->toPlainText(), QStringLiteral("first a"));
 
     pickFromListMenu(app.listbox_01, QStringLiteral("ファイル名順に並べ替え"));
     EXPECT_EQ(app.get_file_list(), QStringList({a, a, b, c}));
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"first a", "second a", "", "C"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"first a", "second a", "", "C"}));
 
     clickEntry(2);
     QTest::mouseClick(app.button_04, Qt::LeftButton); // 選択を削除
     EXPECT_EQ(app.get_file_list(), QStringList({a, a, c}));
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"first a", "second a", "C"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"first a", "second a", "C"}));
     EXPECT_EQ(marked(), QList<bool>({true, true, true}));
 
     clickEntry(0);
     QTest::mouseClick(app.button_03, Qt::LeftButton); // ↓
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"second a", "first a", "C"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"second a", "first a", "C"}));
     EXPECT_EQ(app.remarkField->toPlainText(), QStringLiteral("first a"));
 }
 
@@ -205,7 +206,7 @@ TEST_F(Remarks, theNoteTellsWhenARemarkHasMoreLinesThanThePageHoldsAndNothingIsC
     type(QStringLiteral("\nfour"));
     EXPECT_EQ(app.remarkNote->text(), QStringLiteral("3行を超える分は載りません"));
     EXPECT_EQ(app.remarkField->toPlainText(), QStringLiteral("1\n2\n3\nfour"));
-    EXPECT_EQ(app.imageList.remarks().at(0), QStringLiteral("1\n2\n3\nfour"));
+    EXPECT_EQ(remarksOf(app.imageList.entries()).at(0), QStringLiteral("1\n2\n3\nfour"));
 
     clickEntry(1);
     EXPECT_TRUE(app.remarkNote->text().isEmpty());
@@ -217,7 +218,7 @@ TEST_F(Remarks, theNoteTellsWhenARemarkHasMoreLinesThanThePageHoldsAndNothingIsC
     QTest::keyClick(app.remarkField, Qt::Key_End, Qt::ControlModifier);
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    EXPECT_EQ(app.imageList.remarks().at(0), QStringLiteral("1\n2\n3"));
+    EXPECT_EQ(remarksOf(app.imageList.entries()).at(0), QStringLiteral("1\n2\n3"));
     EXPECT_TRUE(app.remarkNote->text().isEmpty());
 }
 
@@ -265,7 +266,7 @@ TEST_F(Remarks, theNoteWeighsARemarkByTheLedgersFieldWhenTheLedgerIsChosen)
     for (int line = 5; line <= 60; ++line)
         type(QStringLiteral("\n%1").arg(line));
     EXPECT_EQ(app.remarkNote->text(), RemarkField::LEDGER_CUT_NOTE);
-    EXPECT_EQ(app.imageList.remarks().at(0).count(u'\n'), 59);
+    EXPECT_EQ(remarksOf(app.imageList.entries()).at(0).count(u'\n'), 59);
 }
 
 TEST_F(Remarks, theDescriptionsStoredInTheSelectedPhotosBecomeTheRemarksOfThoseWithout)
@@ -282,14 +283,15 @@ TEST_F(Remarks, theDescriptionsStoredInTheSelectedPhotosBecomeTheRemarksOfThoseW
     const QString unselected = describedAs("unselected.jpg", "not asked for");
     MosaroApplication& app = open({described, boilerplate, typed, unselected});
     // Nothing is read until it is asked for.
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"", "", "", ""}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"", "", "", ""}));
     typeRemarkOf(2, QStringLiteral("typed by hand"));
 
     clickEntry(0);
     clickEntry(2, Qt::ShiftModifier);
     pickFromListMenu(app.listbox_01, QStringLiteral("写真の説明を備考に取り込む"));
 
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"北側の壁のひび", "", "typed by hand", ""}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()),
+              QStringList({"北側の壁のひび", "", "typed by hand", ""}));
     EXPECT_EQ(marked(), QList<bool>({true, false, true, false}));
     clickEntry(0);
     EXPECT_EQ(app.remarkField->toPlainText(), QStringLiteral("北側の壁のひび"));
@@ -334,7 +336,7 @@ TEST_P(ReadingATable, givesTheRemarksToTheEntriesItNamesAndTellsOfTheRowsThatNam
 
     readTable(table);
 
-    EXPECT_EQ(app.imageList.remarks(), c.remarks);
+    EXPECT_EQ(remarksOf(app.imageList.entries()), c.remarks);
     // The dialog opens in the photos' folder, offering tables first.
     EXPECT_EQ(dialogs.lastOpenInitialFolder, homePath(QStringLiteral("photos")));
     ASSERT_FALSE(dialogs.lastOpenTypes.isEmpty());
@@ -391,7 +393,7 @@ TEST_P(ReplacingTypedRemarks, isAskedOnceAndDoneAsAnswered)
 
     readTable(table);
 
-    EXPECT_EQ(app.imageList.remarks(), c.remarks);
+    EXPECT_EQ(remarksOf(app.imageList.entries()), c.remarks);
     const QStringList messages = takeMessages();
     ASSERT_EQ(messages.size(), 2); // the open dialog and the question
     EXPECT_EQ(messages.at(1), QStringLiteral("表には、備考が入力済みの画像1個の備考もあります。\n"
@@ -414,7 +416,7 @@ TEST_F(Remarks, aTableThatRepeatsTheTypedRemarksAsksNothing)
     MosaroApplication& app = open({a});
     typeRemarkOf(0, QStringLiteral("same"));
     readTable(writeTable(QStringLiteral("remarks.csv"), "a.png,same\n"));
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"same"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"same"}));
     EXPECT_EQ(takeMessages().size(), 1); // the open dialog alone
 }
 
@@ -434,14 +436,14 @@ TEST_F(Remarks, aTableThatCannotBeReadLeavesTheRemarksWithTheFailureBox)
         EXPECT_EQ(dialogs.shown.last().message,
                   QStringLiteral("ファイル「%1」の読み込みに失敗しました。")
                       .arg(QDir::toNativeSeparators(table)));
-        EXPECT_EQ(app.imageList.remarks(), QStringList({"typed"}));
+        EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"typed"}));
     }
 
     // A cancelled dialog reads nothing and shows nothing after it.
     dialogs.shown.clear();
     readTable(QString());
     EXPECT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(app.imageList.remarks(), QStringList({"typed"}));
+    EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"typed"}));
 }
 
 // The remarks live as long as the list: no setting keeps them and closing asks nothing.
@@ -460,7 +462,7 @@ TEST_F(Remarks, remarksAreNotStoredWithTheSettingsAndClosingAsksToSaveThem)
     EXPECT_FALSE(settings.readAll().contains("only while running"));
 
     MosaroApplication& again = restart({a});
-    EXPECT_EQ(again.imageList.remarks(), QStringList({""}));
+    EXPECT_EQ(remarksOf(again.imageList.entries()), QStringList({""}));
 }
 
 // ワード生成 clicked in the window: the document and the entries' remarks.
@@ -507,7 +509,7 @@ TEST_F(GeneratingWithRemarks, remarksTypedAndErasedAgainGiveTheDocumentOfAListWi
     typeRemarkOf(1, QStringLiteral("xy"));
     for (int i = 0; i < 2; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-    ASSERT_EQ(frame->imageList.remarks(), QStringList({"", ""}));
+    ASSERT_EQ(remarksOf(frame->imageList.entries()), QStringList({"", ""}));
     const QString erased = generate();
     EXPECT_EQ(parts(erased), parts(without));
 }

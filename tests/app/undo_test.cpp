@@ -30,7 +30,7 @@ namespace {
 struct Shown {
     QStringList paths;
     QStringList remarks;
-    QList<int> turns;
+    std::vector<int> turns;
     QList<int> selected;
 
     bool operator==(const Shown&) const = default;
@@ -71,7 +71,7 @@ protected:
         QStringList paths;
         for (const QString& path : frame->get_file_list())
             paths.append(QFileInfo(path).fileName());
-        return {paths, frame->imageList.remarks(), frame->imageList.turns(),
+        return {paths, remarksOf(frame->imageList.entries()), turnsOf(frame->imageList.entries()),
                 frame->imageList.selectedRows()};
     }
 
@@ -225,7 +225,7 @@ TEST_F(UndoTest, everyChangeIsUndoneAndRedoneByItsKeysWithItsRemarksTurnsAndSele
         // The step before it: the turn, then the remark, then nothing.
         press(Qt::Key_Z);
         press(Qt::Key_Z);
-        EXPECT_EQ(shown().turns, QList<int>({0, 0, 0}));
+        EXPECT_EQ(shown().turns, std::vector<int>({0, 0, 0}));
         press(Qt::Key_Z);
         EXPECT_EQ(shown().remarks, QStringList({"", "", ""}));
         if (QString::fromUtf8(change.name) == QStringLiteral("paste")) {
@@ -267,13 +267,13 @@ TEST_F(UndoTest, moreThanAHundredStepsAreUndone)
     const int steps = 101;
     for (int step = 0; step < steps; ++step)
         press(Qt::Key_R);
-    EXPECT_EQ(shown().turns, QList<int>{steps % 4});
+    EXPECT_EQ(shown().turns, std::vector<int>{steps % 4});
     for (int step = 0; step < steps; ++step)
         press(Qt::Key_Z);
-    EXPECT_EQ(shown().turns, QList<int>{0});
+    EXPECT_EQ(shown().turns, std::vector<int>{0});
     for (int step = 0; step < steps; ++step)
         press(Qt::Key_Y);
-    EXPECT_EQ(shown().turns, QList<int>{steps % 4});
+    EXPECT_EQ(shown().turns, std::vector<int>{steps % 4});
 }
 
 TEST_F(UndoTest, aSettingsTextFieldKeepsItsOwnUndoKey)
@@ -285,7 +285,7 @@ TEST_F(UndoTest, aSettingsTextFieldKeepsItsOwnUndoKey)
     ASSERT_NE(field, nullptr);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(shown().turns, QList<int>{1});
+    EXPECT_EQ(shown().turns, std::vector<int>{1});
 }
 
 TEST_F(UndoTest, theThumbnailShowsTheTurnOfTheSelectedPhoto)
@@ -316,7 +316,7 @@ TEST_F(UndoTest, theThumbnailShowsTheTurnOfTheSelectedPhoto)
     press(Qt::Key_L);
     settle();
     EXPECT_EQ(colourAt(0.5, 0.9), QColor(Qt::red));
-    EXPECT_EQ(shown().turns, QList<int>{3});
+    EXPECT_EQ(shown().turns, std::vector<int>{3});
 }
 
 } // namespace

@@ -75,7 +75,8 @@ protected:
         options.quarterTurns = false;
         options.templatePath = platform::templatePath(QStringLiteral(MOSARO_STAGE_DIR));
         ScriptedDialogs dialogs;
-        const std::optional<GenerationPlan> plan = planGeneration(options, images, {}, dialogs);
+        const std::optional<GenerationPlan> plan =
+            planGeneration(options, entriesOf(images), dialogs);
         EXPECT_TRUE(plan);
         std::vector<LaidOutPage> pages;
         if (!plan)

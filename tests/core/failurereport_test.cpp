@@ -89,7 +89,8 @@ const LayerCase LAYER_CASES[] = {
      QStringLiteral("Cannot decode")},
     {"generation", "broken.jpg",
      [](const QString& path, Dialogs& dialogs) {
-         runGeneration({generationOptions(QFileInfo(path).absolutePath()), {path}}, dialogs);
+         runGeneration({generationOptions(QFileInfo(path).absolutePath()), entriesOf({path})},
+                       dialogs);
      },
      QStringLiteral("ファイル「%1」の処理に失敗しました。"), QStringLiteral("Cannot decode")},
     {"page", "broken.jpg", // a damaged template is told of as a missing one

@@ -71,7 +71,7 @@ protected:
         return paths;
     }
 
-    GenerationOutcome generate() { return runGeneration({options, paths}, dialogs); }
+    GenerationOutcome generate() { return runGeneration({options, entriesOf(paths)}, dialogs); }
 
     // The image that the failing generation names.
     QString failedImage()

@@ -97,7 +97,8 @@ protected:
     {
         options.outputFolder = temp.sourcePath(name);
         QDir().mkpath(options.outputFolder);
-        return runGeneration(GenerationRequest(options, paths, outputs), dialogs, progress);
+        return runGeneration(GenerationRequest(options, entriesOf(paths), outputs), dialogs,
+                             progress);
     }
 
     // Puts another picture, of another shape, in place of the photo at `index`.

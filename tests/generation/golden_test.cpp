@@ -188,7 +188,8 @@ TEST_P(GoldenDocument, isByteForByteTheRecordedOne)
     options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
     options.outputFolder = temp.sourcePath(QStringLiteral("out"));
 
-    const GenerationOutcome outcome = runGeneration({options, paths.first(c.pictures)}, dialogs);
+    const GenerationOutcome outcome =
+        runGeneration({options, entriesOf(paths.first(c.pictures))}, dialogs);
     ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
     const Digest digest = partsDigest(outcome.path);
     EXPECT_EQ(digest.pictures, c.pictures);

@@ -24,6 +24,15 @@
 
 namespace {
 
+// The entries of `paths`, each with its remark from `remarks`.
+ListEntries withRemarks(const QStringList& paths, const QStringList& remarks)
+{
+    ListEntries entries = entriesOf(paths);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries[i].remark = remarks.value(i);
+    return entries;
+}
+
 const QStringList REMARKS = {
     QStringLiteral("北側外壁のひび割れ 幅 0.3 mm 長さ 120 mm"),
     QStringLiteral("Gutter loose at the corner\nrefixed on site"),
@@ -131,7 +140,8 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
         const GenerationOptions options = optionsFor(c);
         QStringList remarks;
         const QStringList paths = photos(c, remarks);
-        const std::optional<GenerationPlan> plan = planGeneration(options, paths, remarks, dialogs);
+        const std::optional<GenerationPlan> plan =
+            planGeneration(options, withRemarks(paths, remarks), dialogs);
         ASSERT_TRUE(plan);
         const PageGeometry& geometry = plan->pages.geometry;
         ASSERT_TRUE(geometry.ledger);
@@ -140,8 +150,7 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
         ASSERT_EQ(plan->pages.pages.size(), pages);
         EXPECT_NEAR(double(ledger.picture_width) / geometry.table_width, 0.6, 0.07);
 
-        GenerationRequest request(options, paths, Outputs::WordAndPdf);
-        request.remarks = remarks;
+        const GenerationRequest request(options, withRemarks(paths, remarks), Outputs::WordAndPdf);
         const GenerationOutcome outcome = runGeneration(request, dialogs);
         ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
         written.push_back({name, outcome.path, outcome.pdfPath, c.pageNumbers});
@@ -252,8 +261,7 @@ TEST_F(LedgerDocuments, passTheSchemaCheck)
     QStringList remarks;
     const QStringList paths = photos(c, remarks);
     remarks[1] = QStringLiteral("a & <b> \x01 \"c\"\tｄ");
-    GenerationRequest request(optionsFor(c), paths);
-    request.remarks = remarks;
+    const GenerationRequest request(optionsFor(c), withRemarks(paths, remarks));
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
     validate.start(QStringLiteral("/usr/bin/python3"),

@@ -150,7 +150,7 @@ protected:
 
     GenerationOutcome generate(int threads, GenerationProgress* progress = nullptr)
     {
-        return runGeneration({options, paths}, dialogs, progress, threads);
+        return runGeneration({options, entriesOf(paths)}, dialogs, progress, threads);
     }
 
     // The image that the failing generation names.

@@ -25,6 +25,15 @@
 
 namespace {
 
+// The entries of `paths`, each with its remark from `remarks`.
+ListEntries withRemarks(const QStringList& paths, const QStringList& remarks)
+{
+    ListEntries entries = entriesOf(paths);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries[i].remark = remarks.value(i);
+    return entries;
+}
+
 // Remarks of one, two, three and ten lines as written, Japanese and ASCII; narrow cells wrap
 // them into more. The first `samples` of them go to a document's photos in turn, one photo in
 // five having none.
@@ -143,17 +152,18 @@ TEST_F(RemarkDocuments, showTheSameRemarkLinesOnTheSamePagesInEveryOutput)
         const GenerationOptions options = optionsFor(c);
         QStringList remarks;
         const QStringList paths = photos(c, remarks);
-        const std::optional<GenerationPlan> plan = planGeneration(options, paths, remarks, dialogs);
+        const std::optional<GenerationPlan> plan =
+            planGeneration(options, withRemarks(paths, remarks), dialogs);
         ASSERT_TRUE(plan);
         const PageGeometry& geometry = plan->pages.geometry;
-        const PageGeometry plain = planGeneration(options, paths, {}, dialogs)->pages.geometry;
+        const PageGeometry plain =
+            planGeneration(options, entriesOf(paths), dialogs)->pages.geometry;
         ASSERT_GT(geometry.remark_lines, 0);
         EXPECT_LE(geometry.remark_lines, MAX_REMARK_LINES);
         EXPECT_LT(geometry.contents_height, plain.contents_height) << "the pictures shrink";
         ASSERT_EQ(plan->pages.pages.size(), 2u) << "a page still holds its rows";
 
-        GenerationRequest request(options, paths, Outputs::WordAndPdf);
-        request.remarks = remarks;
+        const GenerationRequest request(options, withRemarks(paths, remarks), Outputs::WordAndPdf);
         const GenerationOutcome outcome = runGeneration(request, dialogs);
         ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
         written.push_back({name, outcome.path, outcome.pdfPath, *plan});
@@ -245,10 +255,10 @@ TEST_F(RemarkDocuments, withoutRemarksAreTheDocumentsOfBefore)
     const QStringList paths = photos(c, remarks);
     GenerationOptions options = optionsFor(c);
     options.fileName = QStringLiteral("none");
-    const GenerationOutcome none = runGeneration({options, paths}, dialogs);
+    const GenerationOutcome none = runGeneration({options, entriesOf(paths)}, dialogs);
     options.fileName = QStringLiteral("empty");
-    GenerationRequest request(options, paths);
-    request.remarks = QStringList(paths.size(), QStringLiteral("\n \n"));
+    const GenerationRequest request(
+        options, withRemarks(paths, QStringList(paths.size(), QStringLiteral("\n \n"))));
     const GenerationOutcome empty = runGeneration(request, dialogs);
     const SavedPackage a(std::filesystem::path(none.path.toStdU16String()));
     const SavedPackage b(std::filesystem::path(empty.path.toStdU16String()));
@@ -264,8 +274,7 @@ TEST_F(RemarkDocuments, passTheSchemaCheck)
     QStringList remarks;
     const QStringList paths = photos(c, remarks);
     remarks[1] = QStringLiteral("a & <b> \x01 \"c\"\tｄ");
-    GenerationRequest request(optionsFor(c), paths);
-    request.remarks = remarks;
+    const GenerationRequest request(optionsFor(c), withRemarks(paths, remarks));
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
     validate.start(QStringLiteral("/usr/bin/python3"),

@@ -8,6 +8,7 @@
 #include "scripteddialogs.h"
 
 #include "generation/generation.h"
+#include "generation/preparationpipeline.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -116,15 +117,15 @@ TEST_F(UserTurns, standEachPictureInTheDocumentAndThePdfOnTopOfItsOrientation)
     GenerationRequest request(options, {}, Outputs::WordAndPdf);
     std::vector<QByteArray> sources;
     for (const TurnCase& c : CASES) {
-        request.paths.append(photo(int(request.paths.size()), c.orientation));
-        request.clockwiseTurns.push_back(c.clockwiseTurns);
-        sources.push_back(bytesOf(request.paths.constLast()));
+        request.entries.append(
+            {photo(int(request.entries.size()), c.orientation), {}, c.clockwiseTurns, {}});
+        sources.push_back(bytesOf(request.entries.constLast().path));
     }
 
     const GenerationOutcome outcome = runGeneration(request, dialogs);
     ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
     const SavedPackage document(std::filesystem::path(outcome.path.toStdU16String()));
-    const std::vector<std::string> placed = pictures(document, request.paths.size());
+    const std::vector<std::string> placed = pictures(document, request.entries.size());
     ASSERT_EQ(placed.size(), CASES.size());
     const QByteArray pdf = bytesOf(outcome.pdfPath);
     for (std::size_t i = 0; i < CASES.size(); ++i) {
@@ -134,7 +135,8 @@ TEST_F(UserTurns, standEachPictureInTheDocumentAndThePdfOnTopOfItsOrientation)
         EXPECT_STREQ(cornerName(redCorner(picture)), cornerName(CASES[i].corner));
         // The PDF embeds the very copy that the document holds.
         EXPECT_TRUE(pdf.contains(QByteArray::fromStdString(placed[i])));
-        EXPECT_EQ(bytesOf(request.paths.at(qsizetype(i))), sources[i]) << "the photo was written";
+        EXPECT_EQ(bytesOf(request.entries.at(qsizetype(i)).path), sources[i])
+            << "the photo was written";
     }
 }
 
@@ -146,9 +148,8 @@ TEST_F(UserTurns, comeBeforeTheTurnThatFitsAPictureToItsCell)
     options.rows = 1;
     options.columns = 2;
     options.quarterTurns = true;
-    GenerationRequest request(options,
-                              {photo(0, std::nullopt, TALL), photo(1, std::nullopt, TALL)});
-    request.clockwiseTurns = {RIGHT, 0};
+    const GenerationRequest request(options, {{photo(0, std::nullopt, TALL), {}, RIGHT, {}},
+                                              {photo(1, std::nullopt, TALL), {}, 0, {}}});
 
     const GenerationOutcome outcome = runGeneration(request, dialogs);
     ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
@@ -163,9 +164,9 @@ TEST_F(UserTurns, comeBeforeTheTurnThatFitsAPictureToItsCell)
 
 TEST_F(UserTurns, areOnePerListedImageOrNone)
 {
-    GenerationRequest request(options, {photo(0, std::nullopt), photo(1, std::nullopt)});
-    request.clockwiseTurns = {RIGHT};
-    EXPECT_THROW(runGeneration(request, dialogs), std::invalid_argument);
+    EXPECT_THROW(PreparationPipeline({photo(0, std::nullopt), photo(1, std::nullopt)}, {RIGHT},
+                                     {100, 100, false}, 1),
+                 std::invalid_argument);
 }
 
 } // namespace

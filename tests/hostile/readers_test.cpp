@@ -176,7 +176,7 @@ private:
         options.outputFolder = folder_.filePath(QStringLiteral("out"));
         ScriptedDialogs dialogs;
         const QString document =
-            runGeneration({options, pictures_.value(c.pictures)}, dialogs).path;
+            runGeneration({options, entriesOf(pictures_.value(c.pictures))}, dialogs).path;
         problems_.insert(text(c.name), hostile::docxProblems(document));
         return document;
     }

@@ -90,7 +90,7 @@ TEST_P(HostileRemarks, endInTheRemarksOrTheBoxOfTheCaseAndLeaveTheDiskAsItWas)
             ASSERT_FALSE(dialogs.shown.isEmpty());
             dialogs.shown.removeFirst(); // the open dialog
         }
-        EXPECT_EQ(app.imageList.remarks(), scene.remarks);
+        EXPECT_EQ(remarksOf(app.imageList.entries()), scene.remarks);
     }
 
     EXPECT_EQ(takeMessages(), scene.expectedBoxes);

@@ -18,6 +18,14 @@
 
 namespace {
 
+// Adds `paths` one insert after another, as a person adds them one at a time; a failure ends
+// the loop and goes to the caller.
+void insertEach(ImageList& list, const QStringList& paths)
+{
+    for (const QString& path : paths)
+        list.insert(path);
+}
+
 // What a person sees of the list once it has changed, and what the refresh saw.
 struct ListState {
     QStringList entries;
@@ -157,7 +165,7 @@ TEST_P(AddingInBulk, endsAsAddingPathByPathDoesWithOneRefresh)
     ObservedList byPath(fails);
     ObservedList inBulk(fails);
     for (ObservedList* observed : {&byPath, &inBulk}) {
-        observed->list.dnd_notify(inDir(c.before));
+        insertEach(observed->list, inDir(c.before));
         observed->refreshes = 0;
         observed->refreshedWith.reset();
     }
@@ -165,7 +173,7 @@ TEST_P(AddingInBulk, endsAsAddingPathByPathDoesWithOneRefresh)
     QStringList loggedByPath;
     {
         const LogCapture log;
-        byPath.run([&](ImageList& list) { list.dnd_notify(inDir(c.added)); });
+        byPath.run([&](ImageList& list) { insertEach(list, inDir(c.added)); });
         loggedByPath = log.warnings();
     }
     const ModelChanges changes(inBulk.list.model());
@@ -264,7 +272,7 @@ TEST_F(BulkChanges, aPlannedAdditionChangesNothingUntilItIsCarriedOut)
 {
     writeFile("l.txt", "x.jpg\ny.jpg\n");
     ObservedList observed;
-    observed.list.dnd_notify({"a.jpg"});
+    insertEach(observed.list, {"a.jpg"});
 
     const ListAddition addition = planAddition(inDir({"b.jpg", "$D/l.txt", "c.jpg"}));
     EXPECT_EQ(observed.list.get_file_list(), QStringList{"a.jpg"});
@@ -385,7 +393,7 @@ protected:
     std::unique_ptr<ObservedList> prepared() const
     {
         auto observed = std::make_unique<ObservedList>();
-        observed->list.dnd_notify(entries);
+        insertEach(observed->list, entries);
         QItemSelectionModel* selection = observed->list.selectionModel();
         selection->clearSelection();
         for (const int row : GetParam().selected)
@@ -448,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BulkChanges, aSortIsOneChangeAndSelectsNothing)
 {
     ObservedList observed;
-    observed.list.dnd_notify({"c.jpg", "a.jpg", "b.jpg"});
+    insertEach(observed.list, {"c.jpg", "a.jpg", "b.jpg"});
     const ModelChanges changes(observed.list.model());
 
     observed.list.reorder({1, 2, 0});
@@ -463,13 +471,13 @@ TEST_F(BulkChanges, aSortIsOneChangeAndSelectsNothing)
 TEST_F(BulkChanges, givingRemarksIsOneChangeAndNoRefresh)
 {
     ObservedList observed;
-    observed.list.dnd_notify({"a.jpg", "b.jpg", "a.jpg", "c.jpg"});
+    insertEach(observed.list, {"a.jpg", "b.jpg", "a.jpg", "c.jpg"});
     observed.refreshes = 0;
     const ModelChanges changes(observed.list.model());
 
     observed.list.setRemarks(
         {QStringLiteral("first"), std::nullopt, std::nullopt, QStringLiteral("last")});
-    EXPECT_EQ(observed.list.remarks(), (QStringList{"first", "", "", "last"}));
+    EXPECT_EQ(remarksOf(observed.list.entries()), (QStringList{"first", "", "", "last"}));
     EXPECT_EQ(changes.count(), 1);
     observed.list.setRemarks({QStringLiteral("first"), std::nullopt, QString(), std::nullopt});
     EXPECT_EQ(changes.count(), 1);
@@ -483,25 +491,25 @@ TEST_F(BulkChanges, remarksGoWhereTheirEntriesGo)
 {
     ObservedList observed;
     ImageList& list = observed.list;
-    list.dnd_notify({"a.jpg", "b.jpg", "a.jpg"});
+    insertEach(list, {"a.jpg", "b.jpg", "a.jpg"});
     list.setRemarks({QStringLiteral("a1"), QStringLiteral("b"), QStringLiteral("a2")});
 
     list.reorder({2, 0, 1});
     EXPECT_EQ(list.get_file_list(), (QStringList{"a.jpg", "a.jpg", "b.jpg"}));
-    EXPECT_EQ(list.remarks(), (QStringList{"a2", "a1", "b"}));
+    EXPECT_EQ(remarksOf(list.entries()), (QStringList{"a2", "a1", "b"}));
 
     list.selectionModel()->select(list.model()->index(2), QItemSelectionModel::ClearAndSelect);
     list.moveUp();
-    EXPECT_EQ(list.remarks(), (QStringList{"a2", "b", "a1"}));
+    EXPECT_EQ(remarksOf(list.entries()), (QStringList{"a2", "b", "a1"}));
     list.moveDown();
-    EXPECT_EQ(list.remarks(), (QStringList{"a2", "a1", "b"}));
+    EXPECT_EQ(remarksOf(list.entries()), (QStringList{"a2", "a1", "b"}));
 
     list.selectionModel()->select(list.model()->index(0), QItemSelectionModel::ClearAndSelect);
     list.deleteSelected();
-    EXPECT_EQ(list.remarks(), (QStringList{"a1", "b"}));
+    EXPECT_EQ(remarksOf(list.entries()), (QStringList{"a1", "b"}));
 
-    list.dnd_notify({"c.jpg"});
-    EXPECT_EQ(list.remarks(), (QStringList{"a1", "b", ""}));
+    insertEach(list, {"c.jpg"});
+    EXPECT_EQ(remarksOf(list.entries()), (QStringList{"a1", "b", ""}));
     EXPECT_EQ(list.model()->index(0).data().toString(), "a.jpg" + ImageListModel::REMARK_MARK);
     EXPECT_EQ(list.model()->index(2).data().toString(), QStringLiteral("c.jpg"));
 }

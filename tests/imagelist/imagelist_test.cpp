@@ -12,6 +12,14 @@
 
 namespace {
 
+// Adds `paths` one insert after another, as a person adds them one at a time; a failure ends
+// the loop and goes to the caller.
+void insertEach(ImageList& list, const QStringList& paths)
+{
+    for (const QString& path : paths)
+        list.insert(path);
+}
+
 struct ExtensionCase {
     const char* path;
     bool image;
@@ -266,7 +274,7 @@ TEST_F(ImageListTest, dndNotifyStopsAtTheFirstFailingPath)
         if (list.count() == 2)
             throw std::runtime_error("preview failed");
     });
-    EXPECT_THROW(list.dnd_notify({"a.jpg", "b.jpg", "c.jpg"}), std::runtime_error);
+    EXPECT_THROW(insertEach(list, {"a.jpg", "b.jpg", "c.jpg"}), std::runtime_error);
     EXPECT_EQ(list.get_file_list(), (QStringList{"a.jpg", "b.jpg"}));
 }
 
@@ -284,7 +292,7 @@ TEST_F(ImageListTest, aFailingRefreshDuringALoadEndsItWithTheListFilesBox)
 
 TEST_F(ImageListTest, aSavedListLoadsBackEntryForEntry)
 {
-    list.dnd_notify({"C:\\写真\\旅行 1.JPG", "  leading.png", "relative/b.gif", "a.jpg", "a.jpg"});
+    insertEach(list, {"C:\\写真\\旅行 1.JPG", "  leading.png", "relative/b.gif", "a.jpg", "a.jpg"});
     const QStringList saved = list.get_file_list();
     const QString file = dir.filePath("saved.txt");
     writeListFile(file, saved);
@@ -311,7 +319,7 @@ TEST_F(ImageListTest, aLongListFileLoadsEveryLine)
 
 TEST_F(ImageListTest, deletingRemovesTheSelectedEntriesAndSelectsNothing)
 {
-    list.dnd_notify({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    insertEach(list, {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
     const int changesBefore = changes;
     selectRows({0, 2, 4});
     list.deleteSelected();
@@ -341,7 +349,7 @@ class Moving : public ImageListTest, public testing::WithParamInterface<MoveCase
 TEST_P(Moving, movesSelectedEntriesOnePlaceAndKeepsThemSelected)
 {
     const MoveCase& c = GetParam();
-    list.dnd_notify(c.entries);
+    insertEach(list, c.entries);
     selectRows(c.selected);
     const int changesBefore = changes;
 

@@ -104,7 +104,7 @@ protected:
 
     GenerationOutcome generate(GenerationProgress* progress = nullptr)
     {
-        return runGeneration({options, paths}, dialogs, progress);
+        return runGeneration({options, entriesOf(paths)}, dialogs, progress);
     }
 
     QTemporaryDir folder;
