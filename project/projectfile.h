@@ -50,8 +50,8 @@ struct ProjectEntry {
     bool operator==(const ProjectEntry&) const = default;
 };
 
-// The settings as the controls show them, the check boxes (auto rotation, page numbers) "1" or
-// "0"; they are kept as true or false.
+// The settings as the controls show them, the check boxes "1" or "0"; they are kept as true or
+// false.
 using ProjectSettings = std::map<SettingId, QString>;
 
 struct Project {

@@ -202,7 +202,7 @@ TEST_F(ProjectTest, savedChangedUndoneAndReopenedWithTheTitleMarkingUnsavedChang
     EXPECT_EQ(shown(), saved);
     EXPECT_EQ(app.imageList.remarks(), QStringList({"", "kept"}));
     EXPECT_EQ(app.combobox_02->currentText(), QStringLiteral("4"));
-    EXPECT_EQ(app.checkbox_01->isChecked(), Settings().auto_rotation_default == "1");
+    EXPECT_EQ(app.checkbox_01->isChecked(), Settings().value(SettingId::AutoRotation) == "1");
     EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
     // Opening is no step to undo: what the list held before is gone for good.
     press(Qt::Key_Z);
