@@ -110,7 +110,7 @@ inline constexpr SettingDescriptor SETTINGS_TABLE[] = {
      "ページサイズ:",
      settingstable::PAGE_SIZES,
      NOSPEC_TEXT,
-     {"paper", "NAME", "Paper size: %1; template for the template's own.",
+     {"paper", "NAME", "Paper size: %1; template keeps the template's own.",
       settingstable::PAPER_WORDS}},
     {SettingId::Muki,
      SettingKind::List,

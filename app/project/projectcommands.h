@@ -49,8 +49,8 @@ public:
     const QString& path() const { return path_; }
 
 private:
-    // What the window holds of a project: the list and the eight settings as the controls show
-    // them.
+    // What the window holds of a project: the list and every setting of SETTINGS_TABLE as the
+    // controls show them.
     struct Saved {
         ListEntries entries;
         ProjectSettings settings;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,6 +90,42 @@ TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
     }
     EXPECT_EQ(settings.page_title_default, "写真一覧(%N)");
     EXPECT_EQ(settings.page_title_align_default, "中央揃え");
+}
+
+TEST(SettingsTable, namesEverySettingApartInEveryPlaceAndOffersItsOwnValue)
+{
+    std::set<std::string> keys;
+    std::set<std::string> labels;
+    std::set<std::string> options;
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        SCOPED_TRACE(setting.key);
+        EXPECT_TRUE(keys.insert(setting.key).second);
+        EXPECT_TRUE(labels.insert(setting.label).second);
+        EXPECT_TRUE(options.insert(setting.option.name).second);
+        if (setting.option.offName)
+            EXPECT_TRUE(options.insert(setting.option.offName).second);
+        const QString value = QString::fromUtf8(setting.value);
+        QStringList choices;
+        for (const char* choice : setting.choices)
+            choices.append(QString::fromUtf8(choice));
+        switch (setting.kind) {
+        case SettingKind::Check:
+            EXPECT_TRUE(value == "0" || value == "1");
+            EXPECT_TRUE(choices.isEmpty());
+            EXPECT_EQ(setting.option.valueName, nullptr);
+            break;
+        case SettingKind::List:
+        case SettingKind::Choice:
+            EXPECT_TRUE(choices.contains(value));
+            EXPECT_NE(setting.option.valueName, nullptr);
+            break;
+        }
+        // Each word of the option stands for a text that the setting takes.
+        for (const OptionWord& word : setting.option.words)
+            EXPECT_TRUE(setting.kind != SettingKind::Choice ||
+                        choices.contains(QString::fromUtf8(word.text)))
+                << word.word;
+    }
 }
 
 TEST(SettingValue, keepsOneValueAndOneChoiceListForEachSetting)
