@@ -102,8 +102,9 @@ TEST(SettingsTable, namesEverySettingApartInEveryPlaceAndOffersItsOwnValue)
         EXPECT_TRUE(keys.insert(setting.key).second);
         EXPECT_TRUE(labels.insert(setting.label).second);
         EXPECT_TRUE(options.insert(setting.option.name).second);
-        if (setting.option.offName)
+        if (setting.option.offName) {
             EXPECT_TRUE(options.insert(setting.option.offName).second);
+        }
         const QString value = QString::fromUtf8(setting.value);
         QStringList choices;
         for (const char* choice : setting.choices)
