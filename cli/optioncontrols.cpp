@@ -3,11 +3,8 @@
 
 OptionControls::OptionControls(const Settings& settings, const std::map<SettingId, QString>& typed)
 {
-    for (const SettingId id :
-         {SettingId::Muki, SettingId::Gyousuu, SettingId::Retsusuu, SettingId::PageSize,
-          SettingId::DatetimeType, SettingId::ImageTitle, SettingId::FileTitle,
-          SettingId::AutoRotation, SettingId::PageNumbers, SettingId::Layout})
-        setText(id, settings.value(id));
+    for (const SettingDescriptor& setting : SETTINGS_TABLE)
+        setText(setting.id, settings.value(setting.id));
     for (const auto& [id, text] : typed)
         setText(id, text);
 }
@@ -19,8 +16,8 @@ QString OptionControls::text(SettingId id) const
 
 void OptionControls::setText(SettingId id, const QString& text)
 {
-    // Like the window's check boxes, auto rotation and page numbers are either ticked or not.
-    if (id == SettingId::AutoRotation || id == SettingId::PageNumbers)
+    // Like the window's check boxes, these are either ticked or not.
+    if (descriptor(id).kind == SettingKind::Check)
         texts_[id] = text == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
     else
         texts_[id] = text;

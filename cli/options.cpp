@@ -11,65 +11,63 @@
 #include <QDir>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace {
 
-struct Choice {
-    QString word; // what the option takes
-    QString text; // the setting's text, which the option also takes
-};
-
-const std::vector<Choice> orientationChoices = {
-    {QStringLiteral("portrait"), QStringLiteral("縦向き")},
-    {QStringLiteral("landscape"), QStringLiteral("横向き")},
-    {QStringLiteral("template"), NOSPEC},
-};
-
-const std::vector<Choice> layoutChoices = {
-    {QStringLiteral("grid"), LAYOUT_GRID},
-    {QStringLiteral("ledger"), LAYOUT_LEDGER},
-};
-
-const std::vector<Choice> timeChoices = {
-    {QStringLiteral("taken"), QStringLiteral("撮影日時")},
-    {QStringLiteral("created"), QStringLiteral("画像作成日時")},
-    {QStringLiteral("modified"), QStringLiteral("画像更新日時")},
-    {QStringLiteral("now"), QStringLiteral("ワード生成日時")},
-};
-
-std::vector<Choice> paperChoices()
+// The setting's text for a word of the option, or the text itself.
+std::optional<QString> choose(std::span<const OptionWord> words, const QString& given)
 {
-    std::vector<Choice> choices;
-    for (const PaperSize& paper : PAGE_SIZE_INFO)
-        choices.push_back({QLatin1String(paper.name), QLatin1String(paper.name)});
-    choices.push_back({QStringLiteral("template"), NOSPEC});
-    return choices;
-}
-
-std::optional<QString> choose(const std::vector<Choice>& choices, const QString& given)
-{
-    for (const Choice& choice : choices) {
-        if (given.compare(choice.word, Qt::CaseInsensitive) == 0 || given == choice.text)
-            return choice.text;
+    for (const OptionWord& word : words) {
+        const QString text = QString::fromUtf8(word.text);
+        if (given.compare(QLatin1String(word.word), Qt::CaseInsensitive) == 0 || given == text)
+            return text;
     }
     return std::nullopt;
 }
 
-QString describe(const std::vector<Choice>& choices)
+QString describe(std::span<const OptionWord> words)
 {
-    QStringList words;
-    for (const Choice& choice : choices)
-        words.append(QStringLiteral("%1 (%2)").arg(choice.word, choice.text));
-    return words.join(QStringLiteral(", "));
+    QStringList described;
+    for (const OptionWord& word : words) {
+        const QString text = QString::fromUtf8(word.text);
+        described.append(text == QLatin1String(word.word)
+                             ? text
+                             : QStringLiteral("%1 (%2)").arg(QLatin1String(word.word), text));
+    }
+    return described.join(QStringLiteral(", "));
 }
 
-QString paperNames()
+// The options of one setting: the one that sets it and the switch that turns it off, if any.
+struct SettingOptions {
+    SettingId id;
+    QCommandLineOption option;
+    std::optional<QCommandLineOption> off;
+};
+
+QCommandLineOption settingOption(const SettingOption& option)
 {
-    QStringList names;
-    for (const PaperSize& paper : PAGE_SIZE_INFO)
-        names.append(QLatin1String(paper.name));
-    return names.join(QStringLiteral(", "));
+    const QString name = QString::fromUtf8(option.name);
+    QString help = QString::fromUtf8(option.help);
+    if (!option.words.empty())
+        help = help.arg(describe(option.words));
+    if (!option.valueName)
+        return QCommandLineOption(name, help);
+    return QCommandLineOption(name, help, QString::fromUtf8(option.valueName));
+}
+
+std::vector<SettingOptions> settingOptions()
+{
+    std::vector<SettingOptions> options;
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        const SettingOption& option = setting.option;
+        options.push_back({setting.id, settingOption(option), std::nullopt});
+        if (option.offName)
+            options.back().off.emplace(QString::fromUtf8(option.offName),
+                                       QString::fromUtf8(option.offHelp));
+    }
+    return options;
 }
 
 constexpr int helpWidth = 79;
@@ -163,49 +161,8 @@ const std::vector<ExitStatus> EXIT_STATUS = {
 
 // The options, each described once for both parsing and --help.
 struct OptionTable {
-    QCommandLineOption paper{
-        QStringLiteral("paper"),
-        QStringLiteral("Paper size: %1, or template (\"%2\") for the template's own.")
-            .arg(paperNames(), NOSPEC),
-        QStringLiteral("NAME")};
-    QCommandLineOption orientation{
-        QStringLiteral("orientation"),
-        QStringLiteral("Paper orientation: %1.").arg(describe(orientationChoices)),
-        QStringLiteral("WHICH")};
-    QCommandLineOption rows{QStringLiteral("rows"),
-                            QStringLiteral("Rows of pictures per page (\"行数\")."),
-                            QStringLiteral("N")};
-    QCommandLineOption columns{QStringLiteral("columns"),
-                               QStringLiteral("Columns of pictures per page (\"列数\")."),
-                               QStringLiteral("N")};
-    QCommandLineOption time{
-        QStringLiteral("time"),
-        QStringLiteral("The time that patterns use: %1.").arg(describe(timeChoices)),
-        QStringLiteral("WHICH")};
-    QCommandLineOption caption{QStringLiteral("caption"),
-                               QStringLiteral("Caption pattern under each picture."),
-                               QStringLiteral("PATTERN")};
-    QCommandLineOption noCaption{QStringLiteral("no-caption"),
-                                 QStringLiteral("No captions (the pattern \"%1\").").arg(NOSPEC)};
-    QCommandLineOption name{QStringLiteral("name"),
-                            QStringLiteral("Output file name pattern, without \".docx\"."),
-                            QStringLiteral("PATTERN")};
-    QCommandLineOption rotate{
-        QStringLiteral("rotate"),
-        QStringLiteral("Turn a picture a quarter turn when that leaves less of its cell blank.")};
-    QCommandLineOption noRotate{QStringLiteral("no-rotate"),
-                                QStringLiteral("Never turn pictures to suit their cells.")};
-    QCommandLineOption layout{
-        QStringLiteral("layout"),
-        QStringLiteral("The page layout: %1; a ledger puts each picture beside a "
-                       "table of its number, time, caption and remark.")
-            .arg(describe(layoutChoices)),
-        QStringLiteral("WHICH")};
-    QCommandLineOption pageNumbers{
-        QStringLiteral("page-numbers"),
-        QStringLiteral("Number the pages: \"n / m\" centred at the foot of every page.")};
-    QCommandLineOption noPageNumbers{QStringLiteral("no-page-numbers"),
-                                     QStringLiteral("Leave the pages unnumbered.")};
+    // The settings' own, first.
+    std::vector<SettingOptions> settings = settingOptions();
     QCommandLineOption outputDir{
         QStringLiteral("output-dir"),
         QStringLiteral("Save the document in DIR instead of the desktop folder."),
@@ -269,11 +226,16 @@ struct OptionTable {
 
     std::vector<const QCommandLineOption*> all() const
     {
-        return {&paper,        &orientation,  &rows,          &columns, &time,
-                &caption,      &noCaption,    &name,          &rotate,  &noRotate,
-                &layout,       &pageNumbers,  &noPageNumbers, &remarks, &remarksFromPhotos,
-                &outputDir,    &onClash,      &sort,          &format,  &relink,
-                &templateFile, &saveSettings, &verbose,       &help,    &version};
+        std::vector<const QCommandLineOption*> options;
+        for (const SettingOptions& setting : settings) {
+            options.push_back(&setting.option);
+            if (setting.off)
+                options.push_back(&*setting.off);
+        }
+        options.insert(options.end(),
+                       {&remarks, &remarksFromPhotos, &outputDir, &onClash, &sort, &format, &relink,
+                        &templateFile, &saveSettings, &verbose, &help, &version});
+        return options;
     }
 };
 
@@ -322,25 +284,28 @@ CommandLine usageError(const QString& message)
     return {CommandLine::Action::UsageError, {}, message};
 }
 
-// Reads an option with a fixed set of answers into its setting; false when the value is none
-// of them.
-bool readChoice(const QCommandLineParser& parser, const QCommandLineOption& option,
-                const std::vector<Choice>& choices, SettingId id, CliOptions& options)
+// Reads a setting's options into its text; false when the value is none of the option's words.
+bool readSetting(const QCommandLineParser& parser, const SettingOptions& setting,
+                 CliOptions& options)
 {
-    if (!parser.isSet(option))
+    const SettingOption& option = descriptor(setting.id).option;
+    if (setting.off && parser.isSet(*setting.off))
+        options.settings[setting.id] = QString::fromUtf8(option.offText);
+    if (!parser.isSet(setting.option))
         return true;
-    const std::optional<QString> text = choose(choices, parser.value(option));
-    if (!text)
-        return false;
-    options.settings[id] = *text;
-    return true;
-}
-
-void readText(const QCommandLineParser& parser, const QCommandLineOption& option, SettingId id,
-              CliOptions& options)
-{
-    if (parser.isSet(option))
-        options.settings[id] = parser.value(option);
+    if (!option.valueName) {
+        options.settings[setting.id] = QStringLiteral("1");
+        return true;
+    }
+    const QString value = parser.value(setting.option);
+    if (option.words.empty()) {
+        options.settings[setting.id] = value;
+        return true;
+    }
+    const std::optional<QString> text = choose(option.words, value);
+    if (text)
+        options.settings[setting.id] = *text;
+    return text.has_value();
 }
 
 } // namespace
@@ -366,38 +331,19 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const auto exclusive = [&](const QCommandLineOption& a, const QCommandLineOption& b) {
         return parser.isSet(a) && parser.isSet(b);
     };
-    if (exclusive(o.caption, o.noCaption))
-        return usageError(QStringLiteral("--caption and --no-caption exclude each other."));
-    if (exclusive(o.rotate, o.noRotate))
-        return usageError(QStringLiteral("--rotate and --no-rotate exclude each other."));
-    if (exclusive(o.pageNumbers, o.noPageNumbers))
-        return usageError(
-            QStringLiteral("--page-numbers and --no-page-numbers exclude each other."));
+    for (const SettingOptions& setting : o.settings) {
+        if (setting.off && exclusive(setting.option, *setting.off))
+            return usageError(
+                QStringLiteral("--%1 and --%2 exclude each other.")
+                    .arg(setting.option.names().constLast(), setting.off->names().constLast()));
+    }
 
     CommandLine line;
     CliOptions& options = line.options;
-    if (!readChoice(parser, o.paper, paperChoices(), SettingId::PageSize, options))
-        return badValue(o.paper);
-    if (!readChoice(parser, o.orientation, orientationChoices, SettingId::Muki, options))
-        return badValue(o.orientation);
-    if (!readChoice(parser, o.time, timeChoices, SettingId::DatetimeType, options))
-        return badValue(o.time);
-    if (!readChoice(parser, o.layout, layoutChoices, SettingId::Layout, options))
-        return badValue(o.layout);
-    readText(parser, o.rows, SettingId::Gyousuu, options);
-    readText(parser, o.columns, SettingId::Retsusuu, options);
-    readText(parser, o.caption, SettingId::ImageTitle, options);
-    readText(parser, o.name, SettingId::FileTitle, options);
-    if (parser.isSet(o.noCaption))
-        options.settings[SettingId::ImageTitle] = NOSPEC;
-    if (parser.isSet(o.rotate))
-        options.settings[SettingId::AutoRotation] = QStringLiteral("1");
-    if (parser.isSet(o.noRotate))
-        options.settings[SettingId::AutoRotation] = QStringLiteral("0");
-    if (parser.isSet(o.pageNumbers))
-        options.settings[SettingId::PageNumbers] = QStringLiteral("1");
-    if (parser.isSet(o.noPageNumbers))
-        options.settings[SettingId::PageNumbers] = QStringLiteral("0");
+    for (const SettingOptions& setting : o.settings) {
+        if (!readSetting(parser, setting, options))
+            return badValue(setting.option);
+    }
 
     if (parser.isSet(o.onClash)) {
         const QString answer = parser.value(o.onClash);

@@ -8,21 +8,6 @@
 
 #include <QFile>
 
-namespace {
-
-bool sameStored(Settings& a, Settings& b)
-{
-    const auto listsA = a.listSettings();
-    const auto listsB = b.listSettings();
-    for (std::size_t i = 0; i < listsA.size(); ++i)
-        if (*listsA[i].list != *listsB[i].list || *listsA[i].value != *listsB[i].value)
-            return false;
-    return a.auto_rotation_default == b.auto_rotation_default &&
-           a.page_numbers_default == b.page_numbers_default && a.layout_default == b.layout_default;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const ScratchFolder scratch;
@@ -36,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!SettingsStore(path).load_settings(loaded)) {
         // A file that cannot be opened counts as no store at all.
         Settings builtIn;
-        require(sameStored(loaded, builtIn), "a store that does not open changes no setting");
+        require(loaded == builtIn, "a store that does not open changes no setting");
     }
     QFile::remove(path);
 
@@ -44,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Settings reloaded;
     require(SettingsStore(savedPath).load_settings(reloaded), "the saved settings open");
     QFile::remove(savedPath);
-    require(sameStored(loaded, reloaded), "saved settings load back as they were");
+    require(loaded == reloaded, "saved settings load back as they were");
     return 0;
 }

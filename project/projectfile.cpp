@@ -35,28 +35,12 @@ const QString PATH = QStringLiteral("path");
 const QString REMARK = QStringLiteral("remark");
 const QString TURNS = QStringLiteral("clockwiseTurns");
 const QString SELECTED = QStringLiteral("selectedEntry");
-// The check boxes, kept as true or false rather than as their controls' texts.
-const QString AUTO_ROTATION = QStringLiteral("auto_rotation");
-const QString PAGE_NUMBERS = QStringLiteral("page_numbers");
-const QString LAYOUT = QStringLiteral("layout");
 
-bool isCheckBox(SettingId id)
+// The settings are kept under the names of the settings store, so that a person who reads one
+// file knows the other; the check boxes as true or false rather than as their controls' texts.
+bool isCheckBox(const SettingDescriptor& setting)
 {
-    return id == SettingId::AutoRotation || id == SettingId::PageNumbers;
-}
-
-// The names the settings are kept under: those of the settings store, so that a person who
-// reads one file knows the other.
-std::vector<std::pair<SettingId, QString>> settingNames()
-{
-    std::vector<std::pair<SettingId, QString>> names;
-    Settings settings;
-    for (const Settings::ListSetting& setting : settings.listSettings())
-        names.emplace_back(setting.id, QString::fromLatin1(setting.name));
-    names.emplace_back(SettingId::AutoRotation, AUTO_ROTATION);
-    names.emplace_back(SettingId::PageNumbers, PAGE_NUMBERS);
-    names.emplace_back(SettingId::Layout, LAYOUT);
-    return names;
+    return setting.kind == SettingKind::Check;
 }
 
 QString native(const QString& path)
@@ -137,14 +121,15 @@ ProjectSettings readSettings(const QString& path, const QJsonValue& value)
     if (!value.isObject())
         throw damaged(path, QStringLiteral("\"%1\" is no object").arg(SETTINGS));
     const QJsonObject object = value.toObject();
-    for (const auto& [id, name] : settingNames()) {
+    for (const SettingDescriptor& descriptor : SETTINGS_TABLE) {
+        const QString name = QString::fromUtf8(descriptor.key);
         const QJsonValue setting = object.value(name);
         if (setting.isUndefined())
             continue;
-        if (isCheckBox(id) && setting.isBool())
-            settings[id] = setting.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        else if (!isCheckBox(id) && isText(setting))
-            settings[id] = setting.toString();
+        if (isCheckBox(descriptor) && setting.isBool())
+            settings[descriptor.id] = setting.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (!isCheckBox(descriptor) && isText(setting))
+            settings[descriptor.id] = setting.toString();
         else
             throw damaged(path,
                           QStringLiteral("the setting \"%1\" is of the wrong type").arg(name));
@@ -235,11 +220,12 @@ void writeProject(const QString& path, const Project& project)
 {
     const QString projectFolder = QFileInfo(path).absolutePath();
     QJsonObject settings;
-    for (const auto& [id, name] : settingNames()) {
-        const auto setting = project.settings.find(id);
+    for (const SettingDescriptor& descriptor : SETTINGS_TABLE) {
+        const auto setting = project.settings.find(descriptor.id);
         if (setting == project.settings.end())
             continue;
-        if (isCheckBox(id))
+        const QString name = QString::fromUtf8(descriptor.key);
+        if (isCheckBox(descriptor))
             settings.insert(name, setting->second == u"1");
         else
             settings.insert(name, setting->second);

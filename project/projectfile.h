@@ -44,8 +44,8 @@ inline const QString PROJECT_EXTENSION = QStringLiteral(".mosaro");
 // Whether `path` names a project file: its extension is ".mosaro" in any letter case.
 bool isProjectFile(const QString& path);
 
-// The settings as the controls show them, the check boxes (auto rotation, page numbers) "1" or
-// "0"; they are kept as true or false.
+// The settings as the controls show them, the check boxes "1" or "0"; they are kept as true or
+// false.
 using ProjectSettings = std::map<SettingId, QString>;
 
 struct Project {

@@ -59,24 +59,24 @@ PageLayoutKind layoutOf(const QString& text)
 GenerationOptions generationOptions(const Settings& settings)
 {
     GenerationOptions options;
-    options.paper = paperOf(settings.page_size_default);
-    options.orientation = orientationOf(settings.muki_default);
-    options.rows = text::parseWholeNumber(settings.gyousuu_default);
-    options.columns = text::parseWholeNumber(settings.retsusuu_default);
-    options.time = timeSourceOf(settings.datetime_type_default);
+    options.paper = paperOf(settings.value(SettingId::PageSize));
+    options.orientation = orientationOf(settings.value(SettingId::Muki));
+    options.rows = text::parseWholeNumber(settings.value(SettingId::Gyousuu));
+    options.columns = text::parseWholeNumber(settings.value(SettingId::Retsusuu));
+    options.time = timeSourceOf(settings.value(SettingId::DatetimeType));
     options.pageTitle = patternOf(settings.page_title_default);
     options.pageTitleAlignment = alignmentOf(settings.page_title_align_default);
-    options.caption = patternOf(settings.image_title_default);
-    options.fileName = settings.file_title_default;
-    options.quarterTurns = tickedOf(settings.auto_rotation_default);
-    options.pageNumbers = tickedOf(settings.page_numbers_default);
-    options.layout = layoutOf(settings.layout_default);
+    options.caption = patternOf(settings.value(SettingId::ImageTitle));
+    options.fileName = settings.value(SettingId::FileTitle);
+    options.quarterTurns = tickedOf(settings.value(SettingId::AutoRotation));
+    options.pageNumbers = tickedOf(settings.value(SettingId::PageNumbers));
+    options.layout = layoutOf(settings.value(SettingId::Layout));
     return options;
 }
 
 GenerationOptions generationOptions(Settings& settings, const SettingControls& controls)
 {
-    settings.datetime_type_default = controls.text(SettingId::DatetimeType);
+    settings.value(SettingId::DatetimeType) = controls.text(SettingId::DatetimeType);
     GenerationOptions options = generationOptions(settings);
     options.quarterTurns = tickedOf(controls.text(SettingId::AutoRotation));
     return options;

@@ -31,7 +31,7 @@ TimeSource timeSourceOf(const QString& text);
 std::optional<QString> patternOf(const QString& text);
 // "左揃え", "中央揃え" or "右揃え"; none for any other text.
 std::optional<TextAlignment> alignmentOf(const QString& text);
-// A check box (auto rotation, page numbers) is ticked when its text is exactly "1".
+// A check box is ticked when its text is exactly "1".
 bool tickedOf(const QString& text);
 
 // The ledger for exactly LAYOUT_LEDGER; the grid for any other text.

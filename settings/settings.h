@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/mosaroerror.h"
+#include "settings/settingstable.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,31 +10,16 @@
 
 class Dialogs;
 
-// The marker "not specified"; always compared exactly.
+// NOSPEC_TEXT as a text, ready before any other static text is made of it.
 inline const QString NOSPEC = QStringLiteral("(指定なし)");
-
-// The settings that the user controls, in the order in which they are applied and stored.
-enum class SettingId {
-    Muki,
-    Gyousuu,
-    Retsusuu,
-    PageSize,
-    DatetimeType,
-    ImageTitle,
-    FileTitle,
-    AutoRotation,
-    PageNumbers,
-    Layout
-};
 
 // The texts of the layout control: the grid of pictures, or the ledger of a picture beside its
 // fields to a row.
 inline const QString LAYOUT_GRID = QStringLiteral("写真のみ");
 inline const QString LAYOUT_LEDGER = QStringLiteral("台帳");
 
-// Reads and writes the text that a setting's control shows; for the check boxes (auto rotation,
-// page numbers) "1" when ticked and "0" when not. The window implements it over its widgets, tests
-// over a map.
+// Reads and writes the text that a setting's control shows; for the check boxes "1" when ticked
+// and "0" when not. The window implements it over its widgets, tests over a map.
 class SettingControls {
 public:
     virtual ~SettingControls() = default;
@@ -41,51 +27,32 @@ public:
     virtual void setText(SettingId id, const QString& text) = 0;
 };
 
-// The values that shape a document. Every value is a text. Each list setting has a choice list
-// (`*_list`), which is also the history of the values used, and a current value (`*_default`),
-// which despite its name is the value in force.
+// The values that shape a document, one text for each setting of SETTINGS_TABLE. A list setting
+// also has a choice list, which is the history of the values used; a setting of fixed choices
+// has those.
 class Settings {
 public:
-    struct ListSetting {
-        SettingId id;
-        const char* name; // the name the store keeps it under
-        QStringList* list;
-        QString* value;
-    };
-
-    QStringList muki_list;
-    QString muki_default;
-    QStringList gyousuu_list;
-    QString gyousuu_default;
-    QStringList retsusuu_list;
-    QString retsusuu_default;
-    QStringList page_size_list;
-    QString page_size_default;
-    QStringList datetime_type_list;
-    QString datetime_type_default;
-    QStringList image_title_list;
-    QString image_title_default;
-    QStringList file_title_list;
-    QString file_title_default;
-    QString auto_rotation_default;
-    QString page_numbers_default;
-    QString layout_default; // LAYOUT_GRID or LAYOUT_LEDGER
-
-    // Fixed values without a control; never stored.
-    QString page_title_default;
-    QString page_title_align_default;
-
     Settings() { reset_settings(); }
 
     // Puts the built-in choice lists and values in place, dropping every history entry.
     void reset_settings();
 
-    // The seven list settings in their fixed order.
-    std::array<ListSetting, 7> listSettings();
+    // The value in force.
+    QString& value(SettingId id) { return values_[std::size_t(id)]; }
+    const QString& value(SettingId id) const { return values_[std::size_t(id)]; }
+    // The choices that the setting's box offers; none for a check box.
+    QStringList& choices(SettingId id) { return choices_[std::size_t(id)]; }
+    const QStringList& choices(SettingId id) const { return choices_[std::size_t(id)]; }
 
-    // The current value of a setting.
-    QString& value(SettingId id);
-    const QString& value(SettingId id) const;
+    // Fixed values without a control; never stored.
+    QString page_title_default;
+    QString page_title_align_default;
+
+    bool operator==(const Settings&) const = default;
+
+private:
+    std::array<QString, SETTING_COUNT> values_;
+    std::array<QStringList, SETTING_COUNT> choices_;
 };
 
 // Copies the control texts into the current values, checks rows and columns (showing the field

@@ -14,10 +14,6 @@
 
 namespace {
 
-const QString AUTO_ROTATION_VALUE = QStringLiteral("auto_rotation_value");
-const QString PAGE_NUMBERS_VALUE = QStringLiteral("page_numbers_value");
-const QString LAYOUT_VALUE = QStringLiteral("layout_value");
-
 // A check box is stored as "yes" or "no"; anything else reads as not ticked.
 QString tickedOf(const QString& stored)
 {
@@ -27,6 +23,15 @@ QString tickedOf(const QString& stored)
 QString storedOf(const QString& ticked)
 {
     return ticked == QLatin1String("1") ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+bool isChoice(const SettingDescriptor& setting, const QString& text)
+{
+    for (const char* choice : setting.choices) {
+        if (text == QString::fromUtf8(choice))
+            return true;
+    }
+    return false;
 }
 
 // Only plain texts count: anything else under one of our names (a list that the INI parser made
@@ -99,18 +104,50 @@ bool SettingsStore::load_settings(Settings& settings) const
     if (key->status() == QSettings::AccessError)
         return refused("settings not read", location_.path);
 
-    for (const Settings::ListSetting& setting : settings.listSettings())
-        *setting.value =
-            read_settings(*key, QString::fromLatin1(setting.name), *setting.list, *setting.value);
-    if (const std::optional<QString> autoRotation = readText(*key, AUTO_ROTATION_VALUE))
-        settings.auto_rotation_default = tickedOf(*autoRotation);
-    if (const std::optional<QString> pageNumbers = readText(*key, PAGE_NUMBERS_VALUE))
-        settings.page_numbers_default = tickedOf(*pageNumbers);
-    // The control offers two layouts only: any other stored text leaves the setting as it was.
-    if (const std::optional<QString> layout = readText(*key, LAYOUT_VALUE);
-        layout && (*layout == LAYOUT_GRID || *layout == LAYOUT_LEDGER))
-        settings.layout_default = *layout;
+    for (const SettingDescriptor& setting : SETTINGS_TABLE)
+        read_setting(*key, setting, settings);
     return true;
+}
+
+void SettingsStore::read_setting(const QSettings& key, const SettingDescriptor& setting,
+                                 Settings& settings)
+{
+    const QString name = QString::fromUtf8(setting.key);
+    QString& value = settings.value(setting.id);
+    const std::optional<QString> stored = readText(key, name + QStringLiteral("_value"));
+    switch (setting.kind) {
+    case SettingKind::List:
+        value = read_settings(key, name, settings.choices(setting.id), value);
+        return;
+    case SettingKind::Check:
+        if (stored)
+            value = tickedOf(*stored);
+        return;
+    case SettingKind::Choice:
+        // The control offers its choices only: any other stored text leaves the setting as it
+        // was.
+        if (stored && isChoice(setting, *stored))
+            value = *stored;
+        return;
+    }
+}
+
+void SettingsStore::write_setting(QSettings& key, const SettingDescriptor& setting,
+                                  Settings& settings)
+{
+    const QString name = QString::fromUtf8(setting.key);
+    const QString& value = settings.value(setting.id);
+    switch (setting.kind) {
+    case SettingKind::List:
+        write_settings(key, name, settings.choices(setting.id), value);
+        return;
+    case SettingKind::Check:
+        key.setValue(name + QStringLiteral("_value"), storedOf(value));
+        return;
+    case SettingKind::Choice:
+        key.setValue(name + QStringLiteral("_value"), value);
+        return;
+    }
 }
 
 QString SettingsStore::read_settings(const QSettings& key, const QString& name,
@@ -144,11 +181,8 @@ bool SettingsStore::save_settings(Settings& settings) const
     if (key->status() != QSettings::NoError || !key->isWritable())
         return refused("settings not stored", location_.path);
 
-    for (const Settings::ListSetting& setting : settings.listSettings())
-        write_settings(*key, QString::fromLatin1(setting.name), *setting.list, *setting.value);
-    key->setValue(AUTO_ROTATION_VALUE, storedOf(settings.auto_rotation_default));
-    key->setValue(PAGE_NUMBERS_VALUE, storedOf(settings.page_numbers_default));
-    key->setValue(LAYOUT_VALUE, settings.layout_default);
+    for (const SettingDescriptor& setting : SETTINGS_TABLE)
+        write_setting(*key, setting, settings);
     key->sync();
     // A parse error in the file being replaced is no failure of this save: QSettings still
     // writes everything, in its own well-formed form, over the damaged file.

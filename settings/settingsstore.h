@@ -9,6 +9,7 @@
 #include <memory>
 
 class Settings;
+struct SettingDescriptor;
 
 inline const QString COMPANY_KEY = QStringLiteral("SOFTWARE\\Brenwick");
 inline const QString SOFT_KEY = COMPANY_KEY + QStringLiteral("\\Mosaro");
@@ -40,6 +41,9 @@ public:
 private:
     std::unique_ptr<QSettings> open() const;
 
+    static void read_setting(const QSettings& key, const SettingDescriptor& setting,
+                             Settings& settings);
+    static void write_setting(QSettings& key, const SettingDescriptor& setting, Settings& settings);
     static QString read_settings(const QSettings& key, const QString& name, QStringList& the_list,
                                  const QString& value);
     static void write_settings(QSettings& key, const QString& name, QStringList& the_list,

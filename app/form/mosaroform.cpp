@@ -71,6 +71,11 @@ QLabel* makeSettingLabel(QWidget* parent, const QString& text)
 
 } // namespace
 
+QWidget* MosaroForm::settingControl(SettingId id) const
+{
+    return settingControls_.at(std::size_t(id));
+}
+
 void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractItemModel* list,
                            QItemSelectionModel* selection)
 {
@@ -79,47 +84,50 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(0);
 
-    struct Row {
+    // Where each setting's control goes, in the order that Tab follows. A box of a list setting
+    // may take typing; a check box spans both columns.
+    struct Place {
+        SettingId id;
         int row;
         int column;
-        const char* label;
-        QComboBox** box;
-        const QStringList& choices;
-        bool choiceOnly;
+        QComboBox** box = nullptr;
+        bool typed = false;
+        QCheckBox** check = nullptr;
     };
-    const Row rows[] = {
-        {0, 0, "ページサイズ:", &combobox_06, settings.page_size_list, true},
-        {1, 0, "用紙の向き:", &combobox_01, settings.muki_list, true},
-        {2, 0, "ページのタテ割り:", &combobox_02, settings.gyousuu_list, false},
-        {3, 0, "ページのヨコ割り:", &combobox_03, settings.retsusuu_list, false},
-        {0, 2, "日時の種類:", &combobox_14, settings.datetime_type_list, true},
-        {1, 2, "画像タイトル:", &combobox_15, settings.image_title_list, false},
-        {2, 2, "出力ファイル名:", &combobox_16, settings.file_title_list, false},
+    const Place places[] = {
+        {SettingId::PageSize, 0, 0, &combobox_06},
+        {SettingId::Muki, 1, 0, &combobox_01},
+        {SettingId::Gyousuu, 2, 0, &combobox_02, true},
+        {SettingId::Retsusuu, 3, 0, &combobox_03, true},
+        {SettingId::DatetimeType, 0, 2, &combobox_14},
+        {SettingId::ImageTitle, 1, 2, &combobox_15, true},
+        {SettingId::FileTitle, 2, 2, &combobox_16, true},
+        {SettingId::AutoRotation, 3, 2, nullptr, false, &checkbox_01},
+        {SettingId::Layout, 4, 0, &layoutBox},
+        {SettingId::PageNumbers, 4, 2, nullptr, false, &pageNumbersBox},
     };
-    for (const Row& row : rows) {
-        grid->addWidget(makeSettingLabel(group2, QString::fromUtf8(row.label)), row.row, row.column,
+    for (const Place& place : places) {
+        const QString label = QString::fromUtf8(descriptor(place.id).label);
+        if (place.check) {
+            *place.check = new QCheckBox(label, group2);
+            grid->addWidget(*place.check, place.row, place.column, 1, 2, Qt::AlignCenter);
+            settingControls_[std::size_t(place.id)] = *place.check;
+            continue;
+        }
+        grid->addWidget(makeSettingLabel(group2, label), place.row, place.column,
                         Qt::AlignRight | Qt::AlignVCenter);
-        QComboBox* box = makeComboBox(group2, row.choices, row.choiceOnly);
+        QComboBox* box = makeComboBox(group2, settings.choices(place.id), !place.typed);
         box->setContentsMargins(0, 2, 0, 2);
-        grid->addWidget(box, row.row, row.column + 1, Qt::AlignHCenter | Qt::AlignVCenter);
-        *row.box = box;
+        grid->addWidget(box, place.row, place.column + 1, Qt::AlignHCenter | Qt::AlignVCenter);
+        *place.box = box;
+        settingControls_[std::size_t(place.id)] = box;
     }
-
-    checkbox_01 = new QCheckBox(QStringLiteral("余白が小さくなるように画像を回転"), group2);
-    grid->addWidget(checkbox_01, 3, 2, 1, 2, Qt::AlignCenter);
-    grid->addWidget(makeSettingLabel(group2, QStringLiteral("レイアウト:")), 4, 0,
-                    Qt::AlignRight | Qt::AlignVCenter);
-    layoutBox = makeComboBox(group2, {LAYOUT_GRID, LAYOUT_LEDGER}, true);
-    layoutBox->setContentsMargins(0, 2, 0, 2);
-    grid->addWidget(layoutBox, 4, 1, Qt::AlignHCenter | Qt::AlignVCenter);
     // The ledger has one picture to a row: the columns' box is out of use while it is chosen, and
     // keeps its value for the grid.
     QObject::connect(layoutBox, &QComboBox::editTextChanged, combobox_03,
                      [columns = combobox_03](const QString& layout) {
                          columns->setEnabled(layout != LAYOUT_LEDGER);
                      });
-    pageNumbersBox = new QCheckBox(QStringLiteral("ページ番号"), group2);
-    grid->addWidget(pageNumbersBox, 4, 2, 1, 2, Qt::AlignCenter);
 
     auto* group4 = new QWidget(group2);
     group4->setMinimumHeight(50);

@@ -3,6 +3,10 @@
 
 #include "app/list/entrylistview.h"
 
+#include "settings/settingstable.h"
+
+#include <array>
+
 class QAbstractItemModel;
 class QAction;
 class QCheckBox;
@@ -24,6 +28,10 @@ public:
     void setupForm(QFrame& frame, const Settings& settings, QAbstractItemModel* list,
                    QItemSelectionModel* selection);
 
+    // The control of a setting: its QCheckBox for a setting of SettingKind::Check, else its
+    // QComboBox.
+    QWidget* settingControl(SettingId id) const;
+
     QLabel* label_18 = nullptr; // thumbnail
     QLabel* label_21 = nullptr; // count line
     QLabel* label_22 = nullptr; // title line
@@ -34,9 +42,9 @@ public:
     QComboBox* combobox_14 = nullptr;
     QComboBox* combobox_15 = nullptr;
     QComboBox* combobox_16 = nullptr;
-    QComboBox* layoutBox = nullptr; // レイアウト:
+    QComboBox* layoutBox = nullptr;
     QCheckBox* checkbox_01 = nullptr;
-    QCheckBox* pageNumbersBox = nullptr; // ページ番号
+    QCheckBox* pageNumbersBox = nullptr;
     EntryListView* listbox_01 = nullptr;
     // 備考: under the list, and the note under it when a remark will not fit its room on the page.
     QPlainTextEdit* remarkField = nullptr;
@@ -59,4 +67,7 @@ public:
     // whole window.
     QAction* saveProjectAction = nullptr;
     QAction* openProjectAction = nullptr;
+
+private:
+    std::array<QWidget*, SETTING_COUNT> settingControls_{};
 };

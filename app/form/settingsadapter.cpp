@@ -18,68 +18,49 @@ SettingsAdapter::SettingsAdapter(Settings& settings, MosaroForm& form, Dialogs& 
 {
 }
 
-QComboBox* SettingsAdapter::comboBox(SettingId id) const
-{
-    switch (id) {
-    case SettingId::Muki:
-        return form_.combobox_01;
-    case SettingId::Gyousuu:
-        return form_.combobox_02;
-    case SettingId::Retsusuu:
-        return form_.combobox_03;
-    case SettingId::PageSize:
-        return form_.combobox_06;
-    case SettingId::DatetimeType:
-        return form_.combobox_14;
-    case SettingId::ImageTitle:
-        return form_.combobox_15;
-    case SettingId::FileTitle:
-        return form_.combobox_16;
-    case SettingId::Layout:
-        return form_.layoutBox;
-    case SettingId::AutoRotation:
-    case SettingId::PageNumbers:
-        break;
-    }
-    return nullptr;
-}
-
-QCheckBox* SettingsAdapter::checkBox(SettingId id) const
-{
-    switch (id) {
-    case SettingId::AutoRotation:
-        return form_.checkbox_01;
-    case SettingId::PageNumbers:
-        return form_.pageNumbersBox;
-    default:
-        return nullptr;
-    }
-}
-
 QString SettingsAdapter::text(SettingId id) const
 {
-    if (QCheckBox* box = checkBox(id))
-        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    return comboBox(id)->currentText();
+    QWidget* control = form_.settingControl(id);
+    if (descriptor(id).kind == SettingKind::Check)
+        return static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("1")
+                                                             : QStringLiteral("0");
+    return static_cast<QComboBox*>(control)->currentText();
 }
 
 void SettingsAdapter::setText(SettingId id, const QString& text)
 {
-    if (QCheckBox* box = checkBox(id))
-        box->setChecked(text == QLatin1String("1"));
+    QWidget* control = form_.settingControl(id);
+    if (descriptor(id).kind == SettingKind::Check)
+        static_cast<QCheckBox*>(control)->setChecked(text == QLatin1String("1"));
     else
-        comboBox(id)->setEditText(text);
+        static_cast<QComboBox*>(control)->setEditText(text);
 }
 
 void SettingsAdapter::showSettings()
 {
-    for (SettingId id :
-         {SettingId::Muki, SettingId::Gyousuu, SettingId::Retsusuu, SettingId::PageSize,
-          SettingId::DatetimeType, SettingId::ImageTitle, SettingId::FileTitle})
-        setText(id, settings_.value(id));
-    setText(SettingId::AutoRotation, settings_.auto_rotation_default);
-    setText(SettingId::PageNumbers, settings_.page_numbers_default);
-    setText(SettingId::Layout, settings_.layout_default);
+    for (const SettingDescriptor& setting : SETTINGS_TABLE)
+        setText(setting.id, settings_.value(setting.id));
+}
+
+void SettingsAdapter::connectChanges(QObject* receiver, const std::function<void()>& changed)
+{
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        QWidget* control = form_.settingControl(setting.id);
+        switch (setting.kind) {
+        case SettingKind::List:
+            QObject::connect(static_cast<QComboBox*>(control), &QComboBox::editTextChanged,
+                             receiver, changed);
+            break;
+        case SettingKind::Choice:
+            QObject::connect(static_cast<QComboBox*>(control), &QComboBox::currentTextChanged,
+                             receiver, changed);
+            break;
+        case SettingKind::Check:
+            QObject::connect(static_cast<QCheckBox*>(control), &QCheckBox::toggled, receiver,
+                             changed);
+            break;
+        }
+    }
 }
 
 void SettingsAdapter::apply()

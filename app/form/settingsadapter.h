@@ -4,10 +4,11 @@
 #include "core/generationoptions.h"
 #include "settings/settings.h"
 
+#include <functional>
+
 class Dialogs;
 class MosaroForm;
-class QCheckBox;
-class QComboBox;
+class QObject;
 class SettingsStore;
 
 // The settings as the form shows them: each setting's control text read and written, the values
@@ -22,6 +23,8 @@ public:
 
     // Shows the values in force in the controls.
     void showSettings();
+    // Calls `changed` in `receiver`'s thread after each change of any setting's control.
+    void connectChanges(QObject* receiver, const std::function<void()>& changed);
     // Copies the control texts into the values in force and checks rows and columns; a rejected
     // field shows its box and throws.
     void apply();
@@ -36,9 +39,6 @@ public:
     void reset();
 
 private:
-    QComboBox* comboBox(SettingId id) const;
-    QCheckBox* checkBox(SettingId id) const; // none for a setting of a combo box
-
     Settings& settings_;
     MosaroForm& form_;
     Dialogs& dialogs_;

@@ -148,13 +148,14 @@ void PreviewRefresh::thumbnailMade(const MadeThumbnail& made)
 void PreviewRefresh::showTitle(int position, const QString& path)
 {
     const QDateTime time = get_datetime(path);
-    settings_.image_title_default = controls_.text(SettingId::ImageTitle);
-    const QString title = convert_title(settings_.image_title_default, path, position, time);
+    settings_.value(SettingId::ImageTitle) = controls_.text(SettingId::ImageTitle);
+    const QString title =
+        convert_title(settings_.value(SettingId::ImageTitle), path, position, time);
     form_.label_22->setText(QStringLiteral("画像タイトル「%1」").arg(title));
 }
 
 QDateTime PreviewRefresh::get_datetime(const QString& filename)
 {
-    settings_.datetime_type_default = controls_.text(SettingId::DatetimeType);
-    return imageTime(timeSourceOf(settings_.datetime_type_default), filename);
+    settings_.value(SettingId::DatetimeType) = controls_.text(SettingId::DatetimeType);
+    return imageTime(timeSourceOf(settings_.value(SettingId::DatetimeType)), filename);
 }

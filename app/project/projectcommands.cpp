@@ -16,12 +16,6 @@ namespace {
 
 const QString TITLE = QStringLiteral("モサロ");
 
-constexpr SettingId ALL_SETTINGS[] = {
-    SettingId::Muki,         SettingId::Gyousuu,    SettingId::Retsusuu,  SettingId::PageSize,
-    SettingId::DatetimeType, SettingId::ImageTitle, SettingId::FileTitle, SettingId::AutoRotation,
-    SettingId::PageNumbers,  SettingId::Layout,
-};
-
 // So many missing photos are named in the question; a longer list would outgrow the screen.
 constexpr qsizetype NAMED_MISSING = 10;
 
@@ -184,8 +178,8 @@ bool ProjectCommands::save()
 ProjectSettings ProjectCommands::currentSettings() const
 {
     ProjectSettings settings;
-    for (const SettingId id : ALL_SETTINGS)
-        settings.emplace(id, controls_.text(id));
+    for (const SettingDescriptor& setting : SETTINGS_TABLE)
+        settings.emplace(setting.id, controls_.text(setting.id));
     return settings;
 }
 

@@ -88,9 +88,7 @@ void RemarkField::showNote()
 GenerationOptions RemarkField::shownOptions() const
 {
     Settings shown = settings_;
-    for (const Settings::ListSetting& setting : shown.listSettings())
-        *setting.value = controls_.text(setting.id);
-    for (const SettingId id : {SettingId::AutoRotation, SettingId::PageNumbers, SettingId::Layout})
-        shown.value(id) = controls_.text(id);
+    for (const SettingDescriptor& setting : SETTINGS_TABLE)
+        shown.value(setting.id) = controls_.text(setting.id);
     return generationOptions(shown);
 }

@@ -272,12 +272,7 @@ void MosaroApplication::connectProject()
     connect(model, &QAbstractItemModel::layoutChanged, this, showModified);
     connect(model, &QAbstractItemModel::modelReset, this, showModified);
     connect(imageList.undoStack(), &QUndoStack::cleanChanged, this, showModified);
-    for (QComboBox* box : {combobox_01, combobox_02, combobox_03, combobox_06, combobox_14,
-                           combobox_15, combobox_16})
-        connect(box, &QComboBox::editTextChanged, this, showModified);
-    connect(layoutBox, &QComboBox::currentTextChanged, this, showModified);
-    for (QCheckBox* box : {checkbox_01, pageNumbersBox})
-        connect(box, &QCheckBox::toggled, this, showModified);
+    settingsAdapter_.connectChanges(this, showModified);
 }
 
 void MosaroApplication::commandExit()

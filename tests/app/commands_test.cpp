@@ -91,7 +91,7 @@ TEST_P(GenerateCommand, reportsInOneBoxAndStoresOnlyWhenTheGenerationReturned)
     if (c.settingsStored) {
         Settings stored;
         store->load_settings(stored);
-        EXPECT_TRUE(stored.image_title_list.contains(QStringLiteral("新しい題 %N")));
+        EXPECT_TRUE(stored.choices(SettingId::ImageTitle).contains(QStringLiteral("新しい題 %N")));
     }
     EXPECT_TRUE(tempFiles().isEmpty());
 }
@@ -178,7 +178,7 @@ TEST_F(AppTest, exitStoresTheSettingsAndClosesTheWindow)
     EXPECT_TRUE(root->isDestroyed());
     Settings stored;
     ASSERT_TRUE(store->load_settings(stored));
-    EXPECT_EQ(stored.auto_rotation_default, QStringLiteral("0"));
+    EXPECT_EQ(stored.value(SettingId::AutoRotation), QStringLiteral("0"));
 }
 
 TEST_F(AppTest, exitWithARejectedFieldKeepsTheWindowOpenAndStoresNothing)
@@ -212,7 +212,7 @@ TEST_F(AppTest, resetBringsBackTheBuiltInSettingsWithoutCheckingTheFields)
     EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(1) a」"));
     Settings stored;
     ASSERT_TRUE(store->load_settings(stored));
-    EXPECT_EQ(stored.gyousuu_default, QStringLiteral("2"));
+    EXPECT_EQ(stored.value(SettingId::Gyousuu), QStringLiteral("2"));
 }
 
 } // namespace

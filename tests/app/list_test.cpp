@@ -47,7 +47,7 @@ TEST_F(ListTest, previewFollowsThePatternInTheTitleBoxAtTheNextRefresh)
     EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「(3) a」"));
     app.combobox_on_sel_change();
     EXPECT_EQ(app.label_22->text(), QStringLiteral("画像タイトル「画像 #3」"));
-    EXPECT_EQ(app.settings.image_title_default, QStringLiteral("画像 #%N"));
+    EXPECT_EQ(app.settings.value(SettingId::ImageTitle), QStringLiteral("画像 #%N"));
 
     app.combobox_15->setEditText(QStringLiteral("(指定なし)"));
     app.listbox_on_sel_change();

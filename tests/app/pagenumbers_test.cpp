@@ -97,7 +97,7 @@ TEST_F(PageNumbers, theTickedBoxNumbersThePagesOfTheDocumentAndThePreviewAndIsKe
               (std::vector<std::string>{" PAGE ", " NUMPAGES "}));
     Settings stored;
     ASSERT_TRUE(store->load_settings(stored));
-    EXPECT_EQ(stored.page_numbers_default, QStringLiteral("1"));
+    EXPECT_EQ(stored.value(SettingId::PageNumbers), QStringLiteral("1"));
 
     MosaroApplication& again = restart(photos);
     root->show();
@@ -105,7 +105,7 @@ TEST_F(PageNumbers, theTickedBoxNumbersThePagesOfTheDocumentAndThePreviewAndIsKe
     click(again.button_07); // 設定のリセット
     EXPECT_FALSE(again.pageNumbersBox->isChecked());
     ASSERT_TRUE(store->load_settings(stored));
-    EXPECT_EQ(stored.page_numbers_default, QStringLiteral("0"));
+    EXPECT_EQ(stored.value(SettingId::PageNumbers), QStringLiteral("0"));
 }
 
 // Unticked, as it starts, the document has no footer of its own: the grid of before.
@@ -137,8 +137,8 @@ TEST_F(PageNumbers, choosingTheLedgerDisablesTheColumnsAndKeepsThemForTheGrid)
     click(app.button_06); // 終了 stores the settings
     Settings stored;
     ASSERT_TRUE(store->load_settings(stored));
-    EXPECT_EQ(stored.layout_default, QStringLiteral("台帳"));
-    EXPECT_EQ(stored.retsusuu_default, QStringLiteral("3"));
+    EXPECT_EQ(stored.value(SettingId::Layout), QStringLiteral("台帳"));
+    EXPECT_EQ(stored.value(SettingId::Retsusuu), QStringLiteral("3"));
 
     MosaroApplication& again = restart({});
     root->show();

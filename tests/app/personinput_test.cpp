@@ -296,7 +296,7 @@ TEST_P(Closing, endsTheWindowAtOnceWithTheCloseStepsRunOnce)
     EXPECT_TRUE(takeMessages().isEmpty());
     Settings stored;
     ASSERT_TRUE(store->load_settings(stored));
-    EXPECT_EQ(stored.file_title_default, QStringLiteral("現場"));
+    EXPECT_EQ(stored.value(SettingId::FileTitle), QStringLiteral("現場"));
 }
 
 TEST_P(Closing, aRejectedFieldKeepsTheWindowWithOneErrorBox)

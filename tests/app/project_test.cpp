@@ -202,7 +202,7 @@ TEST_F(ProjectTest, savedChangedUndoneAndReopenedWithTheTitleMarkingUnsavedChang
     EXPECT_EQ(shown(), saved);
     EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"", "kept"}));
     EXPECT_EQ(app.combobox_02->currentText(), QStringLiteral("4"));
-    EXPECT_EQ(app.checkbox_01->isChecked(), Settings().auto_rotation_default == "1");
+    EXPECT_EQ(app.checkbox_01->isChecked(), Settings().value(SettingId::AutoRotation) == "1");
     EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
     // Opening is no step to undo: what the list held before is gone for good.
     press(Qt::Key_Z);
@@ -213,6 +213,64 @@ TEST_F(ProjectTest, savedChangedUndoneAndReopenedWithTheTitleMarkingUnsavedChang
     EXPECT_EQ(shown(), saved);
     EXPECT_EQ(again.combobox_02->currentText(), QStringLiteral("4"));
     EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+}
+
+// Presses Tab until `control` has the keys, as a person goes from control to control.
+void tabTo(QWidget* control)
+{
+    for (int presses = 0; presses < 40; ++presses) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == control || control->isAncestorOf(focused))
+            return;
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    FAIL() << "Tab never reached " << control->metaObject()->className();
+}
+
+// Presses ↓ on the focused box, or ↑ at the end of its list, until it shows another text.
+void pickAnother(QComboBox* box)
+{
+    const QString before = box->currentText();
+    for (int presses = 0; presses < box->count() && box->currentText() == before; ++presses)
+        QTest::keyClick(QApplication::focusWidget(),
+                        box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(box->currentText(), before);
+}
+
+// Presses ↑ to the top of the focused box's list, then ↓ until it shows `text`.
+void pickText(QComboBox* box, const QString& text)
+{
+    for (int presses = 0; presses < box->count(); ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    for (int presses = 0; presses < box->count() && box->currentText() != text; ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(box->currentText(), text);
+}
+
+// Every setting is part of the project: a person's change to any of its controls marks the
+// title, and changing it back takes the mark away.
+TEST_F(ProjectTest, aChangeToAnySettingMarksTheTitleUntilItIsChangedBack)
+{
+    MosaroApplication& app = open({makeImage(QStringLiteral("a.png"))});
+    saveAs(homePath(QStringLiteral("report")));
+    ASSERT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        SCOPED_TRACE(setting.key);
+        QWidget* control = app.settingControl(setting.id);
+        tabTo(control);
+        auto* box = qobject_cast<QComboBox*>(control);
+        const QString shownBefore = box ? box->currentText() : QString();
+        if (box)
+            pickAnother(box);
+        else
+            press(Qt::Key_Space, Qt::NoModifier);
+        EXPECT_TRUE(title().startsWith(QStringLiteral("report* - "))) << title().toStdString();
+        if (box)
+            pickText(box, shownBefore);
+        else
+            press(Qt::Key_Space, Qt::NoModifier);
+        EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+    }
 }
 
 TEST_F(ProjectTest, aProjectMovedWithItsPhotosOpensWhole)

@@ -72,8 +72,8 @@ TEST_F(AppTest, showsAStoredValueThatIsNotAmongTheChoices)
 {
     {
         Settings stored;
-        stored.image_title_default = QStringLiteral("現場 %N");
-        stored.page_size_default = QStringLiteral("A5");
+        stored.value(SettingId::ImageTitle) = QStringLiteral("現場 %N");
+        stored.value(SettingId::PageSize) = QStringLiteral("A5");
         store->save_settings(stored);
     }
     MosaroApplication& app = start();

@@ -246,15 +246,15 @@ TEST_P(StoringSettings, happensOnlyWhenAskedForAndTheGenerationReturned)
     ASSERT_TRUE(SettingsStore(settingsFile()).load_settings(stored));
     // The texts as given, untrimmed, as the window's fields store them; each new one joins its
     // history.
-    EXPECT_EQ(stored.gyousuu_default, QStringLiteral(" 3 "));
-    EXPECT_TRUE(stored.gyousuu_list.contains(QStringLiteral(" 3 ")));
-    EXPECT_EQ(stored.image_title_default, QStringLiteral("新しい題 %N"));
-    EXPECT_TRUE(stored.image_title_list.contains(QStringLiteral("新しい題 %N")));
-    EXPECT_EQ(stored.datetime_type_default, QStringLiteral("画像更新日時"));
-    EXPECT_EQ(stored.auto_rotation_default, QStringLiteral("0"));
-    EXPECT_EQ(stored.page_numbers_default, QStringLiteral("1"));
-    EXPECT_EQ(stored.layout_default, QStringLiteral("台帳"));
-    EXPECT_EQ(stored.retsusuu_default, QStringLiteral("2"));
+    EXPECT_EQ(stored.value(SettingId::Gyousuu), QStringLiteral(" 3 "));
+    EXPECT_TRUE(stored.choices(SettingId::Gyousuu).contains(QStringLiteral(" 3 ")));
+    EXPECT_EQ(stored.value(SettingId::ImageTitle), QStringLiteral("新しい題 %N"));
+    EXPECT_TRUE(stored.choices(SettingId::ImageTitle).contains(QStringLiteral("新しい題 %N")));
+    EXPECT_EQ(stored.value(SettingId::DatetimeType), QStringLiteral("画像更新日時"));
+    EXPECT_EQ(stored.value(SettingId::AutoRotation), QStringLiteral("0"));
+    EXPECT_EQ(stored.value(SettingId::PageNumbers), QStringLiteral("1"));
+    EXPECT_EQ(stored.value(SettingId::Layout), QStringLiteral("台帳"));
+    EXPECT_EQ(stored.value(SettingId::Retsusuu), QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -64,13 +64,13 @@ protected:
     {
         Settings settings;
         settings.reset_settings();
-        settings.gyousuu_default = QString::fromUtf8(c.rows);
-        settings.retsusuu_default = QString::fromUtf8(c.columns);
-        settings.page_size_default = QString::fromUtf8(c.paper);
-        settings.muki_default = QString::fromUtf8(c.orientation) == u"landscape"
+        settings.value(SettingId::Gyousuu) = QString::fromUtf8(c.rows);
+        settings.value(SettingId::Retsusuu) = QString::fromUtf8(c.columns);
+        settings.value(SettingId::PageSize) = QString::fromUtf8(c.paper);
+        settings.value(SettingId::Muki) = QString::fromUtf8(c.orientation) == u"landscape"
                                     ? QStringLiteral("横向き")
                                     : QStringLiteral("縦向き");
-        settings.image_title_default = QStringLiteral("%F");
+        settings.value(SettingId::ImageTitle) = QStringLiteral("%F");
         GenerationOptions options = generationOptions(settings);
         options.quarterTurns = false;
         options.templatePath = platform::templatePath(QStringLiteral(MOSARO_STAGE_DIR));

@@ -92,9 +92,9 @@ TEST_F(CliProject, laysOutTheProjectsPhotosInItsOrderTurnedAndWithItsSettings)
 TEST_F(CliProject, takesThePlaceOfTheStoredSettingsWhileOptionsStillOverrideIt)
 {
     Settings stored;
-    stored.gyousuu_default = QStringLiteral("1");
-    stored.retsusuu_default = QStringLiteral("1");
-    stored.file_title_default = text("保存された名前");
+    stored.value(SettingId::Gyousuu) = QStringLiteral("1");
+    stored.value(SettingId::Retsusuu) = QStringLiteral("1");
+    stored.value(SettingId::FileTitle) = text("保存された名前");
     ASSERT_TRUE(SettingsStore(settingsFile()).save_settings(stored));
     Project work;
     work.entries = {{photo(QStringLiteral("a.png")), {}, 0},
@@ -114,9 +114,9 @@ TEST_F(CliProject, takesThePlaceOfTheStoredSettingsWhileOptionsStillOverrideIt)
     EXPECT_EQ(document(QStringLiteral("option.docx")).pages, 2);
     Settings saved;
     SettingsStore(settingsFile()).load_settings(saved);
-    EXPECT_EQ(saved.file_title_default, QStringLiteral("option"));
-    EXPECT_EQ(saved.gyousuu_default, QStringLiteral("1"));
-    EXPECT_EQ(saved.retsusuu_default, QStringLiteral("1"));
+    EXPECT_EQ(saved.value(SettingId::FileTitle), QStringLiteral("option"));
+    EXPECT_EQ(saved.value(SettingId::Gyousuu), QStringLiteral("1"));
+    EXPECT_EQ(saved.value(SettingId::Retsusuu), QStringLiteral("1"));
 }
 
 TEST_F(CliProject, isOnePathAmongOthersThatTheListTakesInTurn)

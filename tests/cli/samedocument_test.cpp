@@ -34,8 +34,8 @@ protected:
 TEST_F(WindowAndCli, makeTheSameDocumentAndStoreTheSameSettingsFromTheSameListAndSettings)
 {
     Settings initial;
-    initial.datetime_type_default = QStringLiteral("画像更新日時");
-    initial.file_title_default = QStringLiteral("比較-%Y年");
+    initial.value(SettingId::DatetimeType) = QStringLiteral("画像更新日時");
+    initial.value(SettingId::FileTitle) = QStringLiteral("比較-%Y年");
     ASSERT_TRUE(SettingsStore(settingsFile()).save_settings(initial));
     const QByteArray storedBefore = readAll(settingsFile());
 

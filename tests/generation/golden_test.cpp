@@ -177,13 +177,13 @@ TEST_P(GoldenDocument, isByteForByteTheRecordedOne)
 {
     const GoldenCase& c = GetParam();
     Settings settings;
-    settings.page_size_default = QString::fromUtf8(c.paper);
-    settings.muki_default = QString::fromUtf8(c.orientation);
-    settings.gyousuu_default = QString::fromUtf8(c.rows);
-    settings.retsusuu_default = QString::fromUtf8(c.columns);
-    settings.image_title_default = QString::fromUtf8(c.caption);
-    settings.datetime_type_default = QString::fromUtf8(c.time);
-    settings.auto_rotation_default = QString::fromUtf8(c.rotation);
+    settings.value(SettingId::PageSize) = QString::fromUtf8(c.paper);
+    settings.value(SettingId::Muki) = QString::fromUtf8(c.orientation);
+    settings.value(SettingId::Gyousuu) = QString::fromUtf8(c.rows);
+    settings.value(SettingId::Retsusuu) = QString::fromUtf8(c.columns);
+    settings.value(SettingId::ImageTitle) = QString::fromUtf8(c.caption);
+    settings.value(SettingId::DatetimeType) = QString::fromUtf8(c.time);
+    settings.value(SettingId::AutoRotation) = QString::fromUtf8(c.rotation);
     GenerationOptions options = generationOptions(settings);
     options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
     options.outputFolder = temp.sourcePath(QStringLiteral("out"));

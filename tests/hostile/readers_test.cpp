@@ -163,14 +163,14 @@ private:
     {
         // The cases are written as the window's texts, which the settings turn into options.
         Settings settings;
-        settings.datetime_type_default = text("ワード生成日時");
-        settings.auto_rotation_default = QStringLiteral("1");
-        settings.page_size_default = text(c.paper);
-        settings.muki_default = text(c.orientation);
-        settings.gyousuu_default = text(c.rows);
-        settings.retsusuu_default = text(c.columns);
-        settings.image_title_default = text(c.caption);
-        settings.file_title_default = text(c.name);
+        settings.value(SettingId::DatetimeType) = text("ワード生成日時");
+        settings.value(SettingId::AutoRotation) = QStringLiteral("1");
+        settings.value(SettingId::PageSize) = text(c.paper);
+        settings.value(SettingId::Muki) = text(c.orientation);
+        settings.value(SettingId::Gyousuu) = text(c.rows);
+        settings.value(SettingId::Retsusuu) = text(c.columns);
+        settings.value(SettingId::ImageTitle) = text(c.caption);
+        settings.value(SettingId::FileTitle) = text(c.name);
         GenerationOptions options = generationOptions(settings);
         options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
         options.outputFolder = folder_.filePath(QStringLiteral("out"));

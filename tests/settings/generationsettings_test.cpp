@@ -28,7 +28,7 @@ TEST_P(TextsToOptions, giveTheTypedValueTheTextMeans)
     const MappingCase& c = GetParam();
     Settings settings;
     if (c.setting == SettingId::AutoRotation)
-        settings.auto_rotation_default = QString::fromUtf8(c.text);
+        settings.value(SettingId::AutoRotation) = QString::fromUtf8(c.text);
     else
         settings.value(c.setting) = QString::fromUtf8(c.text);
     EXPECT_TRUE(c.holds(generationOptions(settings)));

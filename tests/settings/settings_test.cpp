@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,63 +42,105 @@ std::map<SettingId, QString> builtInControlTexts()
 TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
 {
     Settings settings;
-    for (const Settings::ListSetting& setting : settings.listSettings()) {
-        setting.list->append("history");
-        *setting.value = "typed";
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        settings.choices(setting.id).append("history");
+        settings.value(setting.id) = "typed";
     }
-    settings.auto_rotation_default = "0";
-    settings.page_numbers_default = "1";
-    settings.layout_default = "台帳";
     settings.page_title_default.clear();
     settings.page_title_align_default.clear();
 
     settings.reset_settings();
 
     struct Expected {
-        const char* name;
+        SettingId id;
+        const char* key;
         QStringList list;
         QString value;
     };
     const std::vector<Expected> expected = {
-        {"muki", {NOSPEC, "縦向き", "横向き"}, NOSPEC},
-        {"gyousuu", {"1", "2", "3", "4"}, "2"},
-        {"retsusuu", {"1", "2", "3", "4"}, "2"},
-        {"page_size", {NOSPEC, "A4", "A3", "A2", "B5", "B4", "B3"}, NOSPEC},
-        {"datetime_type",
+        {SettingId::PageSize, "page_size", {NOSPEC, "A4", "A3", "A2", "B5", "B4", "B3"}, NOSPEC},
+        {SettingId::Muki, "muki", {NOSPEC, "縦向き", "横向き"}, NOSPEC},
+        {SettingId::Gyousuu, "gyousuu", {"1", "2", "3", "4"}, "2"},
+        {SettingId::Retsusuu, "retsusuu", {"1", "2", "3", "4"}, "2"},
+        {SettingId::DatetimeType,
+         "datetime_type",
          {"撮影日時", "画像作成日時", "画像更新日時", "ワード生成日時"},
          "ワード生成日時"},
-        {"image_title",
+        {SettingId::ImageTitle,
+         "image_title",
          {NOSPEC, "画像 #%N", "%F", "(%N) %F", "%Y年%m月%d日", "%Y年%m月%d日 %H時%M分", "%Y-%m-%d",
           "%Y-%m-%d %H:%M"},
          "(%N) %F"},
-        {"file_title",
+        {SettingId::FileTitle,
+         "file_title",
          {"写真一覧", "写真一覧(%Y年%m月%d日)", "私のアルバム(%Y年%m月%d日)", "実験結果-%Y-%m-%d",
           "押収品-%Y年%m月%d日"},
          "写真一覧"},
+        {SettingId::AutoRotation, "auto_rotation", {}, "1"},
+        {SettingId::Layout, "layout", {LAYOUT_GRID, LAYOUT_LEDGER}, "写真のみ"},
+        {SettingId::PageNumbers, "page_numbers", {}, "0"},
     };
-    const auto settingsInOrder = settings.listSettings();
-    ASSERT_EQ(settingsInOrder.size(), expected.size());
+    ASSERT_EQ(std::size(SETTINGS_TABLE), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_STREQ(settingsInOrder[i].name, expected[i].name);
-        EXPECT_EQ(*settingsInOrder[i].list, expected[i].list) << expected[i].name;
-        EXPECT_EQ(*settingsInOrder[i].value, expected[i].value) << expected[i].name;
+        SCOPED_TRACE(expected[i].key);
+        EXPECT_EQ(SETTINGS_TABLE[i].id, expected[i].id);
+        EXPECT_STREQ(SETTINGS_TABLE[i].key, expected[i].key);
+        EXPECT_EQ(settings.choices(expected[i].id), expected[i].list);
+        EXPECT_EQ(settings.value(expected[i].id), expected[i].value);
     }
-    EXPECT_EQ(settings.auto_rotation_default, "1");
-    EXPECT_EQ(settings.page_numbers_default, "0");
-    EXPECT_EQ(settings.layout_default, "写真のみ");
     EXPECT_EQ(settings.page_title_default, "写真一覧(%N)");
     EXPECT_EQ(settings.page_title_align_default, "中央揃え");
 }
 
-TEST(SettingValue, namesEachSettingsOwnCurrentValue)
+TEST(SettingsTable, namesEverySettingApartInEveryPlaceAndOffersItsOwnValue)
+{
+    std::set<std::string> keys;
+    std::set<std::string> labels;
+    std::set<std::string> options;
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        SCOPED_TRACE(setting.key);
+        EXPECT_TRUE(keys.insert(setting.key).second);
+        EXPECT_TRUE(labels.insert(setting.label).second);
+        EXPECT_TRUE(options.insert(setting.option.name).second);
+        if (setting.option.offName) {
+            EXPECT_TRUE(options.insert(setting.option.offName).second);
+        }
+        const QString value = QString::fromUtf8(setting.value);
+        QStringList choices;
+        for (const char* choice : setting.choices)
+            choices.append(QString::fromUtf8(choice));
+        switch (setting.kind) {
+        case SettingKind::Check:
+            EXPECT_TRUE(value == "0" || value == "1");
+            EXPECT_TRUE(choices.isEmpty());
+            EXPECT_EQ(setting.option.valueName, nullptr);
+            break;
+        case SettingKind::List:
+        case SettingKind::Choice:
+            EXPECT_TRUE(choices.contains(value));
+            EXPECT_NE(setting.option.valueName, nullptr);
+            break;
+        }
+        // Each word of the option stands for a text that the setting takes.
+        for (const OptionWord& word : setting.option.words)
+            EXPECT_TRUE(setting.kind != SettingKind::Choice ||
+                        choices.contains(QString::fromUtf8(word.text)))
+                << word.word;
+    }
+}
+
+TEST(SettingValue, keepsOneValueAndOneChoiceListForEachSetting)
 {
     Settings settings;
-    for (const Settings::ListSetting& setting : settings.listSettings())
-        EXPECT_EQ(&settings.value(setting.id), setting.value) << setting.name;
-    EXPECT_EQ(&settings.value(SettingId::AutoRotation), &settings.auto_rotation_default);
-    EXPECT_EQ(&settings.value(SettingId::PageNumbers), &settings.page_numbers_default);
-    EXPECT_EQ(&settings.value(SettingId::Layout), &settings.layout_default);
-    EXPECT_EQ(&std::as_const(settings).value(SettingId::FileTitle), &settings.file_title_default);
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        settings.value(setting.id) = QString::fromUtf8(setting.key);
+        settings.choices(setting.id) = {QString::fromUtf8(setting.key)};
+    }
+    const Settings& shown = settings;
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        EXPECT_EQ(shown.value(setting.id), QString::fromUtf8(setting.key));
+        EXPECT_EQ(shown.choices(setting.id), QStringList{QString::fromUtf8(setting.key)});
+    }
 }
 
 struct FieldCase {

@@ -20,17 +20,12 @@
 
 namespace {
 
-void expectSameSettings(Settings actual, Settings expected)
+void expectSameSettings(const Settings& actual, const Settings& expected)
 {
-    const auto actualInOrder = actual.listSettings();
-    const auto expectedInOrder = expected.listSettings();
-    for (std::size_t i = 0; i < actualInOrder.size(); ++i) {
-        EXPECT_EQ(*actualInOrder[i].list, *expectedInOrder[i].list) << actualInOrder[i].name;
-        EXPECT_EQ(*actualInOrder[i].value, *expectedInOrder[i].value) << actualInOrder[i].name;
+    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+        EXPECT_EQ(actual.choices(setting.id), expected.choices(setting.id)) << setting.key;
+        EXPECT_EQ(actual.value(setting.id), expected.value(setting.id)) << setting.key;
     }
-    EXPECT_EQ(actual.auto_rotation_default, expected.auto_rotation_default);
-    EXPECT_EQ(actual.page_numbers_default, expected.page_numbers_default);
-    EXPECT_EQ(actual.layout_default, expected.layout_default);
 }
 
 class SettingsStoreTest : public testing::Test {
@@ -138,20 +133,20 @@ TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip)
 {
     // Texts that an INI file would mangle if they were not escaped.
     Settings settings;
-    settings.image_title_default = "画像「%F」, a; b";
-    settings.gyousuu_default = " 3";
-    settings.file_title_default = "@Variant(x) = \"y\" #z";
-    settings.retsusuu_default = "";
-    settings.muki_default = "横向き";
-    settings.auto_rotation_default = "0";
-    settings.page_numbers_default = "1";
-    settings.layout_default = "台帳";
+    settings.value(SettingId::ImageTitle) = "画像「%F」, a; b";
+    settings.value(SettingId::Gyousuu) = " 3";
+    settings.value(SettingId::FileTitle) = "@Variant(x) = \"y\" #z";
+    settings.value(SettingId::Retsusuu) = "";
+    settings.value(SettingId::Muki) = "横向き";
+    settings.value(SettingId::AutoRotation) = "0";
+    settings.value(SettingId::PageNumbers) = "1";
+    settings.value(SettingId::Layout) = "台帳";
     ASSERT_TRUE(settingsStore.save_settings(settings));
     ASSERT_TRUE(settingsStore.save_settings(settings));
 
-    EXPECT_EQ(settings.image_title_list.size(), 9);
-    EXPECT_EQ(settings.gyousuu_list.last(), " 3");
-    EXPECT_EQ(settings.muki_list.size(), 3);
+    EXPECT_EQ(settings.choices(SettingId::ImageTitle).size(), 9);
+    EXPECT_EQ(settings.choices(SettingId::Gyousuu).last(), " 3");
+    EXPECT_EQ(settings.choices(SettingId::Muki).size(), 3);
     const QVariantMap stored = storedValues();
     EXPECT_EQ(stored.value("image_title_count").toString(), "9");
     EXPECT_EQ(stored.value("image_title_8").toString(), "画像「%F」, a; b");
@@ -168,7 +163,7 @@ TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip)
 TEST_F(SettingsStoreTest, resetStoresTheBuiltInListsAndLeavesLongerHistoryUnread)
 {
     Settings settings;
-    settings.image_title_default = "typed";
+    settings.value(SettingId::ImageTitle) = "typed";
     ASSERT_TRUE(settingsStore.save_settings(settings));
     settings.reset_settings();
     ASSERT_TRUE(settingsStore.save_settings(settings));
@@ -211,15 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{
             "a missing entry",
             {{"muki_count", "3"}, {"muki_0", "A"}, {"muki_2", "C"}, {"muki_value", "横向き"}},
-            [](Settings& s) { s.muki_list = {"A"}; }},
+            [](Settings& s) { s.choices(SettingId::Muki) = {"A"}; }},
         DamageCase{"a negative count",
                    {{"gyousuu_count", "-1"}, {"gyousuu_0", "9"}, {"gyousuu_value", "7"}},
-                   [](Settings& s) { s.gyousuu_default = "7"; }},
+                   [](Settings& s) { s.value(SettingId::Gyousuu) = "7"; }},
         DamageCase{"a count of zero",
                    {{"image_title_count", "0"}, {"image_title_0", "x"}, {"image_title_value", "y"}},
                    [](Settings& s) {
-                       s.image_title_list.clear();
-                       s.image_title_default = "y";
+                       s.choices(SettingId::ImageTitle).clear();
+                       s.value(SettingId::ImageTitle) = "y";
                    }},
         DamageCase{"a count in full-width digits with spaces",
                    {{"retsusuu_count", "\u3000２ "},
@@ -227,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"retsusuu_1", "6"},
                     {"retsusuu_value", "6"}},
                    [](Settings& s) {
-                       s.retsusuu_list = {"5", "6"};
-                       s.retsusuu_default = "6";
+                       s.choices(SettingId::Retsusuu) = {"5", "6"};
+                       s.value(SettingId::Retsusuu) = "6";
                    }},
         DamageCase{"a count that is no number",
                    {{"page_size_count", "two"}, {"page_size_0", "A5"}, {"page_size_value", "A5"}},
@@ -236,35 +231,35 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"no count", {{"file_title_value", "x"}}, [](Settings&) {}},
         DamageCase{"no current value",
                    {{"file_title_count", "1"}, {"file_title_0", "x"}},
-                   [](Settings& s) { s.file_title_list = {"x"}; }},
+                   [](Settings& s) { s.choices(SettingId::FileTitle) = {"x"}; }},
         DamageCase{"an entry that is no plain text",
                    {{"muki_count", "2"},
                     {"muki_0", "A"},
                     {"muki_1", QStringList{"a", "b"}},
                     {"muki_value", "A"}},
-                   [](Settings& s) { s.muki_list = {"A"}; }},
+                   [](Settings& s) { s.choices(SettingId::Muki) = {"A"}; }},
         DamageCase{"auto rotation no",
                    {{"auto_rotation_value", "no"}},
-                   [](Settings& s) { s.auto_rotation_default = "0"; }},
+                   [](Settings& s) { s.value(SettingId::AutoRotation) = "0"; }},
         DamageCase{"auto rotation Yes",
                    {{"auto_rotation_value", "Yes"}},
-                   [](Settings& s) { s.auto_rotation_default = "0"; }},
+                   [](Settings& s) { s.value(SettingId::AutoRotation) = "0"; }},
         DamageCase{"auto rotation with a space",
                    {{"auto_rotation_value", "yes "}},
-                   [](Settings& s) { s.auto_rotation_default = "0"; }},
+                   [](Settings& s) { s.value(SettingId::AutoRotation) = "0"; }},
         DamageCase{"auto rotation empty",
                    {{"auto_rotation_value", ""}},
-                   [](Settings& s) { s.auto_rotation_default = "0"; }},
+                   [](Settings& s) { s.value(SettingId::AutoRotation) = "0"; }},
         DamageCase{"auto rotation as a list",
                    {{"auto_rotation_value", QStringList{"yes", "no"}}},
                    [](Settings&) {}},
         DamageCase{"page numbers yes",
                    {{"page_numbers_value", "yes"}},
-                   [](Settings& s) { s.page_numbers_default = "1"; }},
+                   [](Settings& s) { s.value(SettingId::PageNumbers) = "1"; }},
         DamageCase{"page numbers Yes", {{"page_numbers_value", "Yes"}}, [](Settings&) {}},
         DamageCase{"the ledger layout",
                    {{"layout_value", "台帳"}},
-                   [](Settings& s) { s.layout_default = "台帳"; }},
+                   [](Settings& s) { s.value(SettingId::Layout) = "台帳"; }},
         DamageCase{
             "a layout the window does not offer", {{"layout_value", "ledger"}}, [](Settings&) {}},
         DamageCase{"page numbers as a list",
@@ -274,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsStoreTest, aStoreThatDoesNotExistLoadsNothing)
 {
     Settings settings;
-    settings.muki_default = "typed";
-    settings.muki_list.clear();
+    settings.value(SettingId::Muki) = "typed";
+    settings.choices(SettingId::Muki).clear();
     const Settings before = settings;
 
     EXPECT_FALSE(settingsStore.load_settings(settings));
@@ -298,7 +293,7 @@ TEST_F(SettingsStoreTest, aHandEditedFileOfGarbageLoadsNothingAndIsReplacedByThe
     EXPECT_TRUE(settingsStore.load_settings(settings));
     expectSameSettings(settings, Settings());
 
-    settings.muki_default = "横向き";
+    settings.value(SettingId::Muki) = "横向き";
     EXPECT_TRUE(settingsStore.save_settings(settings));
     Settings reloaded;
     EXPECT_TRUE(settingsStore.load_settings(reloaded));
@@ -330,7 +325,7 @@ TEST_F(SettingsStoreTest, aSaveReplacesTheFileWholeInsteadOfWritingIntoIt)
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(earlier).constData()),
               0);
 
-    settings.muki_default = "横向き";
+    settings.value(SettingId::Muki) = "横向き";
     ASSERT_TRUE(settingsStore.save_settings(settings));
 
     EXPECT_EQ(QSettings(earlier, QSettings::IniFormat).value("muki_value").toString(), NOSPEC);
