@@ -6,6 +6,7 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "core/usermessages.h"
 #include "imagelist/imagelist.h"
 #include "settings/settings.h"
 
@@ -13,8 +14,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
 
 constexpr SettingId ALL_SETTINGS[] = {
     SettingId::Muki,         SettingId::Gyousuu,    SettingId::Retsusuu,  SettingId::PageSize,
@@ -107,7 +106,7 @@ bool ProjectCommands::findMissingPhotos(const QString& path, Project& project)
     const QStringList missing = relinker_.relink(project);
     if (missing.isEmpty())
         return true;
-    switch (dialogs_.question(TITLE, missingQuestion(path, missing))) {
+    switch (dialogs_.question(BOX_TITLE, missingQuestion(path, missing))) {
     case Dialogs::Answer::Cancel:
         return false;
     case Dialogs::Answer::No:
@@ -144,7 +143,7 @@ bool ProjectCommands::settleUnsavedChanges()
             ? QStringLiteral("入力した備考や回転は保存されていません。作業を保存しますか？")
             : QStringLiteral("作業「%1」の変更を保存しますか？")
                   .arg(QFileInfo(path_).completeBaseName());
-    switch (dialogs_.askToSave(TITLE, question)) {
+    switch (dialogs_.askToSave(BOX_TITLE, question)) {
     case Dialogs::Answer::Yes:
         return save();
     case Dialogs::Answer::No:

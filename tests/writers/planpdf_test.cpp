@@ -4,6 +4,7 @@
 
 #include "page/pagefont.h"
 #include "page/pagelayout.h"
+#include "page/pageplan.h"
 #include "photo/imagepreparation.h"
 #include "writers/pdfoutput.h"
 
