@@ -27,9 +27,10 @@ Emu emuFromWholeMm(std::int64_t mm);
 inline constexpr double LINE_ALLOWANCE = 1.5;
 
 // What a word processor keeps between a table cell's left or right edge and its text. The
-// document sets no cell margins of its own, so those of the template's default table style hold:
-// 108 twentieths of a point (0.19 cm) in Word's. A template whose style keeps less leaves the
-// text more room than the plan counts on, never less.
+// document states no cell margins, so the word processor's default holds: 108 twentieths of a
+// point (0.19 cm), LibreOffice's and that of Word's own default table style. A template whose
+// default table style keeps less (the bundled one keeps none) leaves the text more room than the
+// plan counts on, never less.
 inline constexpr double CELL_MARGIN_MM = docx::units::mmFromTwips(108);
 
 // Both of a cell's margins, rounded up to the whole millimetres the plan's widths are in.
