@@ -3,6 +3,7 @@
 
 #include "core/dialogs.h"
 #include "core/log.h"
+#include "core/usermessages.h"
 
 MosaroError asMosaroError(const std::exception_ptr& failure)
 {
@@ -32,7 +33,7 @@ QString userMessage(const MosaroError& failure)
 void reportFailure(const char* context, const MosaroError& failure, Dialogs& dialogs)
 {
     logFailure(context, failure);
-    dialogs.error(QStringLiteral("モサロ"), userMessage(failure));
+    dialogs.error(BOX_TITLE, userMessage(failure));
 }
 
 void reportFailure(const char* context, const std::exception_ptr& failure, Dialogs& dialogs)

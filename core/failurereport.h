@@ -17,9 +17,9 @@ class Dialogs;
 MosaroError asMosaroError(const std::exception_ptr& failure);
 
 // The one way to tell the user of a failure: logs `context` with the reason and the file
-// (lcMosaro), then shows the user's message, and only that, in the error box titled "モサロ" of
-// `dialogs`: a box in the window, a line on standard error in mosaro-cli. A failure whose layer
-// had no words for the user is shown as "何らかの処理に失敗しました。".
+// (lcMosaro), then shows the user's message, and only that, in the error box titled BOX_TITLE
+// ("モサロ") of `dialogs`: a box in the window, a line on standard error in mosaro-cli. A failure
+// whose layer had no words for the user is shown as "何らかの処理に失敗しました。".
 void reportFailure(const char* context, const MosaroError& failure, Dialogs& dialogs);
 void reportFailure(const char* context, const std::exception_ptr& failure, Dialogs& dialogs);
 

@@ -2,6 +2,7 @@
 #include "core/wholefile.h"
 
 #include "core/mosaroerror.h"
+#include "core/usermessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,7 @@
 QByteArray readWholeFile(const QString& path, qint64 maxBytes, const QString& kind)
 {
     const auto unreadable = [&](const QString& reason) {
-        return MosaroError(QStringLiteral("ファイル「%1」の読み込みに失敗しました。")
-                               .arg(QDir::toNativeSeparators(path)),
-                           reason, path);
+        return MosaroError(unreadableFileMessage(QDir::toNativeSeparators(path)), reason, path);
     };
     const QFileInfo info(path);
     if (!info.exists())

@@ -3,21 +3,29 @@
 
 #include <cmath>
 
-// Conversions between the millimetres of the API and the units WordprocessingML stores. Writing
-// rounds to the nearest whole unit, since every one of these attributes holds an integer.
+// The units of length of the Office Open XML formats, each stated here once, and the
+// conversions between them and the millimetres of the API. Writing rounds to the nearest whole
+// unit, since every one of these attributes holds an integer.
 namespace docx::units {
 
 inline constexpr double twipsPerMm = 1440.0 / 25.4;
 inline constexpr double halfPointsPerMm = 144.0 / 25.4;
-inline constexpr double emuPerMm = 36000.0;
+inline constexpr double mmPerPoint = 25.4 / 72;
+// English Metric Units, DrawingML's unit of a picture's extent: exactly 36 000 to the
+// millimetre.
+inline constexpr long long emuPerMm = 36000;
 
-inline double mmFromTwips(double twips)
+constexpr double mmFromTwips(double twips)
 {
     return twips * 25.4 / 1440.0;
 }
-inline double mmFromHalfPoints(double halfPoints)
+constexpr double mmFromHalfPoints(double halfPoints)
 {
     return halfPoints * 25.4 / 144.0;
+}
+constexpr double mmFromEmu(long long emu)
+{
+    return double(emu) / double(emuPerMm);
 }
 
 inline long long twipsFromMm(double mm)
@@ -30,7 +38,7 @@ inline long long halfPointsFromMm(double mm)
 }
 inline long long emuFromMm(double mm)
 {
-    return std::llround(mm * emuPerMm);
+    return std::llround(mm * double(emuPerMm));
 }
 
 } // namespace docx::units

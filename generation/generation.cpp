@@ -5,6 +5,7 @@
 #include "core/failurereport.h"
 #include "core/imagefailure.h"
 #include "core/log.h"
+#include "core/usermessages.h"
 #include "docx/error.h"
 #include "generation/preparationpipeline.h"
 #include "page/templatepage.h"
@@ -13,9 +14,8 @@
 #include "platform/platform.h"
 #include "writers/documentsaving.h"
 #include "writers/pdfoutput.h"
-#include "writers/wordledgerwriter.h"
+#include "writers/wordpages.h"
 #include "writers/wordsizelimit.h"
-#include "writers/wordwriter.h"
 
 #include <QFileInfo>
 
@@ -26,8 +26,6 @@
 #include <vector>
 
 namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
 
 // The one place where the files' name is made.
 QString baseNameAt(const GenerationOptions& options, const QDateTime& lastTime)
@@ -262,10 +260,7 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     std::unique_ptr<PageWriter> wordPages;
     if (word) {
         docx::Document& document = *page->opened.document;
-        if (plan.pages.geometry.ledger)
-            wordPages = std::make_unique<WordLedgerWriter>(document, plan.pages);
-        else
-            wordPages = std::make_unique<WordPageWriter>(document, plan.pages);
+        wordPages = makeWordPageWriter(document, plan.pages);
         writers.push_back(wordPages.get());
     }
     std::optional<PdfOutput> pdfPages;
@@ -300,7 +295,7 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
         outcome.sizeWarning =
             olderWordWarning(QFileInfo(name->path).size(), paths.size(), olderWordLimit());
         if (!outcome.sizeWarning.isEmpty())
-            dialogs.information(TITLE, outcome.sizeWarning);
+            dialogs.information(BOX_TITLE, outcome.sizeWarning);
         if (progress)
             progress->saved(outcome.path, outcome.sizeWarning);
     }

@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/failurereport.h"
 #include "core/paths.h"
+#include "core/usermessages.h"
 #include "imagelist/listaddition.h"
 #include "imagelist/listchanges.h"
 
@@ -362,10 +363,7 @@ void ImageList::moveEntries(const std::vector<int>& order, const QList<int>& sel
 void ImageList::failedToLoad(const QString& filename, const QString& reason)
 {
     reportFailure("list file not loaded",
-                  MosaroError(QStringLiteral("ファイル「") + filename +
-                                  QStringLiteral("」の読み込みに失敗しました。"),
-                              reason, filename),
-                  dialogs_);
+                  MosaroError(unreadableFileMessage(filename), reason, filename), dialogs_);
 }
 
 // Runs of adjacent rows go in as one range each.

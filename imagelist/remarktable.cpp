@@ -4,6 +4,7 @@
 #include "core/mosaroerror.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/usermessages.h"
 #include "core/wholefile.h"
 #include "platform/platform.h"
 
@@ -19,9 +20,7 @@ constexpr qint64 MAX_TABLE_BYTES = 16 * 1024 * 1024;
 
 MosaroError unreadable(const QString& path, const QString& reason)
 {
-    return MosaroError(QStringLiteral("ファイル「%1」の読み込みに失敗しました。")
-                           .arg(QDir::toNativeSeparators(path)),
-                       reason, path);
+    return MosaroError(unreadableFileMessage(QDir::toNativeSeparators(path)), reason, path);
 }
 
 // Empty when a byte does not decode.

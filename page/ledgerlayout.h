@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "page/pagelayout.h"
+#include "page/laidoutpage.h"
 
 // Where a ledger page's rows lie, from `top` down, as a word processor lays the document out:
 // each row of the plan's height ruled in its two cells, the picture centred in the first, and in

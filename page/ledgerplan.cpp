@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/ledgerplan.h"
 
-#include "page/measures.h"
 #include "page/timeformatter.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Left and right, what a word processor keeps between a cell's edges and its text (0.19 cm
-// each side), rounded up to whole millimetres.
-constexpr std::int64_t CELL_MARGINS = 4;
 
 // What the row keeps below its fields' table: the empty paragraph that ends the cell and the
 // table's rules.
@@ -20,19 +15,11 @@ constexpr std::int64_t BELOW_FIELDS = 3;
 // The display width of a time as LEDGER_TIME_FORMAT writes it.
 constexpr qint64 TIME_DISPLAY_WIDTH = 16;
 
-// Counted as captions are: code points up to 127 take 1, all others 2, a font size taking 2.
-qint64 displayWidth(const QString& text)
-{
-    qint64 width = 0;
-    for (const char32_t c : text.toUcs4())
-        width += c <= 127 ? 1 : 2;
-    return width;
-}
-
-// A text of `width` display units in a font of `fontSize` millimetres, with the cell's margins.
+// A cell for a text of `width` display units in a font of `fontSize` millimetres, with the
+// cell's margins.
 std::int64_t cellWidthFor(qint64 width, double fontSize)
 {
-    return wholePart(std::ceil(double(width) * fontSize / 2)) + CELL_MARGINS;
+    return wholePart(std::ceil(double(width) * fontSize / 2)) + cellMarginsWholeMm();
 }
 
 } // namespace
@@ -60,18 +47,20 @@ PageGeometry computeLedgerGeometry(const PageFrame& frame, const GenerationOptio
     g.page_cells = g.lines;
     const double fontSize = frame.font.size;
     measureTable(g, frame, options);
+    const std::int64_t cellMargins = cellMarginsWholeMm();
 
     LedgerGeometry ledger;
-    qint64 labelWidth = displayWidth(ledgerTimeLabel(options.time));
-    for (const QString& label : {LEDGER_NUMBER_LABEL, LEDGER_CAPTION_LABEL, LEDGER_REMARK_LABEL})
-        labelWidth = std::max(labelWidth, displayWidth(label));
+    qint64 labelWidth = 0;
+    for (const QString& label : {ledgerTimeLabel(options.time), LEDGER_NUMBER_LABEL,
+                                 LEDGER_CAPTION_LABEL, LEDGER_REMARK_LABEL})
+        labelWidth = std::max(labelWidth, displayWidth(label.toStdU32String()));
     ledger.label_width = cellWidthFor(labelWidth, fontSize);
     const std::int64_t timeWidth = cellWidthFor(TIME_DISPLAY_WIDTH, fontSize);
     const double fieldsWidth = std::max(g.table_width - double(wholePart(g.table_width * 3 / 5)),
-                                        double(ledger.label_width + timeWidth + CELL_MARGINS));
+                                        double(ledger.label_width + timeWidth + cellMargins));
     ledger.picture_width = wholePart(g.table_width - fieldsWidth);
     ledger.fields_width = g.table_width - double(ledger.picture_width);
-    ledger.value_width = wholePart(ledger.fields_width) - CELL_MARGINS - ledger.label_width;
+    ledger.value_width = wholePart(ledger.fields_width) - cellMargins - ledger.label_width;
 
     const double lineHeight = LINE_ALLOWANCE * fontSize;
     ledger.field_height = wholePart(std::ceil(lineHeight));
@@ -82,9 +71,9 @@ PageGeometry computeLedgerGeometry(const PageFrame& frame, const GenerationOptio
     g.remark_lines = qsizetype(
         std::max<std::int64_t>(1, wholePart(divide(double(ledger.remark_height), lineHeight))));
 
-    g.contents_width = ledger.picture_width - CELL_MARGINS;
+    g.contents_width = ledger.picture_width - cellMargins;
     g.contents_height = std::max<std::int64_t>(0, g.cell_max_height - BELOW_FIELDS);
-    g.char_limit = wholePart(divide(double(ledger.value_width) * 1.7, fontSize));
+    g.char_limit = charLimitFor(double(ledger.value_width), fontSize);
     g.ledger = ledger;
     return g;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "page/pageplan.h"
+#include "page/planparts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,7 +26,7 @@ QString ledgerTimeLabel(TimeSource source);
 // The ledger's geometry on `frame` with the options' rows. The fields' column is two fifths of
 // the text width, or wider where its labels and a time need more; the picture takes the rest, its
 // room that of its cell less the cell's margins; each field is a line high, and the remark's row
-// holds as many lines of remark as what is left of the row. Throws as computeGeometry.
+// holds as many lines of remark as what is left of the row. Throws as computeGridGeometry.
 PageGeometry computeLedgerGeometry(const PageFrame& frame, const GenerationOptions& options);
 
 // The fields of the picture at `image` (from 0) taken at `time`: its number, its time and, when

@@ -2,9 +2,30 @@
 #include "page/measures.h"
 
 #include "core/mosaroerror.h"
-#include "page/pageplan.h"
 
 #include <cmath>
+#include <limits>
+
+Emu emuFromWholeMm(std::int64_t mm)
+{
+    Emu emu = 0;
+    if (__builtin_mul_overflow(mm, EMU_PER_MM, &emu))
+        return mm < 0 ? std::numeric_limits<Emu>::min() : std::numeric_limits<Emu>::max();
+    return emu;
+}
+
+std::int64_t cellMarginsWholeMm()
+{
+    return wholePart(std::ceil(2 * CELL_MARGIN_MM));
+}
+
+qint64 displayWidth(std::u32string_view text)
+{
+    qint64 width = 0;
+    for (const char32_t c : text)
+        width += displayWidth(c);
+    return width;
+}
 
 std::int64_t wholePart(double value)
 {
@@ -25,15 +46,4 @@ std::int64_t wholeNumber(const std::optional<std::int64_t>& value)
     if (!value)
         throw MosaroError::technical(QStringLiteral("rows and columns must be whole numbers"));
     return *value;
-}
-
-void measureTable(PageGeometry& geometry, const PageFrame& frame, const GenerationOptions& options)
-{
-    const double fontSize = frame.font.size;
-    geometry.table_width = frame.width - (frame.margins.left + frame.margins.right);
-    geometry.table_height =
-        frame.height - (frame.margins.top + frame.margins.bottom) - 1.5 * fontSize;
-    if (options.pageTitle)
-        geometry.table_height -= fontSize;
-    geometry.cell_max_height = wholePart(divide(geometry.table_height, double(geometry.lines)));
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/pagefont.h"
 
+#include "docx/units.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 
 namespace {
-
-constexpr double POINTS_PER_MM = 72 / 25.4;
 
 QString installedFamily(const TextFont& font)
 {
@@ -31,7 +31,7 @@ QString installedFamily(const TextFont& font)
 QFont pageTextFont(const TextFont& font)
 {
     QFont qfont(installedFamily(font));
-    qfont.setPointSizeF(font.size * POINTS_PER_MM);
+    qfont.setPointSizeF(font.size / docx::units::mmPerPoint);
     // Drawn as the font's own table maps each character, so that a PDF reader maps it back.
     qfont.setStyleStrategy(QFont::PreferNoShaping);
     return qfont;

@@ -2,6 +2,7 @@
 #include "page/remarklines.h"
 
 #include "core/text.h"
+#include "page/measures.h"
 
 #include <algorithm>
 
@@ -14,19 +15,6 @@ bool xmlCanHold(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-qint64 displayWidth(char32_t c)
-{
-    return c <= 127 ? 1 : 2;
-}
-
-qint64 displayWidth(const std::u32string& text)
-{
-    qint64 width = 0;
-    for (const char32_t c : text)
-        width += displayWidth(c);
-    return width;
 }
 
 // The code points of `remark` that a page can print, split at its line breaks. A lone surrogate

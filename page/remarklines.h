@@ -6,7 +6,7 @@
 
 // A remark as a page prints it: lines broken here, explicitly, rather than by whoever draws them,
 // so that a word processor, the PDF and the preview break the very same lines. The lines are
-// measured by display width as captions are cut (code points up to 127 count 1, all others 2),
+// measured by display width as captions are cut (see displayWidth in measures.h),
 // which keeps a line inside the caption's width in the template's font.
 
 // The most lines a remark takes under its picture in the grid; what is left over is cut.

@@ -1,18 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "page/templatepage.h"
 
-#include <cmath>
 #include <filesystem>
 #include <utility>
 
 namespace {
-
-std::int64_t wholePart(double value)
-{
-    if (!std::isfinite(value) || std::abs(value) >= 9.2e18)
-        throw MosaroError::technical(QStringLiteral("a page measure is out of range"));
-    return static_cast<std::int64_t>(std::trunc(value));
-}
 
 PageOrientation orientationOf(docx::Orientation orientation)
 {

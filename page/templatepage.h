@@ -3,8 +3,8 @@
 
 #include "core/generationoptions.h"
 #include "core/mosaroerror.h"
-#include "page/pageplan.h"
 #include "docx/document.h"
+#include "page/planparts.h"
 
 #include <QString>
 

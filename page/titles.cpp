@@ -2,6 +2,7 @@
 #include "page/titles.h"
 
 #include "core/paths.h"
+#include "page/measures.h"
 #include "page/timeformatter.h"
 
 namespace {
@@ -71,7 +72,8 @@ QString truncate(const QString& string, qint64 length, const QString& ellipsis)
         if (width + ellipsisCount >= length)
             return string.left(i) + ellipsis;
         const qsizetype units = codePointLength(string, i);
-        width += (units == 1 && string[i].unicode() <= 127) ? 1 : 2;
+        width += displayWidth(units == 1 ? char32_t(string[i].unicode())
+                                         : QChar::surrogateToUcs4(string[i], string[i + 1]));
         i += units;
     }
     return string;

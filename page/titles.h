@@ -12,7 +12,7 @@
 QString convert_title(const QString& title, const QString& filename, qint64 image_index,
                       const QDateTime& the_time, qint64 char_limit = 0);
 
-// Shortens `string` to the display width `length`, counting code points up to 127 as 1 and all
-// others as 2, ending it with `ellipsis` when it was cut.
+// Shortens `string` to the display width `length` (see displayWidth in measures.h), ending it
+// with `ellipsis` when it was cut.
 QString truncate(const QString& string, qint64 length,
                  const QString& ellipsis = QStringLiteral("..."));

@@ -3,6 +3,7 @@
 
 #include "core/mosaroerror.h"
 #include "core/paths.h"
+#include "core/usermessages.h"
 #include "core/wholefile.h"
 #include "platform/filesave.h"
 #include "project/projectpaths.h"
@@ -50,8 +51,7 @@ QString native(const QString& path)
 
 MosaroError unreadable(const QString& path, const QString& reason)
 {
-    return MosaroError(QStringLiteral("ファイル「%1」の読み込みに失敗しました。").arg(native(path)),
-                       reason, path);
+    return MosaroError(unreadableFileMessage(native(path)), reason, path);
 }
 
 MosaroError damaged(const QString& path, const QString& what)

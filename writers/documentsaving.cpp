@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/log.h"
 #include "core/mosaroerror.h"
+#include "core/usermessages.h"
 #include "platform/filesave.h"
 #include "platform/platform.h"
 
@@ -12,8 +13,6 @@
 #include <filesystem>
 
 namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
 
 QString fullPath(const QString& folder, const QString& fileName)
 {
@@ -26,9 +25,9 @@ ClashPolicy decide(ClashPolicy policy, const QString& fileName, Dialogs& dialogs
     if (policy != ClashPolicy::Ask)
         return policy;
     switch (dialogs.question(
-        TITLE, QStringLiteral("デスクトップに同名のファイル「%1」はすでに存在します。\n\n"
-                              "別名で保存しますか？")
-                   .arg(fileName))) {
+        BOX_TITLE, QStringLiteral("デスクトップに同名のファイル「%1」はすでに存在します。\n\n"
+                                  "別名で保存しますか？")
+                       .arg(fileName))) {
     case Dialogs::Answer::Yes:
         return ClashPolicy::Rename;
     case Dialogs::Answer::No:
@@ -127,8 +126,9 @@ bool saveFileAs(DocumentName& name, const std::function<void(const QString& temp
 
 void tellSaved(const DocumentName& name, Dialogs& dialogs)
 {
-    dialogs.information(
-        TITLE, name.chosen ? QStringLiteral("ファイル「%1」の保存に成功しました。").arg(name.path)
-                           : QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。")
-                                 .arg(name.fileName));
+    dialogs.information(BOX_TITLE,
+                        name.chosen
+                            ? QStringLiteral("ファイル「%1」の保存に成功しました。").arg(name.path)
+                            : QStringLiteral("デスクトップにファイル「%1」の保存に成功しました。")
+                                  .arg(name.fileName));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers/pagepainting.h"
 
+#include "docx/units.h"
+
 QRectF deviceBox(const QRectF& box, double unitsPerMm)
 {
     return {box.x() * unitsPerMm, box.y() * unitsPerMm, box.width() * unitsPerMm,
@@ -9,7 +11,7 @@ QRectF deviceBox(const QRectF& box, double unitsPerMm)
 
 QPen rulePen(double unitsPerMm)
 {
-    constexpr double HALF_POINT_MM = 25.4 / 72 / 2;
+    constexpr double HALF_POINT_MM = docx::units::mmPerPoint / 2;
     return QPen(Qt::black, HALF_POINT_MM * unitsPerMm, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
 }
 

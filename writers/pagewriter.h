@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "page/pageplan.h"
+#include "page/planparts.h"
 #include "photo/imagepreparation.h"
 
 #include <cstddef>

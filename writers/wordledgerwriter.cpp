@@ -1,18 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers/wordledgerwriter.h"
 
+#include "docx/units.h"
 #include "page/ledgerplan.h"
 #include "writers/wordtext.h"
-
-#include <filesystem>
-
-namespace {
-
-// The empty paragraph that ends the fields' cell, at the least size, so that it takes as little
-// of the row as a paragraph can.
-constexpr double ONE_POINT_MM = 25.4 / 72;
-
-} // namespace
 
 WordLedgerWriter::WordLedgerWriter(docx::Document& document, const PagePlan& plan)
     : document_(document)
@@ -32,7 +23,7 @@ void WordLedgerWriter::startPage(std::size_t page)
     for (const PlannedRow& planRow : planned.rows) {
         for (std::size_t picture = 0; picture < planRow.cells.size(); ++picture) {
             docx::Row row = table_->addRow();
-            row.setHeight(millimetres(plan_.rowHeight));
+            row.setHeight(mmFromEmu(plan_.rowHeight));
             row.setCantSplit();
             rows_.push_back(row);
         }
@@ -43,13 +34,7 @@ void WordLedgerWriter::place(const PlannedCell& cell, const PreparedImage& copy)
 {
     std::vector<docx::Cell> cells = rows_.at(nextRow_++).cells();
 
-    docx::Cell& pictureCell = cells.at(0);
-    pictureCell.setVerticalAlignment(docx::VerticalAlignment::Center);
-    docx::Paragraph pictureParagraph = pictureCell.firstParagraph();
-    pictureParagraph.setAlignment(docx::Alignment::Center);
-    const EmuSize box = pictureBox(cell.room, copy.pixelSize());
-    pictureParagraph.addRun("").addPicture(std::filesystem::path(copy.path().toStdU16String()),
-                                           millimetres(box.width), millimetres(box.height));
+    placePicture(cells.at(0), cell, copy);
 
     docx::Cell& fieldsCell = cells.at(1);
     docx::Table fields =
@@ -59,7 +44,9 @@ void WordLedgerWriter::place(const PlannedCell& cell, const PreparedImage& copy)
     // The breaks are explicit, the lines those the plan broke.
     addFieldRow(fields, double(ledger_.remark_height), LEDGER_REMARK_LABEL,
                 cell.remark.join(u'\n'));
-    fieldsCell.firstParagraph().setMarkFontSize(ONE_POINT_MM);
+    // The empty paragraph that ends the fields' cell, at the least size, so that it takes as
+    // little of the row as a paragraph can.
+    fieldsCell.firstParagraph().setMarkFontSize(docx::units::mmPerPoint);
 }
 
 void WordLedgerWriter::finishPage(std::size_t) {}

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers/wordtext.h"
 
-#include <stdexcept>
+#include "core/mosaroerror.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -15,17 +17,24 @@ docx::Alignment alignment(TextAlignment alignment)
     case TextAlignment::Right:
         return docx::Alignment::Right;
     }
-    throw std::invalid_argument("unknown alignment");
+    throw MosaroError::technical(QStringLiteral("unknown alignment"));
+}
+
+// The template's font, which every text of the document is written in.
+const std::string& fontName(const TextFont& font)
+{
+    if (!font.name)
+        throw MosaroError::technical(
+            QStringLiteral("the template's first paragraph names no font"));
+    return *font.name;
 }
 
 } // namespace
 
 void applyPageFont(const TextFont& font, docx::Run& run)
 {
-    if (!font.name)
-        throw std::runtime_error("the template's first paragraph names no font");
-    run.setFontName(*font.name);
-    run.setEastAsiaFontName(*font.name);
+    run.setFontName(fontName(font));
+    run.setEastAsiaFontName(fontName(font));
     run.setFontSize(font.size);
 }
 
@@ -44,16 +53,19 @@ docx::Body beginPage(docx::Document& document, const PagePlan& plan, std::size_t
     return body;
 }
 
+void placePicture(docx::Cell& target, const PlannedCell& cell, const PreparedImage& copy)
+{
+    target.setVerticalAlignment(docx::VerticalAlignment::Center);
+    docx::Paragraph paragraph = target.firstParagraph();
+    paragraph.setAlignment(docx::Alignment::Center);
+    const EmuSize box = pictureBox(cell.room, copy.pixelSize());
+    paragraph.addRun("").addPicture(std::filesystem::path(copy.path().toStdU16String()),
+                                    mmFromEmu(box.width), mmFromEmu(box.height));
+}
+
 void addPageNumbersOf(docx::Document& document, const PagePlan& plan)
 {
     if (!plan.pageNumbers)
         return;
-    if (!plan.frame.font.name)
-        throw std::runtime_error("the template's first paragraph names no font");
-    document.addPageNumberFooter({*plan.frame.font.name, plan.frame.font.size});
-}
-
-double millimetres(Emu emu)
-{
-    return double(emu) / double(EMU_PER_MM);
+    document.addPageNumberFooter({fontName(plan.frame.font), plan.frame.font.size});
 }

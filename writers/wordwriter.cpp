@@ -4,7 +4,6 @@
 #include "writers/wordtext.h"
 
 #include <cstddef>
-#include <filesystem>
 
 WordPageWriter::WordPageWriter(docx::Document& document, const PagePlan& plan)
     : document_(document)
@@ -31,13 +30,7 @@ void WordPageWriter::startPage(std::size_t page)
 void WordPageWriter::place(const PlannedCell& cell, const PreparedImage& copy)
 {
     docx::Cell& target = cells_.at(nextCell_++);
-    target.setVerticalAlignment(docx::VerticalAlignment::Center);
-    docx::Paragraph pictureParagraph = target.firstParagraph();
-    pictureParagraph.setAlignment(docx::Alignment::Center);
-    docx::Run pictureRun = pictureParagraph.addRun("");
-    const EmuSize box = pictureBox(cell.room, copy.pixelSize());
-    pictureRun.addPicture(std::filesystem::path(copy.path().toStdU16String()),
-                          millimetres(box.width), millimetres(box.height));
+    placePicture(target, cell, copy);
 
     // The text ends in an empty line, made by a line break at its end: after the caption, or
     // after the remark where rows have room for one.
@@ -65,5 +58,5 @@ void WordPageWriter::place(const PlannedCell& cell, const PreparedImage& copy)
 void WordPageWriter::finishPage(std::size_t)
 {
     for (docx::Row& row : table_->rows())
-        row.setHeight(millimetres(plan_.rowHeight));
+        row.setHeight(mmFromEmu(plan_.rowHeight));
 }

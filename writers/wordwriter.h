@@ -2,7 +2,7 @@
 #pragma once
 
 #include "docx/document.h"
-#include "page/pageplan.h"
+#include "page/planparts.h"
 #include "writers/pagewriter.h"
 
 #include <optional>

@@ -2,6 +2,7 @@
 #include "app/generation/generationprogress.h"
 
 #include "core/paths.h"
+#include "core/usermessages.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,7 +11,7 @@
 WindowProgress::WindowProgress(QWidget* window)
     : dialog_(window)
 {
-    dialog_.setWindowTitle(QStringLiteral("モサロ"));
+    dialog_.setWindowTitle(BOX_TITLE);
     dialog_.setCancelButtonText(QStringLiteral("キャンセル"));
     dialog_.setWindowModality(Qt::ApplicationModal);
     dialog_.setAutoClose(false);

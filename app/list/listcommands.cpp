@@ -6,15 +6,10 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "core/usermessages.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/listfile.h"
-
-namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
-
-} // namespace
 
 ListCommands::ListCommands(ImageList& list, PreviewRefresh& refresh, Dialogs& dialogs)
     : list_(list)
@@ -48,9 +43,9 @@ void ListCommands::commandSaveList()
                       dialogs_);
         return;
     }
-    dialogs_.information(TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。\n\n"
-                                               "ファイルドロップで復元できます。")
-                                    .arg(path));
+    dialogs_.information(BOX_TITLE, QStringLiteral("ファイル「%1」の保存に成功しました。\n\n"
+                                                   "ファイルドロップで復元できます。")
+                                        .arg(path));
 }
 
 void ListCommands::commandDeleteItems()

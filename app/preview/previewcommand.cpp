@@ -14,12 +14,6 @@
 
 #include <utility>
 
-namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
-
-} // namespace
-
 PreviewCommand::PreviewCommand(SettingsAdapter& settings, const ImageList& list, Dialogs& dialogs,
                                QString programFolder, QWidget& window, GenerationState& state)
     : settings_(settings)

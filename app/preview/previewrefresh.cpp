@@ -103,6 +103,7 @@ std::function<MadeThumbnail(const QString& path)> PreviewRefresh::aheadMaker() c
             imageTime(source, path);
         } catch (...) {
             // The refresh reads the time again and meets the failure there.
+            logFailure("time not read ahead");
         }
         return made;
     };

@@ -6,6 +6,7 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "core/usermessages.h"
 #include "imagelist/imagelist.h"
 #include "settings/settings.h"
 
@@ -13,8 +14,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
 
 // So many missing photos are named in the question; a longer list would outgrow the screen.
 constexpr qsizetype NAMED_MISSING = 10;
@@ -97,7 +96,7 @@ bool ProjectCommands::findMissingPhotos(const QString& path, Project& project)
     const QStringList missing = relinker_.relink(project);
     if (missing.isEmpty())
         return true;
-    switch (dialogs_.question(TITLE, missingQuestion(path, missing))) {
+    switch (dialogs_.question(BOX_TITLE, missingQuestion(path, missing))) {
     case Dialogs::Answer::Cancel:
         return false;
     case Dialogs::Answer::No:
@@ -136,7 +135,7 @@ bool ProjectCommands::settleUnsavedChanges()
             ? QStringLiteral("入力した備考や回転は保存されていません。作業を保存しますか？")
             : QStringLiteral("作業「%1」の変更を保存しますか？")
                   .arg(QFileInfo(path_).completeBaseName());
-    switch (dialogs_.askToSave(TITLE, question)) {
+    switch (dialogs_.askToSave(BOX_TITLE, question)) {
     case Dialogs::Answer::Yes:
         return save();
     case Dialogs::Answer::No:
@@ -187,10 +186,9 @@ void ProjectCommands::showModified()
 {
     // Without a project only the remarks and turns count as unsaved: the list and the settings
     // are made again from the photos and the stored settings, what was typed is not.
-    window_.setWindowModified(path_.isEmpty()
-                                  ? list_.hasRemarks() || list_.hasTurns()
-                                  : !list_.undoStack()->isClean() ||
-                                        currentSettings() != savedSettings_);
+    window_.setWindowModified(path_.isEmpty() ? list_.hasRemarks() || list_.hasTurns()
+                                              : !list_.undoStack()->isClean() ||
+                                                    currentSettings() != savedSettings_);
 }
 
 void ProjectCommands::takeAsFile(const QString& path, QStringList photos, ProjectSettings settings)

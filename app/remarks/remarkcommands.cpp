@@ -3,6 +3,7 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "core/usermessages.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/remarktable.h"
 #include "photo/photodescription.h"
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
 
 // The wait cursor for as long as it lives: reading many photos takes a moment.
 class WaitCursor {
@@ -90,15 +89,15 @@ void RemarkCommands::commandReadRemarkTable()
     bool replaceTyped = true;
     if (const std::size_t replacing = typedRemarksReplaced(entries, match.remarks)) {
         const Dialogs::Answer answer = dialogs_.question(
-            TITLE, QStringLiteral("表には、備考が入力済みの画像%1個の備考もあります。\n"
-                                  "入力済みの備考を表の備考で置き換えますか？\n\n"
-                                  "「いいえ」を選ぶと、入力済みの備考は残ります。")
-                       .arg(replacing));
+            BOX_TITLE, QStringLiteral("表には、備考が入力済みの画像%1個の備考もあります。\n"
+                                      "入力済みの備考を表の備考で置き換えますか？\n\n"
+                                      "「いいえ」を選ぶと、入力済みの備考は残ります。")
+                           .arg(replacing));
         if (answer == Dialogs::Answer::Cancel)
             return;
         replaceTyped = answer == Dialogs::Answer::Yes;
     }
     list_.setRemarks(remarksToTake(entries, std::move(match.remarks), replaceTyped));
     if (match.unmatchedCount > 0)
-        dialogs_.information(TITLE, unmatchedMessage(match));
+        dialogs_.information(BOX_TITLE, unmatchedMessage(match));
 }

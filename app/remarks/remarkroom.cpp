@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/remarks/remarkroom.h"
 
+#include "core/failurereport.h"
 #include "page/remarklines.h"
 #include "page/templatepage.h"
 
@@ -28,6 +29,8 @@ bool RemarkRoom::cuts(const QString& remark, const GenerationOptions& options)
         return remarkRoom({remark}, width) > geometry.remark_lines ||
                wrapRemark(remark, width, MAX_REMARK_LINES).cut;
     } catch (const std::exception&) {
+        // Pages that cannot be laid out cut nothing: the generation says why.
+        logFailure("remark's room not worked out");
         return false;
     }
 }
@@ -47,6 +50,7 @@ const std::optional<PageFrame>& RemarkRoom::frame(const GenerationOptions& optio
             frame_ = setUpPage(*opening.document, options);
     } catch (const std::exception&) {
         // A template that cannot be set up leaves no note; the generation says why.
+        logFailure("template not set up for the remark's room");
     }
     return frame_;
 }

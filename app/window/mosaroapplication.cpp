@@ -7,6 +7,7 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "core/usermessages.h"
 #include "platform/platform.h"
 #include "project/projectfile.h"
 
@@ -28,8 +29,6 @@
 #include <functional>
 
 namespace {
-
-const QString TITLE = QStringLiteral("モサロ");
 
 const QString GREETING = QStringLiteral(
     "「モサロ」（ミロスタ）は、複数の画像を並べて、ワード文書ファイルにするソフトです。\n\n"
@@ -90,7 +89,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
             logFailure("command-line images not all added", failure);
         if (firstRun) {
             root_.show();
-            dialogs_.information(TITLE, GREETING);
+            dialogs_.information(BOX_TITLE, GREETING);
         }
     });
 }
@@ -292,7 +291,7 @@ void MosaroApplication::commandResetSettings()
 {
     settingsAdapter_.reset();
     previewRefresh_.listbox_on_sel_change();
-    dialogs_.information(TITLE, QStringLiteral("設定を初期化しました。"));
+    dialogs_.information(BOX_TITLE, QStringLiteral("設定を初期化しました。"));
 }
 
 void MosaroApplication::on_closing()

@@ -451,6 +451,7 @@ QByteArray heifXmpPacket(const QByteArray& bytes) noexcept
         }
         return {};
     } catch (...) {
+        logFailure("HEIF XMP packet not read");
         return {};
     }
 }

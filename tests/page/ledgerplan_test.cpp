@@ -2,6 +2,7 @@
 // The ledger's geometry and fields, worked out without any template or package.
 
 #include "page/ledgerplan.h"
+#include "page/pageplan.h"
 #include "page/remarklines.h"
 
 #include <gtest/gtest.h>

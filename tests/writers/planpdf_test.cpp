@@ -4,6 +4,7 @@
 
 #include "page/pagefont.h"
 #include "page/pagelayout.h"
+#include "page/pageplan.h"
 #include "photo/imagepreparation.h"
 #include "writers/pdfoutput.h"
 
@@ -12,6 +13,8 @@
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -234,6 +237,73 @@ TEST(APageLayout, putsTheRemarksLinesLeftAlignedUnderTheCaption)
         GTEST_SKIP() << "poppler-utils is not installed";
     for (const LaidOutText& remark : page.remarks)
         EXPECT_TRUE(report->pageTexts.value(0).contains(remark.text)) << remark.text.toStdString();
+}
+
+// A ledger's row: the picture's cell and the fields' cell ruled side by side across the text
+// width, the picture centred in the first; in the second, from its top left, each field's label
+// and value ruled in cells of their own with the text inside the cells' margins, then the
+// remark's row with its lines one under the other.
+TEST(APageLayout, rulesEachLedgerRowWithThePicturesFieldsBesideIt)
+{
+    GenerationOptions options;
+    options.layout = PageLayoutKind::Ledger;
+    options.rows = 2;
+    options.time = TimeSource::Taken;
+    options.pageTitle = QStringLiteral("題");
+    options.caption = QStringLiteral("%F");
+    const PageFrame frame = a4Landscape();
+    const PagePlan plan =
+        planPages(frame, computeGeometry(frame, options), options,
+                  {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")},
+                  std::vector<QDateTime>(2, QDateTime(QDate(2024, 5, 17), QTime(9, 30))),
+                  {QStringLiteral("一行目\n二行目")});
+    ASSERT_TRUE(plan.geometry.ledger);
+    const LedgerGeometry& ledger = *plan.geometry.ledger;
+    const double line = 5;
+    const LaidOutPage page =
+        layOutPage(plan, 0, line, [](qsizetype) { return std::optional(QSize(400, 300)); });
+
+    // Each row: its two cells, then the label's and the value's cell of three fields and the
+    // remark.
+    constexpr std::size_t RULES_PER_ROW = 2 + 2 * 4;
+    ASSERT_EQ(page.rules.size(), 2 * RULES_PER_ROW);
+    ASSERT_EQ(page.pictures.size(), 2u);
+    for (std::size_t row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QRectF& pictureCell = page.rules[row * RULES_PER_ROW];
+        const QRectF& fieldsCell = page.rules[row * RULES_PER_ROW + 1];
+        EXPECT_EQ(pictureCell.left(), frame.margins.left);
+        EXPECT_DOUBLE_EQ(pictureCell.width() + fieldsCell.width(), 247);
+        EXPECT_DOUBLE_EQ(pictureCell.top(), 20 + line + double(row) * mmFromEmu(plan.rowHeight));
+        EXPECT_EQ(fieldsCell.topLeft(), pictureCell.topRight());
+        EXPECT_NEAR(page.pictures[row].box.center().x(), pictureCell.center().x(), 1e-9);
+        EXPECT_NEAR(page.pictures[row].box.center().y(), pictureCell.center().y(), 1e-9);
+        EXPECT_TRUE(pictureCell.contains(page.pictures[row].box));
+        const QRectF& firstLabel = page.rules[row * RULES_PER_ROW + 2];
+        EXPECT_EQ(firstLabel.topLeft(), fieldsCell.topLeft());
+        EXPECT_EQ(firstLabel.width(), double(ledger.label_width));
+        EXPECT_EQ(firstLabel.height(), double(ledger.field_height));
+    }
+
+    // Labels and values in list order: the first row's three fields, its remark's label and its
+    // two lines, then the second row's fields and its remark's label alone.
+    QStringList texts;
+    for (const LaidOutText& field : page.fields)
+        texts.append(field.text);
+    EXPECT_EQ(texts, QStringList({"番号", "1", "撮影日時", "2024/05/17 09:30", "タイトル", "a",
+                                  "備考", "一行目", "二行目", "番号", "2", "撮影日時",
+                                  "2024/05/17 09:30", "タイトル", "b", "備考"}));
+    EXPECT_EQ(page.fields[8].box.top(), page.fields[7].box.bottom());
+    for (const LaidOutText& field : page.fields) {
+        SCOPED_TRACE(field.text.toStdString());
+        const auto ruledAround = [&](const QRectF& rule) {
+            return qFuzzyCompare(field.box.left(), rule.left() + CELL_MARGIN_MM) &&
+                   qFuzzyCompare(field.box.right(), rule.right() - CELL_MARGIN_MM) &&
+                   rule.top() <= field.box.top() && field.box.top() < rule.bottom();
+        };
+        EXPECT_TRUE(std::any_of(page.rules.begin(), page.rules.end(), ruledAround));
+        EXPECT_EQ(field.alignment, TextAlignment::Left);
+    }
 }
 
 } // namespace
