@@ -83,6 +83,16 @@ XmlElement DocumentParts::body() const
     return *main.root().firstChild(ns::w, "body");
 }
 
+void DocumentParts::writeOutBefore(std::optional<XmlElement> stop)
+{
+    if (!written) {
+        return;
+    }
+    written->main.writeChildren(main, body(), stop);
+    written->relationships.writeChildren(mainRelationships.xml(), mainRelationships.xml().root(),
+                                         std::nullopt);
+}
+
 std::string DocumentParts::where(std::string_view partName) const
 {
     return utf8Path(package.path()) + ": " + std::string(partName);
