@@ -73,9 +73,16 @@ DocumentParts DocumentParts::read(const std::filesystem::path& path)
         }
     }
 
-    return DocumentParts{
-        std::move(package),           std::move(contentTypes),   mainPartName,      std::move(main),
-        std::move(mainRelationships), std::move(stylesPartName), std::move(styles), nextDrawingId};
+    return DocumentParts{std::move(package),
+                         std::move(contentTypes),
+                         mainPartName,
+                         std::move(main),
+                         std::move(mainRelationships),
+                         std::move(stylesPartName),
+                         std::move(styles),
+                         nextDrawingId,
+                         1,
+                         nullptr};
 }
 
 XmlElement DocumentParts::body() const
