@@ -71,6 +71,9 @@ Paragraph Body::addParagraph()
 
 Paragraph Body::addPageBreak()
 {
+    // What stands before the break is finished: in a document being written it goes out of
+    // memory into the package's stream now.
+    parts_->writeOutBefore(finalSectionProperties(parts_->body()));
     // What follows the break in its paragraph is an empty line at the top of the next page. At
     // one point high it leaves that page's room to what the page holds; at the body's font size
     // a table that fills the page would be pushed onto a page of its own.

@@ -25,7 +25,9 @@ public:
     void clear();
 
     Paragraph addParagraph();
-    // A paragraph that holds nothing but a page break.
+    // A paragraph that holds nothing but a page break. In a document being written (see
+    // Document::startWriting), what the body held before it is finished: it is written out, and
+    // handles to it must not be used any more.
     Paragraph addPageBreak();
     // A table without rows whose `columns` equal grid columns span the text width of the last
     // section as it is now; fixed layout (no automatic fitting), centred.

@@ -40,6 +40,7 @@ void Document::startWriting(const std::filesystem::path& folder)
     parts.package.startWriting(folder,
                                {std::string(contentTypesPartName),
                                 relationshipsPartName(parts.mainPartName), parts.mainPartName});
+    parts.written = std::make_unique<detail::WrittenParts>(folder);
 }
 
 void Document::save(const std::filesystem::path& path)
@@ -50,9 +51,26 @@ void Document::save(const std::filesystem::path& path)
                               "application/vnd.openxmlformats-package.relationships+xml");
     parts.package.put(contentTypesPartName, parts.contentTypes.xml().serialize(),
                       Compression::Deflate);
-    parts.package.put(relationshipsName, parts.mainRelationships.xml().serialize(),
-                      Compression::Deflate);
-    parts.package.put(parts.mainPartName, parts.main.serialize(), Compression::Deflate);
+    // A part that was written out as it was made is finished once; one that was not is
+    // serialized whole.
+    const auto put = [&](const std::string& partName, const XmlDocument& part, PartStream* stream,
+                         XmlElement container) {
+        if (std::unique_ptr<DeflatedStream> written =
+                stream ? stream->finish(part, container) : nullptr) {
+            parts.package.putDeflated(partName, std::move(written));
+        } else {
+            parts.package.put(partName, part.serialize(), Compression::Deflate);
+        }
+    };
+    detail::WrittenParts* written = parts.written.get();
+    if (!written || !written->finished) {
+        put(relationshipsName, parts.mainRelationships.xml(),
+            written ? &written->relationships : nullptr, parts.mainRelationships.xml().root());
+        put(parts.mainPartName, parts.main, written ? &written->main : nullptr, parts.body());
+        if (written) {
+            written->finished = true;
+        }
+    }
     parts.package.write(path);
 }
 

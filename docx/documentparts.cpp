@@ -73,14 +73,31 @@ DocumentParts DocumentParts::read(const std::filesystem::path& path)
         }
     }
 
-    return DocumentParts{
-        std::move(package),           std::move(contentTypes),   mainPartName,      std::move(main),
-        std::move(mainRelationships), std::move(stylesPartName), std::move(styles), nextDrawingId};
+    return DocumentParts{std::move(package),
+                         std::move(contentTypes),
+                         mainPartName,
+                         std::move(main),
+                         std::move(mainRelationships),
+                         std::move(stylesPartName),
+                         std::move(styles),
+                         nextDrawingId,
+                         1,
+                         nullptr};
 }
 
 XmlElement DocumentParts::body() const
 {
     return *main.root().firstChild(ns::w, "body");
+}
+
+void DocumentParts::writeOutBefore(std::optional<XmlElement> stop)
+{
+    if (!written) {
+        return;
+    }
+    written->main.writeChildren(main, body(), stop);
+    written->relationships.writeChildren(mainRelationships.xml(), mainRelationships.xml().root(),
+                                         std::nullopt);
 }
 
 std::string DocumentParts::where(std::string_view partName) const

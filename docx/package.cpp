@@ -20,6 +20,13 @@ bool samePartName(std::string_view a, std::string_view b)
                       [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
+std::string lowerCase(std::string_view partName)
+{
+    std::string lower(partName);
+    std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
+    return lower;
+}
+
 template <typename Parts> auto findPart(Parts& parts, std::string_view partName)
 {
     return std::find_if(parts.begin(), parts.end(),
@@ -52,9 +59,7 @@ Package Package::read(const std::filesystem::path& path)
 
 bool Package::contains(std::string_view partName) const
 {
-    return findPart(parts_, partName) != parts_.end() ||
-           std::any_of(written_.begin(), written_.end(),
-                       [&](const std::string& name) { return samePartName(name, partName); });
+    return findPart(parts_, partName) != parts_.end() || written_.contains(lowerCase(partName));
 }
 
 const std::string& Package::data(std::string_view partName) const
@@ -84,10 +89,24 @@ void Package::put(std::string_view partName, std::string data, Compression compr
                         path_);
         }
         writer_->add(partName, data, compression);
-        written_.emplace_back(partName);
+        written_.insert(lowerCase(partName));
         return;
     }
     parts_.push_back({std::string(partName), std::move(data), compression});
+}
+
+void Package::putDeflated(std::string_view partName, std::unique_ptr<DeflatedStream> stream)
+{
+    const bool held = std::any_of(held_.begin(), held_.end(), [&](const std::string& name) {
+        return samePartName(name, partName);
+    });
+    if (!writer_ || finished_ || !held) {
+        throw Error(utf8Path(path_) + ": the part " + std::string(partName) +
+                        " is not one held to be written last",
+                    path_);
+    }
+    stream->finish();
+    deflated_.emplace_back(std::string(partName), std::move(stream));
 }
 
 void Package::startWriting(const std::filesystem::path& folder, std::vector<std::string> held)
@@ -102,7 +121,7 @@ void Package::startWriting(const std::filesystem::path& folder, std::vector<std:
             kept.push_back(std::move(part));
         } else {
             writer->add(part.name, part.data, part.compression);
-            written_.push_back(std::move(part.name));
+            written_.insert(lowerCase(part.name));
         }
     }
     parts_ = std::move(kept);
@@ -118,6 +137,13 @@ void Package::write(const std::filesystem::path& path)
     }
     if (!finished_) {
         for (const std::string& name : held_) {
+            const auto spooled =
+                std::find_if(deflated_.begin(), deflated_.end(),
+                             [&](const auto& stream) { return samePartName(stream.first, name); });
+            if (spooled != deflated_.end()) {
+                writer_->add(spooled->first, *spooled->second);
+                continue;
+            }
             const auto part = findPart(parts_, name);
             if (part != parts_.end()) {
                 writer_->add(part->name, part->data, part->compression);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace docx {
@@ -34,6 +36,9 @@ public:
     // Replaces the part of that name, or adds it at the end. While writing, a part that is not
     // held goes into the file at once; one written already cannot be replaced.
     void put(std::string_view partName, std::string data, Compression compression);
+    // While writing: gives a held part the bytes that `stream` deflated, in place of any data put
+    // for it; they are copied into the file where the part goes.
+    void putDeflated(std::string_view partName, std::unique_ptr<DeflatedStream> stream);
     // Starts writing into a new file in `folder`, which is to be the target's: every part goes
     // there at once except those named in `held`, which stay in memory to be changed and are
     // written last, in that order. Throws Error when the file cannot be made.
@@ -51,8 +56,9 @@ private:
     std::vector<ZipEntry> parts_;
     // While writing: the file, and the names of the parts that went into it.
     std::unique_ptr<ZipWriter> writer_;
-    std::vector<std::string> written_;
+    std::unordered_set<std::string> written_; // in lower case
     std::vector<std::string> held_;
+    std::vector<std::pair<std::string, std::unique_ptr<DeflatedStream>>> deflated_;
     bool finished_ = false;
 };
 

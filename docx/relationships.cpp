@@ -3,13 +3,15 @@
 
 #include "docx/namespaces.h"
 
-#include <algorithm>
-
 namespace docx {
 
 Relationships::Relationships(XmlDocument xml)
     : xml_(std::move(xml))
 {
+    for (const XmlElement& relationship : xml_.root().children(ns::relationships, "Relationship")) {
+        ids_.insert(relationship.attribute(ns::none, "Id").value_or(""));
+        ++count_;
+    }
 }
 
 Relationships Relationships::empty()
@@ -40,21 +42,19 @@ std::optional<std::string> Relationships::firstTarget(std::string_view type) con
 
 std::string Relationships::add(std::string_view type, std::string_view target)
 {
-    const auto existing = xml_.root().children(ns::relationships, "Relationship");
     std::string id;
-    for (std::size_t n = existing.size() + 1; id.empty(); ++n) {
-        const std::string candidate = "rId" + std::to_string(n);
-        const bool taken = std::any_of(existing.begin(), existing.end(), [&](const XmlElement& r) {
-            return r.attribute(ns::none, "Id") == candidate;
-        });
-        if (!taken) {
-            id = candidate;
+    for (std::size_t n = count_ + 1; id.empty(); ++n) {
+        std::string candidate = "rId" + std::to_string(n);
+        if (!ids_.contains(candidate)) {
+            id = std::move(candidate);
         }
     }
     XmlElement relationship = xml_.root().appendChild(ns::relationships, "Relationship");
     relationship.setAttribute(ns::none, "Id", id);
     relationship.setAttribute(ns::none, "Type", type);
     relationship.setAttribute(ns::none, "Target", target);
+    ids_.insert(id);
+    ++count_;
     return id;
 }
 

@@ -286,6 +286,55 @@ void XmlElement::appendText(std::string_view text)
     xmlAddChild(node_, node);
 }
 
+namespace {
+
+xmlNode* newComment(xmlNode* context, std::string_view text)
+{
+    const std::string safeText = xmlSafe(text);
+    xmlNode* comment = xmlNewDocComment(context->doc, chars(safeText));
+    if (comment == nullptr) {
+        throw Error("cannot create an XML comment");
+    }
+    return comment;
+}
+
+} // namespace
+
+XmlElement XmlElement::prependComment(std::string_view text)
+{
+    if (node_->children == nullptr) {
+        return appendComment(text);
+    }
+    xmlNode* comment = newComment(node_, text);
+    xmlAddPrevSibling(node_->children, comment);
+    return XmlElement(comment);
+}
+
+XmlElement XmlElement::appendComment(std::string_view text)
+{
+    xmlNode* comment = newComment(node_, text);
+    xmlAddChild(node_, comment);
+    return XmlElement(comment);
+}
+
+XmlElement XmlElement::insertCommentBefore(std::string_view text)
+{
+    xmlNode* comment = newComment(node_, text);
+    xmlAddPrevSibling(node_, comment);
+    return XmlElement(comment);
+}
+
+void XmlElement::removeChildrenBefore(std::optional<XmlElement> stop)
+{
+    xmlNode* child = node_->children;
+    while (child != nullptr && (!stop || child != stop->node_)) {
+        xmlNode* next = child->next;
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+        child = next;
+    }
+}
+
 void XmlElement::removeChildrenExcept(std::optional<XmlElement> keep)
 {
     xmlNode* child = node_->children;

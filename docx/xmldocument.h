@@ -52,8 +52,15 @@ public:
 
     void appendText(std::string_view text);
 
+    // Comments placed relative to this element; their handles remove them again.
+    XmlElement prependComment(std::string_view text);
+    XmlElement appendComment(std::string_view text);
+    XmlElement insertCommentBefore(std::string_view text);
+
     // Removes every child node (elements, text, comments), except `keep` when it is a child.
     void removeChildrenExcept(std::optional<XmlElement> keep);
+    // Removes every child node before `stop`, or every one when there is none.
+    void removeChildrenBefore(std::optional<XmlElement> stop);
     // Takes the element and everything in it out of its document; the handle is spent.
     void remove();
 

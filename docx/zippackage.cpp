@@ -25,6 +25,9 @@ constexpr zip_uint16_t fixedDosDate = (0 << 9) | (1 << 5) | 1;
 // The most memory set aside for an entry before its bytes arrive.
 constexpr zip_uint64_t reserveLimit = 16 * 1024 * 1024;
 
+// The pieces in which deflated bytes are made and copied.
+constexpr std::size_t copyChunk = 64 * 1024;
+
 struct DiscardArchive {
     void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
 };
@@ -250,6 +253,107 @@ std::filesystem::path freshNameIn(const std::filesystem::path& folder)
 
 } // namespace
 
+struct DeflatedStream::Deflater {
+    z_stream stream{};
+    bool started = false;
+
+    ~Deflater()
+    {
+        if (started) {
+            deflateEnd(&stream);
+        }
+    }
+};
+
+DeflatedStream::DeflatedStream(const std::filesystem::path& folder)
+    : deflater_(std::make_unique<Deflater>())
+    , crc_(static_cast<std::uint32_t>(crc32(0, nullptr, 0)))
+{
+    // Raw deflate at the level and with the memory that deflated() uses, so that the same bytes
+    // come out.
+    if (deflateInit2(&deflater_->stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                     Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw Error(utf8Path(folder) + ": cannot start deflating");
+    }
+    deflater_->started = true;
+    path_ = freshNameIn(folder);
+    file_.open(path_, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    if (!file_) {
+        const std::filesystem::path failed = std::exchange(path_, {});
+        throw failure(failed, "cannot create the file");
+    }
+}
+
+DeflatedStream::~DeflatedStream()
+{
+    if (!path_.empty()) {
+        file_.close();
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+}
+
+void DeflatedStream::write(std::string_view bytes)
+{
+    if (finished_) {
+        throw failure(path_, "the stream is finished already");
+    }
+    z_stream& stream = deflater_->stream;
+    std::string out(copyChunk, '\0');
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min<std::size_t>(bytes.size(), copyChunk);
+        crc_ = static_cast<std::uint32_t>(
+            crc32(crc_, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(piece)));
+        size_ += piece;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = static_cast<uInt>(piece);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            if (deflate(&stream, Z_NO_FLUSH) == Z_STREAM_ERROR) {
+                throw failure(path_, "cannot deflate");
+            }
+            put(std::string_view(out.data(), out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+        bytes.remove_prefix(piece);
+    }
+}
+
+void DeflatedStream::finish()
+{
+    if (std::exchange(finished_, true)) {
+        return;
+    }
+    z_stream& stream = deflater_->stream;
+    std::string out(copyChunk, '\0');
+    stream.next_in = nullptr;
+    stream.avail_in = 0;
+    int result = Z_OK;
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        result = deflate(&stream, Z_FINISH);
+        if (result == Z_STREAM_ERROR) {
+            throw failure(path_, "cannot deflate");
+        }
+        put(std::string_view(out.data(), out.size() - stream.avail_out));
+    } while (result != Z_STREAM_END);
+}
+
+void DeflatedStream::put(std::string_view deflated)
+{
+    if (deflated.empty()) {
+        return;
+    }
+    file_.write(deflated.data(), static_cast<std::streamsize>(deflated.size()));
+    // On disk at once, where whoever looks finds what has been made so far.
+    file_.flush();
+    if (!file_) {
+        throw failure(path_, "cannot write");
+    }
+    compressedSize_ += deflated.size();
+}
+
 ZipWriter::ZipWriter(const std::filesystem::path& folder)
     : path_(freshNameIn(folder))
 {
@@ -278,6 +382,24 @@ void ZipWriter::write(std::string_view bytes)
     written_ += bytes.size();
 }
 
+void ZipWriter::writeLocalHeader(std::string_view name, const Entry& entry)
+{
+    Fields header;
+    header.u32(localHeaderSignature)
+        .u16(versionDeflate)
+        .u16(0)
+        .u16(entry.method)
+        .u16(fixedDosTime)
+        .u16(fixedDosDate)
+        .u32(entry.crc)
+        .u32(entry.compressedSize)
+        .u32(entry.size)
+        .u16(name.size())
+        .u16(0)
+        .text(name);
+    write(header.bytes());
+}
+
 void ZipWriter::add(std::string_view name, std::string_view data, Compression compression)
 {
     if (data.size() >= max32 || name.size() >= max16) {
@@ -297,22 +419,38 @@ void ZipWriter::add(std::string_view name, std::string_view data, Compression co
                 data.size(),
                 static_cast<std::uint16_t>(compression == Compression::Deflate ? 8 : 0),
                 written_};
-    Fields header;
-    header.u32(localHeaderSignature)
-        .u16(versionDeflate)
-        .u16(0)
-        .u16(entry.method)
-        .u16(fixedDosTime)
-        .u16(fixedDosDate)
-        .u32(entry.crc)
-        .u32(entry.compressedSize)
-        .u32(entry.size)
-        .u16(name.size())
-        .u16(0)
-        .text(name);
-    write(header.bytes());
+    writeLocalHeader(name, entry);
     write(stored);
     // On disk at once, so that a failure to write shows where it happens.
+    file_.flush();
+    if (!file_) {
+        throw failure(path_, "cannot write");
+    }
+    entries_.push_back(std::move(entry));
+}
+
+void ZipWriter::add(std::string_view name, DeflatedStream& stream)
+{
+    if (!stream.finished_) {
+        throw failure(path_, std::string(name) + ": the entry is still being written");
+    }
+    if (stream.size_ >= max32 || stream.compressedSize_ >= max32 || name.size() >= max16) {
+        throw failure(path_, std::string(name) + ": too large for a ZIP entry");
+    }
+    Entry entry{std::string(name), stream.crc_, stream.compressedSize_, stream.size_, 8, written_};
+    writeLocalHeader(name, entry);
+    stream.file_.seekg(0);
+    std::string chunk(copyChunk, '\0');
+    std::uint64_t left = stream.compressedSize_;
+    while (left > 0) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, copyChunk));
+        if (!stream.file_.read(chunk.data(), static_cast<std::streamsize>(piece))) {
+            throw failure(stream.path_, "cannot read back");
+        }
+        write(std::string_view(chunk.data(), piece));
+        left -= piece;
+    }
     file_.flush();
     if (!file_) {
         throw failure(path_, "cannot write");

@@ -79,8 +79,8 @@ bool isPage(const FileObject& object)
 } // namespace
 
 Writer::Writer(QSizeF pageSize, const QString& title)
-    : qtDevice_(&qtOutput_)
-    , writer_(&qtDevice_)
+    : qtOutput_(QDir(QDir::tempPath()).filePath(QStringLiteral("mosaro-pdf-XXXXXX")))
+    , writer_(&qtOutput_)
     , spool_(QDir(QDir::tempPath()).filePath(QStringLiteral("mosaro-pdf-XXXXXX")))
 {
     const bool landscape = pageSize.width() > pageSize.height();
@@ -88,7 +88,11 @@ Writer::Writer(QSizeF pageSize, const QString& title)
     const QPageLayout layout(QPageSize(portrait, QPageSize::Millimeter, {}, QPageSize::ExactMatch),
                              landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                              QMarginsF(0, 0, 0, 0));
-    qtDevice_.open(QIODevice::WriteOnly);
+    if (!qtOutput_.open())
+        throw Error(QStringLiteral("Cannot create a temporary file in %1: %2")
+                        .arg(native(QDir::tempPath()), qtOutput_.errorString())
+                        .toStdString(),
+                    QDir::tempPath());
     writer_.setResolution(RESOLUTION);
     if (!writer_.setPageLayout(layout))
         throw Error("Qt's PDF writer takes no page of this size");
@@ -179,7 +183,22 @@ void Writer::save(const QString& path)
                         .arg(native(spool_.fileName()), spool_.errorString())
                         .toStdString(),
                     spool_.fileName());
-    const ObjectTable table = readObjectTable(qtOutput_);
+    if (!qtOutput_.flush())
+        throw Error(QStringLiteral("Cannot write the temporary file %1: %2")
+                        .arg(native(qtOutput_.fileName()), qtOutput_.errorString())
+                        .toStdString(),
+                    qtOutput_.fileName());
+    // Read where it lies, mapped, rather than copied into memory; the mapping goes with the file.
+    const qint64 qtSize = qtOutput_.size();
+    const uchar* mapped = qtOutput_.map(0, qtSize);
+    QByteArray qtBytes;
+    if (mapped) {
+        qtBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qtSize);
+    } else {
+        qtOutput_.seek(0);
+        qtBytes = qtOutput_.readAll();
+    }
+    const ObjectTable table = readObjectTable(qtBytes);
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))

@@ -3,7 +3,6 @@
 
 #include "pdf/unicodemap.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRectF>
@@ -24,6 +23,8 @@ namespace pdf {
 // Qt's writer encodes every image again, so each picture is drawn as a one-pixel stand-in and
 // its data kept in a spool file; save() copies Qt's output, putting each picture's stream in
 // place of its stand-in's and giving the pages their exact size (Qt rounds it to whole points).
+// Qt's output goes to a temporary file as the pages are made, and the spool holds the pictures:
+// what stays in memory for each picture is a small record.
 class Writer {
 public:
     // Pages of `pageSize` millimetres, width first: a page wider than high is landscape.
@@ -66,8 +67,9 @@ private:
         qint64 size;
     };
 
-    QByteArray qtOutput_;
-    QBuffer qtDevice_;
+    // Qt's output as it writes it, page by page: on disk, so that memory stays the same however
+    // many pages there are.
+    QTemporaryFile qtOutput_;
     QPdfWriter writer_;
     QPainter painter_;
     QByteArray exactMediaBox_;

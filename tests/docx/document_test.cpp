@@ -7,12 +7,16 @@
 
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -228,6 +232,44 @@ TEST_F(PhotoSheet, givesTheSameBytesForTheSameInput)
     EXPECT_EQ(readFile(saveSheet("first.docx")), readFile(saveSheet("second.docx")));
 }
 
+// The bytes that the archive stores for its entry `name`, read from the local headers in order.
+std::string storedBytes(const std::string& archive, std::string_view name)
+{
+    const auto field = [&](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(archive.at(at + std::size_t(i)));
+        return value;
+    };
+    for (std::size_t at = 0; at + 30 <= archive.size() && field(at, 4) == 0x04034b50;) {
+        const std::size_t nameLength = field(at + 26, 2);
+        const std::size_t data = at + 30 + nameLength + field(at + 28, 2);
+        const std::size_t size = field(at + 18, 4);
+        if (archive.substr(at + 30, nameLength) == name)
+            return archive.substr(data, size);
+        at = data + size;
+    }
+    return {};
+}
+
+// `data` deflated at once, as ZIP stores it.
+std::string deflatedAtOnce(const std::string& data)
+{
+    z_stream stream{};
+    EXPECT_EQ(
+        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY),
+        Z_OK);
+    std::string out(deflateBound(&stream, uLong(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 // Written into its folder as it is made, the document holds the same parts with the same bytes;
 // the pictures go in as they are added, the main part last, and the content types are listed
 // first.
@@ -258,6 +300,13 @@ TEST_F(PhotoSheet, writtenAsItIsMadeHoldsTheSamePartsWithTheSameBytes)
     EXPECT_THAT(media, ElementsAre("word/media/image1.jpeg", "word/media/image2.png",
                                    "word/media/image3.gif", "word/media/image4.bmp",
                                    "word/media/image5.png"));
+    // The main part and its relationships, written out page by page, are stored as deflating
+    // each at once stores it.
+    const std::string archive = readFile(path("streamed.docx"));
+    for (const std::string name : {"word/document.xml", "word/_rels/document.xml.rels"}) {
+        const auto part = byName(streamed).at(name);
+        EXPECT_EQ(storedBytes(archive, name), deflatedAtOnce(part.first)) << name;
+    }
     if (const std::optional<Validation> validation = validate(path("streamed.docx"))) {
         EXPECT_EQ(validation->exitCode, 0) << validation->output;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "photosheet.h"
 
+#include <optional>
 #include <string>
 
 void buildPhotoSheet(docx::Document& document, const std::vector<std::filesystem::path>& pictures)
@@ -19,20 +20,28 @@ void buildPhotoSheet(docx::Document& document, const std::vector<std::filesystem
         run.setEastAsiaFontName(font);
         run.setFontSize(3);
     };
-    std::vector<docx::Table> tables;
+    // A page is finished, its rows given their height, before the next page begins: the break
+    // writes it out of a document being written.
+    std::optional<docx::Table> table;
+    const auto finishPage = [&] {
+        for (docx::Row& tableRow : table->rows()) {
+            tableRow.setHeight(119);
+        }
+    };
     std::vector<docx::Cell> row;
     for (std::size_t index = 0; index < pictures.size(); ++index) {
         if (index % pageCells == 0) {
             if (index > 0) {
+                finishPage();
                 body.addPageBreak();
             }
             docx::Paragraph title = body.addParagraph();
             setFont(title.addRun("写真一覧(" + std::to_string(index / pageCells + 1) + ")"));
             title.setAlignment(docx::Alignment::Center);
-            tables.push_back(body.addTable(columns));
+            table = body.addTable(columns);
         }
         if (index % columns == 0) {
-            row = tables.back().addRow().cells();
+            row = table->addRow().cells();
         }
         docx::Cell cell = row[index % columns];
         cell.setVerticalAlignment(docx::VerticalAlignment::Center);
@@ -43,9 +52,7 @@ void buildPhotoSheet(docx::Document& document, const std::vector<std::filesystem
         setFont(caption.addRun("IMG_" + std::to_string(1000 + index) + "\n"));
         caption.setAlignment(docx::Alignment::Center);
     }
-    for (docx::Table& table : tables) {
-        for (docx::Row& tableRow : table.rows()) {
-            tableRow.setHeight(119);
-        }
+    if (table) {
+        finishPage();
     }
 }

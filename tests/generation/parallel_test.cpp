@@ -8,13 +8,19 @@
 #include "photo/codecs/gifwriter.h"
 #include "photo/imagepreparation.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -59,6 +65,75 @@ public:
 private:
     qsizetype stopAt_;
     std::thread::id thread_ = std::this_thread::get_id();
+};
+
+// The names of the entries that the archive's local headers hold, in order.
+std::vector<std::string> entryNames(const QByteArray& archive)
+{
+    const auto field = [&](qsizetype at, int size) {
+        std::uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(archive.at(at + i));
+        return value;
+    };
+    std::vector<std::string> names;
+    for (qsizetype at = 0; at + 30 <= archive.size() && field(at, 4) == 0x04034b50;) {
+        const qsizetype nameLength = field(at + 26, 2);
+        names.push_back(archive.sliced(at + 30, nameLength).toStdString());
+        at += 30 + nameLength + field(at + 28, 2) + field(at + 18, 4);
+    }
+    return names;
+}
+
+// As much of a raw deflate stream as its bytes so far give.
+std::string inflatedSoFar(const QByteArray& deflated)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return {};
+    std::string text;
+    std::string out(64 * 1024, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+    stream.avail_in = uInt(deflated.size());
+    int result = Z_OK;
+    do {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        result = inflate(&stream, Z_SYNC_FLUSH);
+        text.append(out.data(), out.size() - stream.avail_out);
+    } while (result == Z_OK && stream.avail_out == 0);
+    inflateEnd(&stream);
+    return text;
+}
+
+// What the output folder holds while the last image is placed: the entries of the archive being
+// written, and the text of the parts written beside it so far.
+class FolderWatch : public GenerationProgress {
+public:
+    explicit FolderWatch(QString folder)
+        : folder_(std::move(folder))
+    {
+    }
+
+    bool placing(qsizetype index, qsizetype total, const QString&) override
+    {
+        if (index + 1 < total)
+            return true;
+        for (const QFileInfo& file : QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden)) {
+            const QByteArray bytes = fileBytes(file.filePath());
+            if (bytes.startsWith("PK\x03\x04"))
+                entries = entryNames(bytes);
+            else
+                written += inflatedSoFar(bytes);
+        }
+        return true;
+    }
+
+    std::vector<std::string> entries;
+    std::string written;
+
+private:
+    QString folder_;
 };
 
 // Every generation runs with the temporary folder pointed at an empty folder of the test's
@@ -218,6 +293,45 @@ TEST_F(ParallelAssembly, reusedBuffersGiveTheCopiesThatFreshMemoryGives)
         const PreparedImage halved = process_image(path, 80, 113, false);
         EXPECT_EQ(halved.pixelSize(), source / 2) << path.toStdString();
     }
+}
+
+// Pages and pictures go into the output folder as they are made, so that memory does not grow
+// with the list: before the last image is placed, the archive holds every picture placed, and the
+// start of the document's text is on disk beside it, as far as deflating it has come (a block of
+// deflated text holds some hundreds of these pages).
+TEST_F(ParallelAssembly, writesThePackageAsThePagesGo)
+{
+    constexpr int IMAGES = 1000;
+    // Names that deflate cannot shorten much, so that the pages' text fills several of its
+    // blocks.
+    options.caption = QStringLiteral("%F");
+    const QImage tiny = imagefixtures::markedPicture({16, 12});
+    for (int n = 1; n <= IMAGES; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        const QString scrambled = QString::fromLatin1(
+            QCryptographicHash::hash(number, QCryptographicHash::Sha256).toHex());
+        paths.append(
+            picture(QStringLiteral("photo%1 %2.png").arg(n, 4, 10, QChar(u'0')).arg(scrambled),
+                    tiny, "png"));
+    }
+    FolderWatch watch(options.outputFolder);
+    ASSERT_EQ(generate(MANY_THREADS, &watch).status, Status::Saved);
+
+    std::vector<std::string> media;
+    for (const std::string& name : watch.entries) {
+        if (name.starts_with("word/media/"))
+            media.push_back(name);
+    }
+    EXPECT_EQ(media.size(), std::size_t(IMAGES - 1));
+    EXPECT_TRUE(watch.written.starts_with("<?xml")) << watch.written.substr(0, 100);
+    for (const char* caption : {"photo0001 ", "photo0500 "})
+        EXPECT_NE(watch.written.find(caption), std::string::npos)
+            << caption << " is not written yet";
+    EXPECT_EQ(watch.written.find("photo1000 "), std::string::npos);
+    EXPECT_EQ(QDir(options.outputFolder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    const SavedPackage saved(
+        fsPath(QDir(options.outputFolder).filePath(QStringLiteral("写真一覧.docx"))));
+    EXPECT_TRUE(saved.entry("word/document.xml").data.starts_with(watch.written));
 }
 
 class ParallelFailure : public ParallelAssembly, public testing::WithParamInterface<int> {};
