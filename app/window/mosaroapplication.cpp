@@ -173,6 +173,17 @@ void MosaroApplication::connectControls()
             guarded(&previewRefresh_, &PreviewRefresh::selectionChanged));
     connectRemarks();
     connectProject();
+    // Last in the list's context menu: the pages as an Excel workbook, saved where the user says.
+    auto* excelApart = new QAction(listbox_01);
+    excelApart->setSeparator(true);
+    auto* saveExcel = new QAction(QStringLiteral("Excelで保存..."), listbox_01);
+    listbox_01->addActions({excelApart, saveExcel});
+    connect(saveExcel, &QAction::triggered, this, [this] {
+        runGuarded([this] {
+            additions_.finishAll();
+            preview_.commandSaveExcel();
+        });
+    });
     auto* pagePreview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root_);
     connect(pagePreview, &QShortcut::activated, this,
             guarded(this, &MosaroApplication::commandPreview));

@@ -107,7 +107,7 @@ protected:
         PagePlan plan = planPages(frame, computeGeometry(frame, options, remarks), options, paths,
                                   readTimes(paths, TimeSource::Now).times, remarks);
         preview = std::make_unique<PagePreview>(
-            nullptr, [](const PreviewContent&) {}, gate.decoder());
+            nullptr, [](const PreviewContent&, Output) {}, gate.decoder());
         preview->showContent({std::move(plan), options, paths, {}, remarks, {}});
         preview->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(preview.get()));

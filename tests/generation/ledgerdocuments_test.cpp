@@ -140,7 +140,7 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
         ASSERT_EQ(plan->pages.pages.size(), pages);
         EXPECT_NEAR(double(ledger.picture_width) / geometry.table_width, 0.6, 0.07);
 
-        GenerationRequest request(options, paths, Outputs::WordAndPdf);
+        GenerationRequest request(options, paths, Output::Word | Output::Pdf);
         request.remarks = remarks;
         const GenerationOutcome outcome = runGeneration(request, dialogs);
         ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);

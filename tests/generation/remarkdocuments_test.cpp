@@ -152,7 +152,7 @@ TEST_F(RemarkDocuments, showTheSameRemarkLinesOnTheSamePagesInEveryOutput)
         EXPECT_LT(geometry.contents_height, plain.contents_height) << "the pictures shrink";
         ASSERT_EQ(plan->pages.pages.size(), 2u) << "a page still holds its rows";
 
-        GenerationRequest request(options, paths, Outputs::WordAndPdf);
+        GenerationRequest request(options, paths, Output::Word | Output::Pdf);
         request.remarks = remarks;
         const GenerationOutcome outcome = runGeneration(request, dialogs);
         ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);

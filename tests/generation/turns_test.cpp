@@ -113,7 +113,7 @@ protected:
 
 TEST_F(UserTurns, standEachPictureInTheDocumentAndThePdfOnTopOfItsOrientation)
 {
-    GenerationRequest request(options, {}, Outputs::WordAndPdf);
+    GenerationRequest request(options, {}, Output::Word | Output::Pdf);
     std::vector<QByteArray> sources;
     for (const TurnCase& c : CASES) {
         request.paths.append(photo(int(request.paths.size()), c.orientation));
