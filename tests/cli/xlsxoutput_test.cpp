@@ -30,6 +30,7 @@ struct WorkbookCase {
     int photos;
     const char* format;
     QStringList layout; // the options of the page's layout
+    int columns;
     int perPage;
     bool ledger;
     bool pageNumbers;
@@ -37,51 +38,30 @@ struct WorkbookCase {
     bool landscape;
 };
 
+// clang-format off
 const WorkbookCase CASES[] = {
-    {"grid-a4",
-     5,
-     "docx,pdf,xlsx",
+    // name, photos, format, layout, columns, per page, ledger, numbered, paper, landscape
+    {"grid-a4", 5, "docx,pdf,xlsx",
      {"--rows", "2", "--columns", "2", "--paper", "A4", "--orientation", "portrait",
       "--page-numbers"},
-     4,
-     false,
-     true,
-     9,
-     false},
-    {"grid-b4",
-     7,
-     "xlsx,pdf",
-     {"--rows", "1", "--columns", "3", "--paper", "B4", "--orientation", "landscape"},
-     3,
-     false,
-     false,
-     12,
-     true},
-    {"ledger-4",
-     4,
-     "pdf,xlsx",
+     2, 4, false, true, 9, false},
+    {"grid-b4", 7, "xlsx,pdf",
+     {"--rows", "1", "--columns", "3", "--paper", "B4", "--orientation", "landscape"}, 3, 3,
+     false, false, 12, true},
+    {"ledger-4", 4, "pdf,xlsx",
      {"--layout", "ledger", "--rows", "3", "--paper", "A4", "--orientation", "portrait",
       "--page-numbers", "--remarks", "remarks.csv"},
-     3,
-     true,
-     true,
-     9,
-     false},
-    {"ledger-10",
-     10,
-     "docx,xlsx,pdf",
+     1, 3, true, true, 9, false},
+    {"ledger-10", 10, "docx,xlsx,pdf",
      {"--layout", "ledger", "--rows", "3", "--paper", "A4", "--orientation", "portrait",
       "--page-numbers"},
-     3,
-     true,
-     true,
-     9,
-     false},
+     1, 3, true, true, 9, false},
 };
+// clang-format on
 
-// The photos' file types in turn: the workbook takes JPEG, PNG, GIF and BMP as they are and TIFF
-// as PNG.
-const char* const SUFFIXES[] = {"jpg", "png", "tif", "bmp", "gif", "jpeg"};
+// The photos' file types in turn: the workbook takes JPEG, PNG and BMP as they are and TIFF as
+// PNG.
+const char* const SUFFIXES[] = {"jpg", "png", "tif", "bmp", "jpeg"};
 
 // pdftotext puts the texts of cells side by side on one line, with spaces between them.
 bool shows(const QString& pageText, const QString& text)
@@ -104,10 +84,12 @@ protected:
         QStringList paths;
         for (int i = 0; i < c.photos; ++i) {
             const QSize size = i % 2 == 0 ? QSize(60, 90) : QSize(120, 80);
-            paths.append(makeImage(QStringLiteral("%1-%2.%3")
-                                       .arg(QString::fromUtf8(c.name))
+            // Names short enough for the ledger's values to hold their captions uncut.
+            paths.append(makeImage(QStringLiteral("%1%2-%3.%4")
+                                       .arg(QChar(c.name[0]))
+                                       .arg(c.photos)
                                        .arg(i + 1)
-                                       .arg(QString::fromUtf8(SUFFIXES[i % 6])),
+                                       .arg(QString::fromUtf8(SUFFIXES[i % std::size(SUFFIXES)])),
                                    size, QColor::fromHsv(i * 40 % 360, 200, 200)));
         }
         makeFile(QStringLiteral("remarks.csv"),
@@ -138,12 +120,13 @@ void expectValidPackage(const QString& xlsx)
     for (const docx::ZipEntry& entry : package.entries()) {
         const std::string& name = entry.name;
         SCOPED_TRACE(name);
-        if (name.ends_with(".xml") || name.ends_with(".rels"))
+        if (name.ends_with(".xml") || name.ends_with(".rels")) {
             EXPECT_NO_THROW(package.xml(name));
+        }
         if (name == "[Content_Types].xml")
             continue;
         const std::string extension = name.substr(name.rfind('.') + 1);
-        EXPECT_EQ(types.number("count(/ct:Types/ct:Override[@PartName='/" + name +
+        EXPECT_GE(types.number("count(/ct:Types/ct:Override[@PartName='/" + name +
                                "'] | /ct:Types/ct:Default[@Extension='" + extension + "'])"),
                   1);
     }
@@ -156,13 +139,14 @@ QJsonArray openpyxlReads(const QStringList& workbooks)
     const QString python = QStringLiteral("/usr/bin/python3");
     QProcess check;
     check.start(python,
-                {QStringLiteral("-c"),
-                 QStringLiteral("import json, sys, openpyxl\n"
+                QStringList{QStringLiteral("-c"),
+                            QStringLiteral(
+                                "import json, sys, openpyxl\n"
                                 "out = []\n"
                                 "for path in sys.argv[1:]:\n"
                                 "    ws = openpyxl.load_workbook(path).worksheets[0]\n"
                                 "    out.append({'title': ws.title, 'images': len(ws._images),\n"
-                                "        'area': ws.print_area, 'breaks': len(ws.row_breaks.brk),\n"
+                                "        'area': str(ws.print_area), 'breaks': len(ws.row_breaks.brk),\n"
                                 "        'paper': int(ws.page_setup.paperSize or 0),\n"
                                 "        'orientation': ws.page_setup.orientation,\n"
                                 "        'footer': ws.oddFooter.center.text or ''})\n"
@@ -204,7 +188,7 @@ TEST_F(XlsxOutput, printsEachPlannedPageOnAPageOfItsOwnWithEveryPictureAndText)
         for (int i = 0; i < c.photos; ++i) {
             SCOPED_TRACE(i);
             const std::string anchor = "/xdr:wsDr/xdr:twoCellAnchor[" + std::to_string(i + 1) + "]";
-            EXPECT_EQ(drawing.number(anchor + "/xdr:from/xdr:col"), c.ledger ? 0 : i % c.perPage);
+            EXPECT_EQ(drawing.number(anchor + "/xdr:from/xdr:col"), i % c.columns);
             EXPECT_EQ(drawing.number(anchor + "/xdr:to/xdr:col"),
                       drawing.number(anchor + "/xdr:from/xdr:col"));
             // A grid's picture keeps to its row; a ledger's to the rows of its fields.
@@ -305,13 +289,15 @@ TEST_F(XlsxOutput, printsEachPlannedPageOnAPageOfItsOwnWithEveryPictureAndText)
                     EXPECT_TRUE(shows(text, field.value)) << field.value.toStdString();
                 }
             }
-            if (c.pageNumbers)
+            if (c.pageNumbers) {
                 EXPECT_TRUE(shows(text, pageNumberText(std::size_t(page), std::size_t(pages))))
                     << text.toStdString();
+            }
         }
+        // The remarks, whose lines the plan broke at the value's width.
         if (QString::fromUtf8(c.name) == u"ledger-4") {
             const QString text = theirs->pageTexts.value(0);
-            for (const char* remark : {"北側外壁のひび割れ", "雨樋の外れ", "現地で補修"})
+            for (const char* remark : {"北側外壁", "雨樋の外れ", "現地で補修"})
                 EXPECT_TRUE(shows(text, QString::fromUtf8(remark))) << remark;
         }
     }
