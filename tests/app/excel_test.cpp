@@ -72,15 +72,17 @@ TEST_F(ExcelTest, theListsMenuSavesTheWorkbookWhereThePersonChooses)
     pickFromListMenu(app, QStringLiteral("Excelで保存..."));
     EXPECT_EQ(dialogs.lastSaveInitialFolder, desktopPath(QStringLiteral("site-photos.xlsx")));
     EXPECT_EQ(dialogs.lastSaveDefaultSuffix, QStringLiteral(".xlsx"));
-    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_EQ(takeMessages(), QStringList{QString()}) << "the save dialog alone";
 
     const QString chosen = homePath(QStringLiteral("chosen.xlsx"));
     dialogs.saveFileNames.push_back(chosen);
     pickFromListMenu(app, QStringLiteral("Excelで保存..."));
     ASSERT_TRUE(QFileInfo::exists(chosen));
     EXPECT_EQ(picturesIn(chosen), 5);
+    // The save dialog, then the success box.
     EXPECT_EQ(takeMessages(),
-              QStringList{QStringLiteral("ファイル「%1」の保存に成功しました。").arg(chosen)});
+              (QStringList{QString(),
+                           QStringLiteral("ファイル「%1」の保存に成功しました。").arg(chosen)}));
     // The Word document is ワード生成's alone.
     EXPECT_TRUE(QDir(homePath(QStringLiteral("Desktop"))).isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u' ').toStdString();
@@ -101,8 +103,10 @@ TEST_F(ExcelTest, thePreviewSavesTheWorkbookOfThePagesItShows)
     EXPECT_EQ(dialogs.lastSaveInitialFolder, desktopPath(QStringLiteral("preview.xlsx")));
     ASSERT_TRUE(QFileInfo::exists(chosen));
     EXPECT_EQ(picturesIn(chosen), 3);
+    // The save dialog, then the success box.
     EXPECT_EQ(takeMessages(),
-              QStringList{QStringLiteral("ファイル「%1」の保存に成功しました。").arg(chosen)});
+              (QStringList{QString(),
+                           QStringLiteral("ファイル「%1」の保存に成功しました。").arg(chosen)}));
     EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u' ').toStdString();
 
     // ワード生成 still writes the Word document alone.
