@@ -15,8 +15,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils exiv2
     # the benchmark's phone photos: cwebp, heif-enc
     webp libheif-examples
-    # real readers of the documents we write; Calibri's metric twin, with which LibreOffice
-    # measures a workbook's columns as Excel does; a reader of the workbook's format
+    # real readers of the documents and workbooks we write; Calibri's metric twin, by whose digits
+    # LibreOffice measures a workbook's columns; another reader of the workbook's format
     libreoffice-writer-nogui libreoffice-calc-nogui fonts-crosextra-carlito python3-openpyxl
     # readers of the PDFs we write: pdfinfo, pdffonts, pdfimages, pdftotext, pdftohtml
     poppler-utils

@@ -2,7 +2,7 @@
 // mosaro-cli's Excel workbook, from the same pass as the document and the PDF: a package whose
 // parts are well-formed and typed, which openpyxl reads, whose pictures keep to their cells, and
 // which LibreOffice prints on as many pages as the PDF, each picture within its page's margins,
-// every caption, field and page number on its page.
+// every caption, field and page number on its page; and its failures, as the document's.
 
 #include "clifixture.h"
 #include "libreoffice.h"
@@ -138,20 +138,21 @@ QJsonArray openpyxlReads(const QStringList& workbooks)
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     QProcess check;
-    check.start(python,
-                QStringList{QStringLiteral("-c"),
-                            QStringLiteral(
-                                "import json, sys, openpyxl\n"
-                                "out = []\n"
-                                "for path in sys.argv[1:]:\n"
-                                "    ws = openpyxl.load_workbook(path).worksheets[0]\n"
-                                "    out.append({'title': ws.title, 'images': len(ws._images),\n"
-                                "        'area': str(ws.print_area), 'breaks': len(ws.row_breaks.brk),\n"
-                                "        'paper': int(ws.page_setup.paperSize or 0),\n"
-                                "        'orientation': ws.page_setup.orientation,\n"
-                                "        'footer': ws.oddFooter.center.text or ''})\n"
-                                "print(json.dumps(out))\n")} +
-                    workbooks);
+    check.start(
+        python,
+        QStringList{
+            QStringLiteral("-c"),
+            QStringLiteral("import json, sys, openpyxl\n"
+                           "out = []\n"
+                           "for path in sys.argv[1:]:\n"
+                           "    ws = openpyxl.load_workbook(path).worksheets[0]\n"
+                           "    out.append({'title': ws.title, 'images': len(ws._images),\n"
+                           "        'area': str(ws.print_area), 'breaks': len(ws.row_breaks.brk),\n"
+                           "        'paper': int(ws.page_setup.paperSize or 0),\n"
+                           "        'orientation': ws.page_setup.orientation,\n"
+                           "        'footer': ws.oddFooter.center.text or ''})\n"
+                           "print(json.dumps(out))\n")} +
+            workbooks);
     EXPECT_TRUE(check.waitForFinished(120000));
     EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(check.readAllStandardOutput()).array();
@@ -300,6 +301,43 @@ TEST_F(XlsxOutput, printsEachPlannedPageOnAPageOfItsOwnWithEveryPictureAndText)
             for (const char* remark : {"北側外壁", "雨樋の外れ", "現地で補修"})
                 EXPECT_TRUE(shows(text, QString::fromUtf8(remark))) << remark;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Bad input fails the workbook as it fails the document: the photo that cannot be read is named,
+// a folder that cannot take the file gets the save's message, and nothing is left behind.
+TEST_F(XlsxOutput, failsAsTheDocumentFailsAndLeavesNothingBehind)
+{
+    const QString good = makeImage(QStringLiteral("good.jpg"));
+    const QString bad = makeFile(QStringLiteral("bad.jpg"), "not a picture");
+    const QString notAFolder = makeFile(QStringLiteral("not a folder"), "text");
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {"a photo that cannot be read",
+         {good, bad},
+         QStringLiteral("ファイル「%1」の処理に失敗しました。\n").arg(bad)},
+        {"an output folder that is a file",
+         {QStringLiteral("--output-dir"), notAFolder, good},
+         QStringLiteral(
+             "ファイル「%1/写真一覧.xlsx」はロックされていたため、保存に失敗しました。\n")
+             .arg(notAFolder)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result =
+            run(QStringList{QStringLiteral("--format"), QStringLiteral("xlsx")} + c.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
+        EXPECT_EQ(result.out, QString());
+        EXPECT_EQ(outFiles(), QStringList());
+        EXPECT_EQ(tempFiles(), QStringList());
     }
 }
 
