@@ -318,7 +318,7 @@ int preview(const QString& folder)
     options.quarterTurns = true;
     options.templatePath = QStringLiteral(MOSARO_STAGE_DIR "/template.docx");
 
-    PagePreview preview(nullptr, [](const PreviewContent&) {});
+    PagePreview preview(nullptr, [](const PreviewContent&, Output) {});
     preview.resize(720, 900);
     figure("window open, first time (ms)", openPreview(preview, options, photos), "ms");
     waitUntil([&] { return preview.picturesReady(0); });

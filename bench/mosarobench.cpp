@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -160,9 +161,15 @@ int generate(const QString& folder, int threads, const QString& keep, Outputs ou
     if (outcome.status != GenerationOutcome::Status::Saved)
         throw std::runtime_error("the document was not saved");
 
-    std::printf("generation of %lld photos with %d preparation thread(s)%s\n",
-                static_cast<long long>(paths.size()), threads,
-                outputs == Outputs::WordAndPdf ? ", the document and its PDF" : "");
+    QStringList files;
+    for (const auto& [output, name] :
+         {std::pair(Output::Word, "the document"), std::pair(Output::Pdf, "the PDF"),
+          std::pair(Output::Excel, "the workbook")}) {
+        if (outputs.testFlag(output))
+            files.append(QString::fromLatin1(name));
+    }
+    std::printf("generation of %lld photos with %d preparation thread(s), %s\n",
+                static_cast<long long>(paths.size()), threads, qPrintable(files.join(u", ")));
     figure("wall", seconds, "s");
     figure("wall after the last image", double(wallNs - lastImage.lastImageNs) / 1e9, "s");
     figure("cpu", after.cpuSeconds - before.cpuSeconds, "s");
@@ -170,20 +177,25 @@ int generate(const QString& folder, int threads, const QString& keep, Outputs ou
     figure("minor page faults", double(after.minorFaults - before.minorFaults) / 1000, "thousand");
     figure("peak memory", double(after.peakKiB) / 1024, "MiB");
     figure("peak memory before start", double(before.peakKiB) / 1024, "MiB");
-    figure("document", double(QFileInfo(outcome.path).size()) / (1024 * 1024), "MiB");
-    // The package's bytes depend on nothing but the photos and the settings: a change that should
-    // leave the document alone shows here.
-    QFile document(outcome.path);
-    QCryptographicHash sha256(QCryptographicHash::Sha256);
-    if (!document.open(QIODevice::ReadOnly) || !sha256.addData(&document))
-        throw std::runtime_error("cannot read the document back");
-    std::printf("%-28s %s\n", "document sha256", sha256.result().toHex().constData());
+    if (!outcome.path.isEmpty()) {
+        figure("document", double(QFileInfo(outcome.path).size()) / (1024 * 1024), "MiB");
+        // The package's bytes depend on nothing but the photos and the settings: a change that
+        // should leave the document alone shows here.
+        QFile document(outcome.path);
+        QCryptographicHash sha256(QCryptographicHash::Sha256);
+        if (!document.open(QIODevice::ReadOnly) || !sha256.addData(&document))
+            throw std::runtime_error("cannot read the document back");
+        std::printf("%-28s %s\n", "document sha256", sha256.result().toHex().constData());
+    }
     if (!outcome.pdfPath.isEmpty())
         figure("pdf", double(QFileInfo(outcome.pdfPath).size()) / (1024 * 1024), "MiB");
+    if (!outcome.xlsxPath.isEmpty())
+        figure("workbook", double(QFileInfo(outcome.xlsxPath).size()) / (1024 * 1024), "MiB");
     if (!keep.isEmpty()) {
-        std::printf("document kept as %s\n", qPrintable(outcome.path));
-        if (!outcome.pdfPath.isEmpty())
-            std::printf("pdf kept as %s\n", qPrintable(outcome.pdfPath));
+        for (const QString& path : {outcome.path, outcome.pdfPath, outcome.xlsxPath}) {
+            if (!path.isEmpty())
+                std::printf("kept as %s\n", qPrintable(path));
+        }
     }
     return 0;
 }
@@ -417,19 +429,26 @@ int phones(const QString& corpus)
 
 int main(int argc, char* argv[])
 {
-    // As in mosaro-cli: the Word document needs Qt's core alone, the PDF's fonts its GUI layer.
-    const bool pdf = argc > 1 && std::string_view(argv[1]) == "both";
+    // What each generating part writes.
+    const std::map<std::string_view, Outputs> generating = {
+        {"generate", Output::Word},
+        {"both", Output::Word | Output::Pdf},
+        {"xlsx", Output::Excel},
+        {"all", Output::Word | Output::Pdf | Output::Excel},
+    };
+    const auto outputs = generating.find(argc > 1 ? std::string_view(argv[1]) : "");
+    // As in mosaro-cli: the Word document and the workbook need Qt's core alone, the PDF's fonts
+    // its GUI layer.
+    const bool gui = outputs != generating.end() && outputs->second.testFlag(Output::Pdf);
     const std::unique_ptr<QCoreApplication> application =
-        pdf ? std::make_unique<QGuiApplication>(argc, argv)
+        gui ? std::make_unique<QGuiApplication>(argc, argv)
             : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
     const QString corpus = arguments.value(2);
     try {
-        if ((mode == u"generate" || mode == u"both") &&
-            (arguments.size() == 4 || arguments.size() == 5))
-            return generate(corpus, arguments.at(3).toInt(), arguments.value(4),
-                            pdf ? Outputs::WordAndPdf : Outputs::Word);
+        if (outputs != generating.end() && (arguments.size() == 4 || arguments.size() == 5))
+            return generate(corpus, arguments.at(3).toInt(), arguments.value(4), outputs->second);
         if (mode == u"floor" && arguments.size() == 3)
             return floor(corpus);
         if (mode == u"preview" && arguments.size() == 3)
@@ -440,7 +459,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "mosaro_bench: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: mosaro_bench generate FOLDER THREADS [KEEP] | both FOLDER THREADS "
-                         "[KEEP] | floor CORPUS | preview CORPUS | phones CORPUS\n");
+    std::fprintf(stderr, "usage: mosaro_bench generate|both|xlsx|all FOLDER THREADS [KEEP] | floor "
+                         "CORPUS | preview CORPUS | phones CORPUS\n");
     return 2;
 }

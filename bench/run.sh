@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # run.sh BUILD_DIR [CORPUS]
 #
-# Prints the speed figures of generation (the document alone, and with its PDF from the same
-# pass, in turn) and preview for the photo corpus that make-corpus.sh makes (default
+# Prints the speed figures of generation (the document alone, with its PDF, the workbook alone
+# and all three from the same pass, in turn) and preview for the photo corpus that make-corpus.sh makes (default
 # /tmp/mosaro-corpus), and for the sets that make-corpora.sh makes from it when they are there: the previews of the phone formats (once), the assorted
 # formats (with BASELINE=OTHER_BUILD_DIR, the same set with that build's mosaro_bench in the
 # same rounds, to compare two versions), and with
@@ -63,13 +63,17 @@ one=$(best wall generate "$CORPUS/jpeg" 1)
 echo "$one"
 # The document alone and the document with its PDF, round by round in turn, so that both meet the
 # same load.
-many='' both=''
+many='' both='' xlsx='' all=''
 for ((round = 0; round < ROUNDS; round++)); do
     keep many wall "$("$BENCH" generate "$CORPUS/jpeg" "$THREADS")"
     keep both wall "$("$BENCH" both "$CORPUS/jpeg" "$THREADS")"
+    keep xlsx wall "$("$BENCH" xlsx "$CORPUS/jpeg" "$THREADS")"
+    keep all wall "$("$BENCH" all "$CORPUS/jpeg" "$THREADS")"
 done
 echo "$many"
 echo "$both"
+echo "$xlsx"
+echo "$all"
 best 'preview thumbnail (mean)' preview "$CORPUS"
 
 awk -v floor="$(value 'floor wall' "$floor")" -v one="$(value wall "$one")" \
@@ -80,6 +84,12 @@ awk -v floor="$(value 'floor wall' "$floor")" -v one="$(value wall "$one")" \
 awk -v docx="$(value wall "$many")" -v both="$(value wall "$both")" -v peak="$(value 'peak memory' "$both")" 'BEGIN {
     printf "both / document alone       %12.3f  (target at most 1.15)\n", both / docx
     printf "both: peak memory           %12.3f MiB  (target at most 300)\n", peak
+}'
+awk -v docx="$(value wall "$many")" -v xlsx="$(value wall "$xlsx")" -v all="$(value wall "$all")" \
+    -v peak="$(value 'peak memory' "$xlsx")" 'BEGIN {
+    printf "workbook / document alone   %12.3f  (target at most 1.2)\n", xlsx / docx
+    printf "all three / document alone  %12.3f  (target at most 1.3)\n", all / docx
+    printf "workbook: peak memory       %12.3f MiB  (target at most 300)\n", peak
 }'
 
 if [[ -d $CORPUS/assorted ]]; then
@@ -110,5 +120,10 @@ if [[ ${SCALE:-0} == 1 ]]; then
     awk -v hundred="$(value wall "${scaled[100]}")" -v thousand="$(value wall "${scaled[1000]}")" 'BEGIN {
         printf "1000 photos / 100 photos     %12.3f  (target at most 10.5)\n", thousand / hundred
     }'
+    # The workbook keeps its pictures as files until it is written: its peak memory must not
+    # grow with the list.
+    for count in 100 1000; do
+        ROUNDS=1 best wall xlsx "$CORPUS/scale-$count" "$THREADS"
+    done
 fi
 echo "load average afterwards: $(cut -d' ' -f1-3 /proc/loadavg)"

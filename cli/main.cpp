@@ -7,16 +7,16 @@
 
 #include <memory>
 
-// No window and no display: the Word document needs Qt's core and its image codecs only; the
-// PDF's fonts need Qt's GUI layer, which then runs on the offscreen platform unless another is
-// asked for.
+// No window and no display: the Word document and the workbook need Qt's core and its image
+// codecs only; the PDF's fonts need Qt's GUI layer, which then runs on the offscreen platform
+// unless another is asked for.
 int main(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     std::unique_ptr<QCoreApplication> app;
-    if (parseCommandLine(arguments).options.format == OutputFormat::Docx) {
+    if (!parseCommandLine(arguments).options.format.testFlag(Output::Pdf)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

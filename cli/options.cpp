@@ -10,11 +10,35 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <algorithm>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The files that --format names: "both", or formats separated by commas; empty for anything
+// else.
+std::optional<Outputs> outputsNamed(const QString& value)
+{
+    if (value == QLatin1String("both"))
+        return Output::Word | Output::Pdf;
+    const std::vector<std::pair<QString, Output>> formats = {
+        {QStringLiteral("docx"), Output::Word},
+        {QStringLiteral("pdf"), Output::Pdf},
+        {QStringLiteral("xlsx"), Output::Excel},
+    };
+    Outputs outputs;
+    for (const QString& name : value.split(u',')) {
+        const auto format = std::find_if(formats.cbegin(), formats.cend(),
+                                         [&](const auto& known) { return known.first == name; });
+        if (format == formats.cend())
+            return std::nullopt;
+        outputs |= format->second;
+    }
+    return outputs;
+}
 
 // The setting's text for a word of the option, or the text itself.
 std::optional<QString> choose(std::span<const OptionWord> words, const QString& given)
@@ -198,8 +222,11 @@ struct OptionTable {
     QCommandLineOption format{
         QStringLiteral("format"),
         QStringLiteral("What to write: docx (the default), pdf (the same pages as a PDF, with "
-                       "searchable text), or both; both prints the document's path, then the "
-                       "PDF's. The name clash rules apply to each name."),
+                       "searchable text), xlsx (the same pages as an Excel workbook, each "
+                       "printing as one page), or several of them separated by commas "
+                       "(docx,xlsx); both is docx,pdf. Each file's path is printed on a line of "
+                       "its own, the document's first, then the PDF's, then the workbook's. The "
+                       "name clash rules apply to each name."),
         QStringLiteral("FORMAT")};
     QCommandLineOption relink{
         QStringLiteral("relink"),
@@ -366,15 +393,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
             return badValue(o.sort);
     }
     if (parser.isSet(o.format)) {
-        const QString format = parser.value(o.format);
-        if (format == QLatin1String("docx"))
-            options.format = OutputFormat::Docx;
-        else if (format == QLatin1String("pdf"))
-            options.format = OutputFormat::Pdf;
-        else if (format == QLatin1String("both"))
-            options.format = OutputFormat::Both;
-        else
+        const std::optional<Outputs> outputs = outputsNamed(parser.value(o.format));
+        if (!outputs)
             return badValue(o.format);
+        options.format = *outputs;
     }
     if (parser.isSet(o.outputDir))
         options.outputFolder =

@@ -2,16 +2,13 @@
 #pragma once
 
 #include "core/generationoptions.h"
+#include "generation/generation.h"
 #include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <map>
-
-// Which files a run writes: the Word document, its PDF, or both (the document's path printed
-// first).
-enum class OutputFormat { Docx, Pdf, Both };
 
 // What one run of mosaro-cli was asked to do.
 struct CliOptions {
@@ -20,7 +17,9 @@ struct CliOptions {
     QString outputFolder; // absolute; empty for the desktop folder
     QString templateFile; // empty for the installed template
     ClashPolicy onClash = ClashPolicy::Rename;
-    OutputFormat format = OutputFormat::Docx;
+    // The files the run writes, each path printed as it is saved: the Word document's first,
+    // then the PDF's, then the workbook's.
+    Outputs format = Output::Word;
     bool saveSettings = false;
     // The order of the list: as given, by shooting time or by file name, as the window's list
     // menu sorts it.

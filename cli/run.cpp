@@ -112,19 +112,6 @@ void readRemarks(ListEntries& entries, const CliOptions& options, Console& conso
     }
 }
 
-Outputs outputsFor(OutputFormat format)
-{
-    switch (format) {
-    case OutputFormat::Docx:
-        return Outputs::Word;
-    case OutputFormat::Pdf:
-        return Outputs::Pdf;
-    case OutputFormat::Both:
-        break;
-    }
-    return Outputs::WordAndPdf;
-}
-
 // The progress on the console's status line, and each file's path on standard output as soon as
 // it is saved, the Word document's first.
 class RunProgress : public ConsoleProgress {
@@ -213,8 +200,7 @@ ExitCode run(const CliOptions& options, Console& console)
         return ExitCode::Usage;
     }
 
-    GenerationRequest request(generationOptions(settings, controls), {},
-                              outputsFor(options.format));
+    GenerationRequest request(generationOptions(settings, controls), {}, options.format);
     request.options.templatePath = options.templateFile.isEmpty()
                                        ? platform::templatePath(platform::programFolder())
                                        : options.templateFile;
@@ -249,7 +235,8 @@ ExitCode run(const CliOptions& options, Console& console)
         if (interruption.requested())
             console.message(
                 progress.someSaved
-                    ? QStringLiteral("mosaro-cli: interrupted; the PDF was not written.")
+                    ? QStringLiteral(
+                          "mosaro-cli: interrupted; only the files printed above were written.")
                     : QStringLiteral("mosaro-cli: interrupted; nothing was written."));
         return ExitCode::Cancelled;
     }

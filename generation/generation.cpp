@@ -16,6 +16,7 @@
 #include "writers/pdfoutput.h"
 #include "writers/wordpages.h"
 #include "writers/wordsizelimit.h"
+#include "writers/xlsxoutput.h"
 
 #include <QFileInfo>
 
@@ -23,6 +24,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,51 +94,48 @@ PreparedImage take(PreparationPipeline& pictures, const QString& path)
     }
 }
 
-// The PDF as the generation writes it. A failure of its own at a picture names the picture, as a
-// failure to prepare it would. Beside a Word document it follows the document: its failure stops
-// the PDF alone and is held, to be thrown once the document is saved, as when the PDF was written
-// after the document.
-class PdfOutput : public PageWriter {
+// The PDF or the workbook as the generation writes it. A failure of its own at a picture names
+// the picture, as a failure to prepare it would. When it follows another file (see
+// runGeneration), its failure stops it alone and is held, to be thrown once the others are saved.
+template <typename Writer> class FollowingOutput : public PageWriter {
 public:
-    PdfOutput(const PagePlan& plan, const QStringList& paths, const QString& title,
-              bool followsWord)
-        : paths_(paths)
-        , followsWord_(followsWord)
+    template <typename... Arguments>
+    FollowingOutput(const char* name, const QStringList& paths, bool follows,
+                    Arguments&&... arguments)
+        : name_(name)
+        , paths_(paths)
+        , follows_(follows)
     {
-        attempt([&] { pdf_.emplace(plan, title); });
+        attempt([&] { writer_.emplace(std::forward<Arguments>(arguments)...); });
     }
 
     void startPage(std::size_t page) override
     {
-        attempt([&] { pdf_->startPage(page); });
+        attempt([&] { writer_->startPage(page); });
     }
 
     void place(const PlannedCell& cell, const PreparedImage& copy) override
     {
         placed_ = cell.image;
-        attempt([&] { namingPicture([&] { pdf_->place(cell, copy); }); });
+        attempt([&] { namingPicture([&] { writer_->place(cell, copy); }); });
     }
 
     void finishPage(std::size_t page) override
     {
-        attempt([&] { namingPicture([&] { pdf_->finishPage(page); }); });
+        attempt([&] { namingPicture([&] { writer_->finishPage(page); }); });
     }
 
-    // Throws the failure held while the Word document was finished.
-    void throwHeld() const
-    {
-        if (held_)
-            std::rethrow_exception(held_);
-    }
+    // The failure held while the file it follows was finished, if any.
+    std::exception_ptr held() const { return held_; }
 
-    void save(const QString& path) { pdf_->save(path); }
+    void save(const QString& path) { writer_->save(path); }
 
 private:
     template <typename Step> void attempt(Step step)
     {
         if (held_)
             return;
-        if (!followsWord_) {
+        if (!follows_) {
             step();
             return;
         }
@@ -143,7 +143,8 @@ private:
             step();
         } catch (...) {
             held_ = std::current_exception();
-            qCWarning(lcMosaro, "the PDF stops at a failure, told once the Word document is saved");
+            qCWarning(lcMosaro, "%s stops at a failure, told once the other files are saved",
+                      name_);
         }
     }
 
@@ -156,9 +157,10 @@ private:
         }
     }
 
+    const char* const name_;
     const QStringList& paths_;
-    const bool followsWord_;
-    std::optional<PdfPageWriter> pdf_;
+    const bool follows_;
+    std::optional<Writer> writer_;
     qsizetype placed_ = 0; // the image placed last
     std::exception_ptr held_;
 };
@@ -213,8 +215,9 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     const GenerationOptions& options = request.options;
     const QStringList paths = pathsOf(request.entries);
     const QStringList remarks = remarksOf(request.entries);
-    const bool word = request.outputs != Outputs::Pdf;
-    const bool pdf = request.outputs != Outputs::Word;
+    const bool word = request.outputs.testFlag(Output::Word);
+    const bool pdf = request.outputs.testFlag(Output::Pdf);
+    const bool excel = request.outputs.testFlag(Output::Excel);
 
     // The template gives the Word document its start, and the pages not planned yet their frame.
     std::optional<TemplatePage> page;
@@ -263,13 +266,18 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
         wordPages = makeWordPageWriter(document, plan.pages);
         writers.push_back(wordPages.get());
     }
-    std::optional<PdfOutput> pdfPages;
-    if (pdf) {
-        const QString title = request.pdfPath.isEmpty()
-                                  ? plan.baseName
-                                  : QFileInfo(request.pdfPath).completeBaseName();
-        writers.push_back(&pdfPages.emplace(plan.pages, paths, title, word));
-    }
+    // The title of a file the user named in a save dialog is its name.
+    const auto titleOf = [&](const QString& chosen) {
+        return chosen.isEmpty() ? plan.baseName : QFileInfo(chosen).completeBaseName();
+    };
+    std::optional<FollowingOutput<PdfPageWriter>> pdfPages;
+    if (pdf)
+        writers.push_back(
+            &pdfPages.emplace("the PDF", paths, word, plan.pages, titleOf(request.pdfPath)));
+    std::optional<FollowingOutput<XlsxPageWriter>> workbook;
+    if (excel)
+        writers.push_back(&workbook.emplace("the workbook", paths, word || pdf, plan.pages, paths,
+                                            titleOf(request.xlsxPath)));
 
     const auto placing = [&](qsizetype image) {
         return !progress || progress->placing(image, paths.size(), paths.at(image));
@@ -299,21 +307,35 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
         if (progress)
             progress->saved(outcome.path, outcome.sizeWarning);
     }
-    if (pdf) {
-        pdfPages->throwHeld();
+    // A following file that failed is left out; the first such failure is thrown once the others
+    // are saved.
+    std::exception_ptr held;
+    const auto saveFollowing = [&](auto& output, const QString& chosen, const QString& extension,
+                                   QString& saved) {
+        if (output.held()) {
+            if (!held)
+                held = output.held();
+            return true;
+        }
         std::optional<DocumentName> name =
-            request.pdfPath.isEmpty()
-                ? chooseDocumentName(plan.baseName, options, dialogs, QStringLiteral(".pdf"))
-                : chosenName(request.pdfPath);
-        if (!name ||
-            !saveFileAs(
-                *name, [&](const QString& temporary) { pdfPages->save(temporary); }, proceed))
-            return outcome;
+            chosen.isEmpty() ? chooseDocumentName(plan.baseName, options, dialogs, extension)
+                             : chosenName(chosen);
+        if (!name || !saveFileAs(
+                         *name, [&](const QString& temporary) { output.save(temporary); }, proceed))
+            return false;
         tellSaved(*name, dialogs);
-        outcome.pdfPath = name->path;
+        saved = name->path;
         if (progress)
-            progress->saved(outcome.pdfPath, {});
-    }
+            progress->saved(saved, {});
+        return true;
+    };
+    if (pdf && !saveFollowing(*pdfPages, request.pdfPath, QStringLiteral(".pdf"), outcome.pdfPath))
+        return outcome;
+    if (excel &&
+        !saveFollowing(*workbook, request.xlsxPath, QStringLiteral(".xlsx"), outcome.xlsxPath))
+        return outcome;
+    if (held)
+        std::rethrow_exception(held);
     outcome.status = GenerationOutcome::Status::Saved;
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include "core/listentry.h"
 #include "page/pageplan.h"
 
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -22,13 +23,15 @@ class Dialogs;
 //      plan, and from the last image's time the files' name;
 //   3. prepare each picture once, ahead on worker threads (preparationpipeline.h), in list order,
 //      while this thread
-//   4. hands each prepared picture to every writer asked for: the Word document (wordwriter.h)
-//      and the PDF (pdfoutput.h);
+//   4. hands each prepared picture to every writer asked for: the Word document (wordwriter.h),
+//      the PDF (pdfoutput.h) and the Excel workbook (xlsxoutput.h);
 //   5. name each file, asking about a clash, and save it (documentsaving.h): the Word document
-//      first, then its PDF.
+//      first, then the PDF, then the workbook.
 
-// The files a generation makes.
-enum class Outputs { Word, Pdf, WordAndPdf };
+// A file a generation makes, and the set of them it is asked for.
+enum class Output { Word = 0x1, Pdf = 0x2, Excel = 0x4 };
+Q_DECLARE_FLAGS(Outputs, Output)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Outputs)
 
 // The pages a generation writes, planned before anything is written, and the name they give the
 // files.
@@ -42,7 +45,7 @@ struct GenerationPlan {
 // What a front end asks a generation for.
 struct GenerationRequest {
     GenerationRequest(GenerationOptions options, ListEntries entries,
-                      Outputs outputs = Outputs::Word)
+                      Outputs outputs = Output::Word)
         : options(std::move(options))
         , entries(std::move(entries))
         , outputs(outputs)
@@ -54,13 +57,15 @@ struct GenerationRequest {
     // nothing; a turn is a count of quarter turns clockwise, on top of the image's own
     // orientation and before the turn that fits it to its cell.
     ListEntries entries;
-    Outputs outputs = Outputs::Word;
+    Outputs outputs = Output::Word;
     // Pages planned before (those the page preview shows): written as they are, without reading
-    // the times again, nor the template for a PDF alone. Empty to plan them now.
+    // the times again, nor the template without a Word document. Empty to plan them now.
     std::optional<GenerationPlan> plan;
     // The PDF's path when the user chose it in a save dialog: saved there, replacing a file of that
     // name, and titled by its name. Empty to name the PDF as the Word document is, with ".pdf".
     QString pdfPath;
+    // The same for the Excel workbook, with ".xlsx".
+    QString xlsxPath;
 };
 
 struct GenerationOutcome {
@@ -68,8 +73,9 @@ struct GenerationOutcome {
     Status status = Status::Saved;
     // The Word document, once saved; it stays when its PDF is then cancelled.
     QString path;
-    QString pdfPath; // the PDF, once saved
-    QString reason;  // why the template could not be opened, when it was not found
+    QString pdfPath;  // the PDF, once saved
+    QString xlsxPath; // the workbook, once saved
+    QString reason;   // why the template could not be opened, when it was not found
     // When the saved document is too large for older Word versions: what the user is told about
     // it, shown in a box after the success box.
     QString sizeWarning;
@@ -90,9 +96,10 @@ public:
 };
 
 // The plan of the files that runGeneration would write for `entries` (as a GenerationRequest has
-// them): the template opened and its page set up, each image's time read; nothing is written. Empty, after the box a template that cannot be opened gets, when there is
-// none. Throws as the generation does for an empty list, rows or columns it cannot lay out, and
-// ImageFailure for an image whose time or caption cannot be made.
+// them): the template opened and its page set up, each image's time read; nothing is written.
+// Empty, after the box a template that cannot be opened gets, when there is none. Throws as the
+// generation does for an empty list, rows or columns it cannot lay out, and ImageFailure for an
+// image whose time or caption cannot be made.
 std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
                                              const ListEntries& entries, Dialogs& dialogs);
 
@@ -103,8 +110,9 @@ std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
 // Throws MosaroError for an empty list and a failed save, and ImageFailure naming the image for a
 // failure of one image (the first in list order): of its picture or caption, or of its time,
 // which is read before the image is placed and so names the image placed before it. Every other
-// failure propagates as it is. Beside a Word document, a failure of the PDF's own stops the PDF
-// alone and is thrown once the Word document is saved, which stays. One thread prepares each
+// failure propagates as it is. The first file asked for (in the order Word document, PDF,
+// workbook) leads: a failure of another file's own stops that file alone and is thrown once the
+// others are saved, which stay. One thread prepares each
 // picture in turn, without workers, and gives the very same files. `progress` is told on this
 // thread.
 GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialogs,

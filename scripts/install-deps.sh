@@ -10,13 +10,14 @@ packages=(
     # libraries
     qt6-base-dev qt6-image-formats-plugins libexiv2-dev libxml2-dev
     libzip-dev zipcmp zipmerge ziptool libgif-dev libheif-dev libwebp-dev zlib1g-dev libpng-dev
-    libjpeg62-turbo-dev
+    libjpeg62-turbo-dev libxlsxwriter-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils exiv2
     # the benchmark's phone photos: cwebp, heif-enc
     webp libheif-examples
-    # real readers of the documents we write
-    libreoffice-writer-nogui
+    # real readers of the documents and workbooks we write; Calibri's metric twin, by whose digits
+    # LibreOffice measures a workbook's columns; another reader of the workbook's format
+    libreoffice-writer-nogui libreoffice-calc-nogui fonts-crosextra-carlito python3-openpyxl
     # readers of the PDFs we write: pdfinfo, pdffonts, pdfimages, pdftotext, pdftohtml
     poppler-utils
     # a display and fonts for the window; Qt's own texts in Japanese

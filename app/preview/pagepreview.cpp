@@ -143,10 +143,10 @@ void PageView::paintEvent(QPaintEvent*)
                          page_->pageNumber->text);
 }
 
-PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf,
+PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent&, Output)> save,
                          PreviewDecoder decode)
     : QWidget(owner, Qt::Window)
-    , savePdf_(std::move(savePdf))
+    , save_(std::move(save))
     , decode_(std::move(decode))
 {
     setWindowTitle(QStringLiteral("ページのプレビュー"));
@@ -165,6 +165,7 @@ PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent
     fitButton = new QPushButton(QStringLiteral("ページ全体"), this);
     actualSizeButton = new QPushButton(QStringLiteral("100 %"), this);
     savePdfButton = new QPushButton(QStringLiteral("PDFとして保存..."), this);
+    saveExcelButton = new QPushButton(QStringLiteral("Excelとして保存..."), this);
     for (QPushButton* button : {fitButton, actualSizeButton})
         button->setCheckable(true);
     fitButton->setChecked(true);
@@ -176,6 +177,7 @@ PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent
     bar->addWidget(actualSizeButton);
     bar->addStretch();
     bar->addWidget(savePdfButton);
+    bar->addWidget(saveExcelButton);
     layout->addLayout(bar);
 
     scroll_ = new QScrollArea(this);
@@ -201,12 +203,15 @@ PagePreview::PagePreview(QWidget* owner, std::function<void(const PreviewContent
             refresh();
         });
     });
-    connect(savePdfButton, &QPushButton::clicked, this, [this] {
-        runGuarded([this] {
-            if (content_)
-                savePdf_(*content_);
+    for (const auto& [button, output] :
+         {std::pair(savePdfButton, Output::Pdf), std::pair(saveExcelButton, Output::Excel)}) {
+        connect(button, &QPushButton::clicked, this, [this, output = output] {
+            runGuarded([this, output] {
+                if (content_)
+                    save_(*content_, output);
+            });
         });
-    });
+    }
     refresh();
 }
 
@@ -336,6 +341,7 @@ void PagePreview::refresh()
     previousButton->setEnabled(page_ > 0);
     nextButton->setEnabled(page_ + 1 < count);
     savePdfButton->setEnabled(count > 0);
+    saveExcelButton->setEnabled(count > 0);
     fitButton->setChecked(view->fitsWindow());
     actualSizeButton->setChecked(!view->fitsWindow());
     std::optional<LaidOutPage> laidOut;

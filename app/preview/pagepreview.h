@@ -49,9 +49,9 @@ class PagePreview : public QWidget {
     Q_OBJECT
 
 public:
-    // `savePdf` is run by PDFとして保存..., guarded, with the content shown; `decode` makes the
-    // pictures.
-    PagePreview(QWidget* owner, std::function<void(const PreviewContent&)> savePdf,
+    // `save` is run by PDFとして保存... and Excelとして保存..., guarded, with the content shown and
+    // the file asked for; `decode` makes the pictures.
+    PagePreview(QWidget* owner, std::function<void(const PreviewContent&, Output)> save,
                 PreviewDecoder decode = &previewPicture);
     ~PagePreview() override;
 
@@ -71,6 +71,7 @@ public:
     QPushButton* fitButton = nullptr;
     QPushButton* actualSizeButton = nullptr;
     QPushButton* savePdfButton = nullptr;
+    QPushButton* saveExcelButton = nullptr;
     QLabel* pageLabel = nullptr;
     PageView* view = nullptr;
 
@@ -89,7 +90,7 @@ private:
                         QSize pixels);
     void refresh();
 
-    std::function<void(const PreviewContent&)> savePdf_;
+    std::function<void(const PreviewContent&, Output)> save_;
     PreviewDecoder decode_;
     std::optional<PreviewContent> content_;
     int page_ = 0;

@@ -25,53 +25,73 @@ PreviewCommand::PreviewCommand(SettingsAdapter& settings, const ImageList& list,
 {
 }
 
-void PreviewCommand::commandPreview()
+std::optional<PreviewContent> PreviewCommand::planNow()
 {
     // The fields are checked as ワード生成 checks them; nothing is stored.
     settings_.apply();
-    std::optional<PreviewContent> content;
     try {
         GenerationOptions options = settings_.generationOptions();
         options.templatePath = platform::templatePath(programFolder_);
         const ListEntries& entries = list_.entries();
         std::optional<GenerationPlan> plan = planGeneration(options, entries, dialogs_);
         if (!plan)
-            return;
-        content = PreviewContent{std::move(plan->pages), std::move(options), entries,
-                                 std::move(plan->baseName)};
+            return std::nullopt;
+        return PreviewContent{std::move(plan->pages), std::move(options), entries,
+                              std::move(plan->baseName)};
     } catch (...) {
-        reportFailure("preview not planned", std::current_exception(), dialogs_);
-        return;
+        reportFailure("pages not planned", std::current_exception(), dialogs_);
+        return std::nullopt;
     }
+}
+
+void PreviewCommand::commandPreview()
+{
+    std::optional<PreviewContent> content = planNow();
+    if (!content)
+        return;
     if (!preview_)
-        preview_ = new PagePreview(&window_,
-                                   [this](const PreviewContent& shown) { savePreviewPdf(shown); });
+        preview_ = new PagePreview(&window_, [this](const PreviewContent& shown, Output output) {
+            saveAs(shown, output, *preview_);
+        });
     preview_->showContent(std::move(*content));
     preview_->show();
     preview_->raise();
     preview_->activateWindow();
 }
 
-void PreviewCommand::savePreviewPdf(const PreviewContent& content)
+void PreviewCommand::commandSaveExcel()
 {
+    if (const std::optional<PreviewContent> content = planNow())
+        saveAs(*content, Output::Excel, window_);
+}
+
+void PreviewCommand::saveAs(const PreviewContent& content, Output output, QWidget& owner)
+{
+    const bool pdf = output == Output::Pdf;
+    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx");
     // Named as ワード生成 names the document.
     const QString path = dialogs_.saveFileName(
-        QStringLiteral("PDFとして保存"),
-        platform::joinPath(platform::desktopFolder(), content.baseName + QStringLiteral(".pdf")),
-        {{QStringLiteral("PDFファイル"), QStringLiteral("*.pdf")}}, QStringLiteral(".pdf"));
+        pdf ? QStringLiteral("PDFとして保存") : QStringLiteral("Excelとして保存"),
+        platform::joinPath(platform::desktopFolder(), content.baseName + suffix),
+        {pdf ? Dialogs::FileType{QStringLiteral("PDFファイル"), QStringLiteral("*.pdf")}
+             : Dialogs::FileType{QStringLiteral("Excelブック"), QStringLiteral("*.xlsx")}},
+        suffix);
     if (path.isEmpty())
         return;
     try {
         const GenerationState::Running running(state_);
         const WindowInputBlock blockWindow(window_);
-        const WindowInputBlock blockPreview(*preview_);
-        WindowProgress progress(preview_);
+        std::optional<WindowInputBlock> blockPreview;
+        if (preview_)
+            blockPreview.emplace(*preview_);
+        WindowProgress progress(&owner);
         BoxesOverProgress boxes(dialogs_, progress);
-        GenerationRequest request(content.options, content.entries, Outputs::Pdf);
+        GenerationRequest request(content.options, content.entries, output);
         request.plan = GenerationPlan{content.plan, content.baseName};
-        request.pdfPath = path;
+        (pdf ? request.pdfPath : request.xlsxPath) = path;
         runGeneration(request, boxes, &progress);
     } catch (...) {
-        reportFailure("PDF not written", std::current_exception(), dialogs_);
+        reportFailure(pdf ? "PDF not written" : "workbook not written", std::current_exception(),
+                      dialogs_);
     }
 }

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "generation/generation.h"
+
 #include <QString>
+
+#include <optional>
 
 class Dialogs;
 class GenerationState;
@@ -11,9 +15,9 @@ class QWidget;
 class SettingsAdapter;
 struct PreviewContent;
 
-// ページのプレビュー and its PDFとして保存...: the pages that ワード生成 would write now, planned
-// with the fields checked as it checks them, shown in a window of their own, and written as a
-// PDF on request.
+// ページのプレビュー, its PDFとして保存... and Excelとして保存..., and the list's Excelで保存...:
+// the pages that ワード生成 would write now, planned with the fields checked as it checks them,
+// shown in a window of their own, and written as a PDF or an Excel workbook where the user chooses.
 class PreviewCommand {
 public:
     // The preview window belongs to `window`.
@@ -21,9 +25,14 @@ public:
                    QString programFolder, QWidget& window, GenerationState& state);
 
     void commandPreview();
+    void commandSaveExcel();
 
 private:
-    void savePreviewPdf(const PreviewContent& content);
+    // The pages planned now; empty after the boxes of what stopped them.
+    std::optional<PreviewContent> planNow();
+    // Asks where to save `content` as `output` and writes it there, the progress box over
+    // `owner`.
+    void saveAs(const PreviewContent& content, Output output, QWidget& owner);
 
     SettingsAdapter& settings_;
     const ImageList& list_;

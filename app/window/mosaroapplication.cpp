@@ -194,6 +194,17 @@ void MosaroApplication::connectControls()
     connectRemarks();
     connectProject();
     connectUndo();
+    // Last in the list's context menu: the pages as an Excel workbook, saved where the user says.
+    auto* excelApart = new QAction(listbox_01);
+    excelApart->setSeparator(true);
+    auto* saveExcel = new QAction(QStringLiteral("Excelで保存..."), listbox_01);
+    listbox_01->addActions({excelApart, saveExcel});
+    connect(saveExcel, &QAction::triggered, this, [this] {
+        runGuarded([this] {
+            additions_.finishAll();
+            preview_.commandSaveExcel();
+        });
+    });
     auto* pagePreview = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &root_);
     connect(pagePreview, &QShortcut::activated, this,
             guarded(this, &MosaroApplication::commandPreview));
@@ -233,8 +244,8 @@ void MosaroApplication::connectUndo()
     undo->setShortcuts(QKeySequence::Undo);
     QAction* redo = stack->createRedoAction(this);
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                                    QKeySequence(Qt::CTRL | Qt::Key_Y)})
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
         if (!redoKeys.contains(key))
             redoKeys.append(key);
     redo->setShortcuts(redoKeys);

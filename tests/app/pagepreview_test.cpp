@@ -107,7 +107,7 @@ protected:
         PagePlan plan = planPages(frame, computeGeometry(frame, options, remarks), options, paths,
                                   readTimes(paths, TimeSource::Now).times, remarks);
         preview = std::make_unique<PagePreview>(
-            nullptr, [](const PreviewContent&) {}, gate.decoder());
+            nullptr, [](const PreviewContent&, Output) {}, gate.decoder());
         ListEntries entries = entriesOf(paths);
         for (qsizetype i = 0; i < entries.size(); ++i)
             entries[i].remark = remarks.value(i);

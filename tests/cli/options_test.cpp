@@ -81,6 +81,10 @@ TEST(ParseCommandLine, rejectsUnknownChoicesContradictionsAndMissingValues)
         {QStringLiteral("--rotate"), QStringLiteral("--no-rotate")},
         {QStringLiteral("--page-numbers"), QStringLiteral("--no-page-numbers")},
         {QStringLiteral("--layout"), QStringLiteral("table")},
+        {QStringLiteral("--format"), QStringLiteral("xls")},
+        {QStringLiteral("--format"), QStringLiteral("docx,,pdf")},
+        {QStringLiteral("--format"), QStringLiteral("both,xlsx")},
+        {QStringLiteral("--format"), QString()},
         {QStringLiteral("--unknown")},
     };
     for (const QStringList& arguments : cases) {
@@ -91,6 +95,31 @@ TEST(ParseCommandLine, rejectsUnknownChoicesContradictionsAndMissingValues)
     }
     EXPECT_EQ(parseCommandLine({QStringLiteral("mosaro-cli"), QStringLiteral("--rows")}).action,
               CommandLine::Action::UsageError);
+}
+
+TEST(ParseCommandLine, takesTheFilesToWriteAsOneFormatOrAListOfThem)
+{
+    const struct {
+        const char* format;
+        Outputs outputs;
+    } cases[] = {
+        {nullptr, Output::Word},
+        {"docx", Output::Word},
+        {"pdf", Output::Pdf},
+        {"xlsx", Output::Excel},
+        {"both", Output::Word | Output::Pdf},
+        {"docx,xlsx", Output::Word | Output::Excel},
+        {"xlsx,pdf", Output::Pdf | Output::Excel},
+        {"pdf,xlsx,docx", Output::Word | Output::Pdf | Output::Excel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format ? c.format : "none");
+        const CommandLine line =
+            parse(c.format ? QStringList{QStringLiteral("--format"), QString::fromUtf8(c.format)}
+                           : QStringList());
+        ASSERT_EQ(line.action, CommandLine::Action::Run);
+        EXPECT_EQ(line.options.format, c.outputs);
+    }
 }
 
 TEST(ParseCommandLine, keepsPathsInOrderAfterTheEndOfOptions)

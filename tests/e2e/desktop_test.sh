@@ -6,7 +6,8 @@
 # second program (once a thousand at a time), an entry dragged to another place in the list, a
 # remark typed under the list, the success box answered with Return, a double-click on ワード生成,
 # exit through 終了 and through the window manager's close, a project saved with Ctrl+S and given
-# to the next run, which makes the same document, 台帳 picked from its drop-down. Screenshots of
+# to the next run, which makes the same document and its Excel workbook from the list's context
+# menu, 台帳 picked from its drop-down. Screenshots of
 # each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's
 # count polls; the only pauses pace the drags' motion. The count is what the window's label shows,
 # read from the program's debug log.
@@ -283,6 +284,24 @@ xdotool key Return
 wait_for 30 no_window "$BOX" || fail "Return did not answer the project's success box"
 [[ "$(unzip -p "$document" word/document.xml)" == "$body" ]] ||
     fail "the project's document differs from the one it was saved with"
+# Excelで保存..., the last entry of the list's context menu (Up from the menu's top reaches it):
+# the name typed into its save dialog, Return saves, and the workbook holds the five pictures.
+windows="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)"
+menu_open() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > windows)); }
+xdotool mousemove --window "$main" 360 224 click 3
+wait_for 30 menu_open || fail "a right click on the list opened no menu"
+shoot list-menu
+xdotool key Up Return
+wait_for 30 is_active '^Excelとして保存$' || fail "Excelで保存... showed no save dialog in front"
+shoot workbook-dialog
+xdotool type --delay 20 "$work/report.xlsx"
+xdotool key Return
+wait_for 90 exists "$work/report.xlsx" || fail "Excelで保存... wrote no workbook"
+wait_for 30 is_active "$BOX" || fail "no success box in front after the workbook"
+xdotool key Return
+wait_for 30 no_window "$BOX" || fail "Return did not answer the workbook's success box"
+pictures="$(unzip -l "$work/report.xlsx" | grep -c 'xl/media/' || true)"
+[[ "$pictures" == 5 ]] || fail "the workbook holds $pictures pictures, not 5"
 xdotool key alt+F4
 wait_for 30 ended "$app" || fail "the window manager's close did not end the project's window"
 echo "desktop run passed; screenshots in $shots"

@@ -117,8 +117,8 @@ protected:
 
 TEST_F(BothOutputs, prepareEachPhotoOnceAndGiveTheFilesEachOutputGivesAlone)
 {
-    const GenerationOutcome word = generate(Outputs::Word, QStringLiteral("word"));
-    const GenerationOutcome pdf = generate(Outputs::Pdf, QStringLiteral("pdf"));
+    const GenerationOutcome word = generate(Output::Word, QStringLiteral("word"));
+    const GenerationOutcome pdf = generate(Output::Pdf, QStringLiteral("pdf"));
     ASSERT_EQ(word.status, Status::Saved);
     ASSERT_EQ(pdf.status, Status::Saved);
 
@@ -126,7 +126,8 @@ TEST_F(BothOutputs, prepareEachPhotoOnceAndGiveTheFilesEachOutputGivesAlone)
     // written: a photo prepared again for the PDF would show the change there.
     Watch watch([&](qsizetype index) { replacePhoto(index); },
                 [&] { replacePhoto(paths.size() - 1); });
-    const GenerationOutcome both = generate(Outputs::WordAndPdf, QStringLiteral("both"), &watch);
+    const GenerationOutcome both =
+        generate(Output::Word | Output::Pdf, QStringLiteral("both"), &watch);
     ASSERT_EQ(both.status, Status::Saved);
     EXPECT_EQ(both.path, temp.sourcePath(QStringLiteral("both/写真一覧.docx")));
     EXPECT_EQ(both.pdfPath, temp.sourcePath(QStringLiteral("both/写真一覧.pdf")));

@@ -150,7 +150,8 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
         ASSERT_EQ(plan->pages.pages.size(), pages);
         EXPECT_NEAR(double(ledger.picture_width) / geometry.table_width, 0.6, 0.07);
 
-        const GenerationRequest request(options, withRemarks(paths, remarks), Outputs::WordAndPdf);
+        const GenerationRequest request(options, withRemarks(paths, remarks),
+                                        Output::Word | Output::Pdf);
         const GenerationOutcome outcome = runGeneration(request, dialogs);
         ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
         written.push_back({name, outcome.path, outcome.pdfPath, c.pageNumbers});

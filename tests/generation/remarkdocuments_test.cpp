@@ -163,7 +163,8 @@ TEST_F(RemarkDocuments, showTheSameRemarkLinesOnTheSamePagesInEveryOutput)
         EXPECT_LT(geometry.contents_height, plain.contents_height) << "the pictures shrink";
         ASSERT_EQ(plan->pages.pages.size(), 2u) << "a page still holds its rows";
 
-        const GenerationRequest request(options, withRemarks(paths, remarks), Outputs::WordAndPdf);
+        const GenerationRequest request(options, withRemarks(paths, remarks),
+                                        Output::Word | Output::Pdf);
         const GenerationOutcome outcome = runGeneration(request, dialogs);
         ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
         written.push_back({name, outcome.path, outcome.pdfPath, *plan});

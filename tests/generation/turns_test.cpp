@@ -114,7 +114,7 @@ protected:
 
 TEST_F(UserTurns, standEachPictureInTheDocumentAndThePdfOnTopOfItsOrientation)
 {
-    GenerationRequest request(options, {}, Outputs::WordAndPdf);
+    GenerationRequest request(options, {}, Output::Word | Output::Pdf);
     std::vector<QByteArray> sources;
     for (const TurnCase& c : CASES) {
         request.entries.append(

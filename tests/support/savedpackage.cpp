@@ -33,6 +33,8 @@ Result evaluate(xmlDoc* doc, const std::string& xpath)
         {"pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
         {"ct", "http://schemas.openxmlformats.org/package/2006/content-types"},
         {"rel", "http://schemas.openxmlformats.org/package/2006/relationships"},
+        {"x", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"},
+        {"xdr", "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"},
     };
     for (const auto& [prefix, uri] : bindings) {
         xmlXPathRegisterNs(context.get(), reinterpret_cast<const xmlChar*>(prefix),

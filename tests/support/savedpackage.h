@@ -12,7 +12,7 @@
 struct _xmlDoc;
 
 // One XML part read back for inspection with XPath. The prefixes w, r, wp, a, pic, ct (content
-// types) and rel (relationships) are bound.
+// types), rel (relationships), x (a workbook's sheets) and xdr (its drawings) are bound.
 class PartXml {
 public:
     explicit PartXml(const std::string& bytes);
@@ -31,7 +31,7 @@ private:
     std::unique_ptr<_xmlDoc, Free> doc_;
 };
 
-// A saved .docx read back entry by entry.
+// A saved package (.docx, .xlsx) read back entry by entry.
 class SavedPackage {
 public:
     explicit SavedPackage(const std::filesystem::path& path);
