@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QItemSelection>
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -30,6 +30,13 @@ ImageList::ImageList(Dialogs& dialogs)
     : dialogs_(dialogs)
 {
     undoStack_.setUndoLimit(UNDO_STEPS);
+}
+
+// The stack empties itself as it goes, and would tell those who watch its clean state, who may
+// be gone before the list.
+ImageList::~ImageList()
+{
+    undoStack_.blockSignals(true);
 }
 
 void ImageList::setChangeHandler(std::function<void()> handler)

@@ -4,8 +4,8 @@
 #include "imagelist/imagelistmodel.h"
 
 #include <QItemSelectionModel>
-#include <QUndoStack>
 #include <QStringList>
+#include <QUndoStack>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -41,6 +41,9 @@ bool isListFile(const QString& path);
 class ImageList {
 public:
     explicit ImageList(Dialogs& dialogs);
+    ~ImageList();
+    ImageList(const ImageList&) = delete;
+    ImageList& operator=(const ImageList&) = delete;
 
     void setChangeHandler(std::function<void()> handler);
 

@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -251,20 +252,26 @@ void MosaroApplication::connectUndo()
     redo->setShortcuts(redoKeys);
     addActions({undo, redo});
     remarkField->installEventFilter(this);
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->installEventFilter(this);
 }
 
 bool MosaroApplication::eventFilter(QObject* watched, QEvent* event)
 {
-    // Left unaccepted, the keys go on to the window's shortcuts.
-    if (watched == remarkField && event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-            key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
-            key->keyCombination() ==
-                QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z))
-            return true;
-    }
-    return QFrame::eventFilter(watched, event);
+    if (event->type() != QEvent::ShortcutOverride)
+        return QFrame::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool undoKey = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                         key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+                         key->keyCombination() ==
+                             QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+    if (!undoKey)
+        return QFrame::eventFilter(watched, event);
+    // Accepted, the keys stay with a setting's field; left unaccepted, they go on to the
+    // window's shortcuts.
+    if (qobject_cast<QLineEdit*>(watched))
+        key->accept();
+    return true;
 }
 
 // The title's mark follows every change of what a project keeps: the list and the settings shown.

@@ -106,7 +106,7 @@ struct InsertCase {
     std::vector<const char*> inserts;                       // "$D" is the folder
     QStringList entries;
     QList<int> selected;
-    int changes;
+    int changes; // the change handler's calls: one for each insert that refreshes
     std::vector<const char*> boxes; // the list files reported as failed, as passed
 };
 
@@ -153,28 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a.jpg", "$D/l.txt"},
                    {"x.jpg", "y.jpg"},
                    {1},
-                   3,
+                   2,
                    {}},
         InsertCase{"listFileEndingOnABlankLineSelectsNothing",
                    {{"l.TXT", "x.jpg\ny.jpg\n\n"}},
                    {"$D/l.TXT"},
                    {"x.jpg", "y.jpg"},
                    {},
-                   3,
+                   1,
                    {}},
         InsertCase{"listFileEndingOnARejectedLineSelectsNothing",
                    {{"l.txt", "x.jpg\nnotes.doc"}},
                    {"$D/l.txt"},
                    {"x.jpg"},
                    {},
-                   2,
+                   1,
                    {}},
         InsertCase{"blankLinesAddNothingAndOnlyLeadingSpacesStay",
                    {{"l.txt", "\n  x.jpg \t\r\n\r\ny.jpg\t\rz.jpg"}},
                    {"$D/l.txt"},
                    {"  x.jpg", "y.jpg", "z.jpg"},
                    {2},
-                   5,
+                   1,
                    {}},
         InsertCase{"emptyListFileEmptiesTheListAndRefreshesOnce",
                    {{"l.txt", ""}},
@@ -188,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"$D/outer.txt"},
                    {"p.jpg", "q.jpg", "z.jpg"},
                    {2},
-                   4,
+                   1,
                    {}},
         InsertCase{"nestedListFileOnTheLastLineLeavesItsSelection",
                    {{"outer.txt", "x.jpg\n$D/inner.txt"}, {"inner.txt", "p.jpg\n\n"}},
                    {"$D/outer.txt"},
                    {"p.jpg"},
                    {},
-                   3,
+                   1,
                    {}},
         InsertCase{"missingListFileLeavesTheListUnchanged",
                    {},
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"$D/outer.txt"},
                    {"x.jpg", "z.jpg"},
                    {1},
-                   2,
+                   1,
                    {"$D/missing.txt"}},
         InsertCase{"selfNamingListFileEndsWithOneBox",
                    {{"self.txt", "$D/self.txt"}},
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"$D/self.txt"},
                    {"x.jpg", "y.jpg"},
                    {1},
-                   2,
+                   1,
                    {"$D/self.txt", "$D/self.txt"}}),
     [](const testing::TestParamInfo<InsertCase>& info) { return std::string(info.param.name); });
 
@@ -282,11 +282,11 @@ TEST_F(ImageListTest, aFailingRefreshDuringALoadEndsItWithTheListFilesBox)
 {
     const QString file = writeFile("l.txt", "a.jpg\nb.jpg\nc.jpg\n");
     list.setChangeHandler([this] {
-        if (list.count() == 2)
+        if (list.count() == 3)
             throw std::runtime_error("preview failed");
     });
     EXPECT_NO_THROW(list.insert(file));
-    EXPECT_EQ(list.get_file_list(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(list.get_file_list(), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(boxedNames(), QStringList{file});
 }
 
@@ -313,7 +313,7 @@ TEST_F(ImageListTest, aLongListFileLoadsEveryLine)
     EXPECT_EQ(list.count(), 10000);
     EXPECT_EQ(list.get_file_list().last(), "C:\\photos\\IMG_9999.JPG");
     EXPECT_EQ(list.selectedRows(), QList<int>{9999});
-    EXPECT_EQ(changes, 10000);
+    EXPECT_EQ(changes, 1);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
