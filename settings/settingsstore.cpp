@@ -17,6 +17,7 @@ namespace {
 const QString AUTO_ROTATION_VALUE = QStringLiteral("auto_rotation_value");
 const QString PAGE_NUMBERS_VALUE = QStringLiteral("page_numbers_value");
 const QString LAYOUT_VALUE = QStringLiteral("layout_value");
+const QString SHOW_THUMBNAILS = QStringLiteral("show_thumbnails");
 
 // A check box is stored as "yes" or "no"; anything else reads as not ticked.
 QString tickedOf(const QString& stored)
@@ -110,6 +111,28 @@ bool SettingsStore::load_settings(Settings& settings) const
     if (const std::optional<QString> layout = readText(*key, LAYOUT_VALUE);
         layout && (*layout == LAYOUT_GRID || *layout == LAYOUT_LEDGER))
         settings.layout_default = *layout;
+    return true;
+}
+
+bool SettingsStore::load_show_thumbnails() const
+{
+    if (!platform::settingsExist(location_) || fileHoldsStreamedValue(location_))
+        return true;
+    const std::optional<QString> stored = readText(*open(), SHOW_THUMBNAILS);
+    return !stored || *stored != QLatin1String("no");
+}
+
+bool SettingsStore::save_show_thumbnails(bool shown) const
+{
+    if (fileHoldsStreamedValue(location_))
+        return refused("settings not stored", location_.path);
+    const std::unique_ptr<QSettings> key = open();
+    if (key->status() != QSettings::NoError || !key->isWritable())
+        return refused("settings not stored", location_.path);
+    key->setValue(SHOW_THUMBNAILS, shown ? QStringLiteral("yes") : QStringLiteral("no"));
+    key->sync();
+    if (key->status() == QSettings::AccessError)
+        return refused("settings not stored", location_.path);
     return true;
 }
 

@@ -101,7 +101,8 @@ AppTest::~AppTest()
 MosaroApplication& AppTest::start(const QStringList& arguments)
 {
     root = std::make_unique<MainWindow>();
-    frame = new MosaroApplication(*root, {dialogs, *store, programFolder, thumbnails}, arguments);
+    frame = new MosaroApplication(
+        *root, {dialogs, *store, programFolder, thumbnails, rowThumbnails}, arguments);
     root->routeEvents(frame);
     settle();
     return *frame;

@@ -68,6 +68,10 @@ protected:
     QString programFolder = QStringLiteral(MOSARO_STAGE_DIR);
     // How the window's preview makes its thumbnails.
     ThumbnailMaker thumbnails = [](const QString& path) { return previewThumbnail(path); };
+    // How the window's list makes the thumbnails of its rows.
+    RowThumbnailMaker rowThumbnails = [](const QString& path, int turn, int side) {
+        return rowThumbnail(path, turn, side);
+    };
 
     ScriptedDialogs dialogs;
     std::optional<SettingsStore> store;
