@@ -20,9 +20,17 @@
 //                                            preview after ↓, after a look at the entry before
 //                                            and back to back; the sorts from the list's menu,
 //                                            ↑ and 選択を削除 by their buttons, and Ctrl+P
+//   mosaro_listbench thumbnails FOLDER [off] the rows' thumbnails in the main window: FOLDER's
+//                                            photos dropped; End, until every row in view shows
+//                                            its thumbnail; the whole list scrolled through with
+//                                            the mouse wheel, with the longest time the list did
+//                                            not repaint; the process's memory before and after,
+//                                            and the thumbnails kept. "off" runs the same with
+//                                            thumbnails switched off, for today's figures.
 //
 // "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
+#include "app/list/entrylistview.h"
 #include "app/preview/pagepreview.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mosaroapplication.h"
@@ -38,13 +46,16 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdio>
@@ -397,8 +408,10 @@ private:
 class BenchWindow {
 public:
     // Milliseconds from the start with `arguments` until the count line says `expected`.
-    explicit BenchWindow(const QStringList& arguments = {}, qsizetype expected = 0)
+    explicit BenchWindow(const QStringList& arguments = {}, qsizetype expected = 0,
+                         bool thumbnails = true)
     {
+        store.save_show_thumbnails(thumbnails);
         const qint64 started = RepaintGaps::now();
         frame = new MosaroApplication(root, {dialogs, store, QStringLiteral(MOSARO_STAGE_DIR)},
                                       arguments);
@@ -577,6 +590,81 @@ int window(const QString& folder)
     return 0;
 }
 
+// The memory of the process in MiB, as the system counts what it holds in RAM.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+int thumbnails(const QString& folder, bool shown)
+{
+    const QStringList photos = photosIn(folder);
+    const qsizetype count = photos.size();
+    std::printf("photos: %lld, thumbnails %s\n", static_cast<long long>(count),
+                shown ? "on" : "off");
+    BenchWindow window({}, 0, shown);
+    MosaroApplication& app = *window.frame;
+    EntryListView* list = app.listbox_01;
+    window.drop(photos, count);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+    figure("memory with the list, top in view (MiB)", residentMiB(), "MiB");
+
+    // End, a far jump: until the rows in view show their thumbnails.
+    figure("End, rows in view painted with thumbnails (ms)",
+           BenchWindow::untilPainted(list->viewport(),
+                                     [&] {
+                                         QTest::keyClick(list, Qt::Key_End);
+                                         waitUntil([&] { return list->thumbnailsInView(); });
+                                     }),
+           "ms");
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+    QTest::keyClick(list, Qt::Key_Home);
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+
+    // The wheel turned a notch every 10 ms, as a quick hand turns it, down to the end.
+    RepaintGaps gaps(list->viewport());
+    QElapsedTimer scrolled;
+    scrolled.start();
+    gaps.restart(RepaintGaps::now());
+    QScrollBar* bar = list->verticalScrollBar();
+    QTimer notches;
+    QObject::connect(&notches, &QTimer::timeout, list, [&] {
+        const QPointF at = QRectF(list->viewport()->rect()).center();
+        auto* notch =
+            new QWheelEvent(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::postEvent(list->viewport(), notch);
+    });
+    notches.start(10);
+    waitUntil([&] { return bar->value() == bar->maximum(); });
+    notches.stop();
+    figure("wheel through the list (s)", millisecondsSince(scrolled) / 1000, "s");
+    figure("  longest time without a repaint (ms)", gaps.longestMilliseconds(), "ms");
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+    figure("memory after the wheel (MiB)", residentMiB(), "MiB");
+
+    // Page by page back up, each page's thumbnails made before the next: as many thumbnails as
+    // the list has, for the bound on what is kept.
+    QElapsedTimer paged;
+    paged.start();
+    while (bar->value() > 0) {
+        QTest::keyClick(list, Qt::Key_PageUp);
+        waitUntil([&] { return !list->makingThumbnails(); });
+    }
+    figure("PageUp through the list, each page made (s)", millisecondsSince(paged) / 1000, "s");
+    figure("memory after every thumbnail was made (MiB)", residentMiB(), "MiB");
+    figure("thumbnails kept (MiB)", double(list->thumbnailBytes()) / 1024 / 1024, "MiB");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -595,11 +683,15 @@ int main(int argc, char* argv[])
             return preview(args[2]);
         if (args.size() == 3 && args[1] == u"window")
             return window(args[2]);
+        if ((args.size() == 3 || (args.size() == 4 && args[3] == u"off")) &&
+            args[1] == u"thumbnails")
+            return thumbnails(args[2], args.size() == 3);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mosaro_listbench: %s\n", e.what());
         return 1;
     }
     std::fprintf(stderr, "usage: mosaro_listbench sort|moves FOLDER [uniform]\n"
-                         "       mosaro_listbench preview|window FOLDER\n");
+                         "       mosaro_listbench preview|window FOLDER\n"
+                         "       mosaro_listbench thumbnails FOLDER [off]\n");
     return 2;
 }

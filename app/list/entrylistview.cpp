@@ -92,36 +92,53 @@ void EntryListView::wantThumbnailsSoon()
 
 void EntryListView::wantThumbnails()
 {
-    const int count = model()->rowCount();
-    if (!thumbnailsShown() || !isVisible() || count == 0) {
+    const std::optional<std::pair<int, int>> inView = rowsInView();
+    if (!thumbnailsShown() || !isVisible() || !inView) {
         if (thumbnails_)
             thumbnails_->want({});
         return;
     }
-    const QRect area = viewport()->rect();
-    const QModelIndex top = indexAt(QPoint(1, 1));
-    const QModelIndex bottom = indexAt(QPoint(1, area.height() - 1));
-    const int first = top.isValid() ? top.row() : 0;
-    const int last = bottom.isValid() ? bottom.row() : count - 1;
+    const auto [first, last] = *inView;
+    const int count = model()->rowCount();
     const int page = last - first + 1;
-    QList<int> rows;
+    QList<RowThumbnailRequest> requests;
     for (int row = first; row <= last; ++row)
-        rows.append(row);
+        requests.append(thumbnailOf(row));
     // A person scrolls down a list more often than up it: below first, as near above.
     for (int distance = 1; distance <= page; ++distance) {
         if (last + distance < count)
-            rows.append(last + distance);
+            requests.append(thumbnailOf(last + distance));
         if (first - distance >= 0)
-            rows.append(first - distance);
-    }
-    QList<RowThumbnailRequest> requests;
-    requests.reserve(rows.size());
-    for (const int row : std::as_const(rows)) {
-        const QModelIndex index = model()->index(row, 0);
-        requests.append(
-            {index.data(Qt::EditRole).toString(), entryTurn(index), thumbnailDelegate_->side()});
+            requests.append(thumbnailOf(first - distance));
     }
     thumbnails_->want(requests);
+}
+
+bool EntryListView::thumbnailsInView() const
+{
+    const std::optional<std::pair<int, int>> inView = rowsInView();
+    if (!thumbnailsShown() || !inView)
+        return true;
+    for (int row = inView->first; row <= inView->second; ++row)
+        if (!thumbnails_->find(thumbnailOf(row)))
+            return false;
+    return true;
+}
+
+std::optional<std::pair<int, int>> EntryListView::rowsInView() const
+{
+    const int count = model()->rowCount();
+    if (count == 0)
+        return std::nullopt;
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 1));
+    return std::pair(top.isValid() ? top.row() : 0, bottom.isValid() ? bottom.row() : count - 1);
+}
+
+RowThumbnailRequest EntryListView::thumbnailOf(int row) const
+{
+    const QModelIndex index = model()->index(row, 0);
+    return {index.data(Qt::EditRole).toString(), entryTurn(index), thumbnailDelegate_->side()};
 }
 
 // Qt's own drag would remove the dragged rows from the model after a move that the view did not

@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QStyledItemDelegate;
 class ThumbnailDelegate;
@@ -35,6 +37,8 @@ public:
     {
         return wanting_.isActive() || (thumbnails_ && thumbnails_->busy());
     }
+    // Whether every row in view has its thumbnail made, or found impossible to make.
+    bool thumbnailsInView() const;
     // The memory the kept thumbnails take, in bytes.
     qint64 thumbnailBytes() const { return thumbnails_ ? thumbnails_->keptBytes() : 0; }
 
@@ -57,6 +61,9 @@ private:
     // Asks for the thumbnails of the rows in view and near them once the events at hand are done.
     void wantThumbnailsSoon();
     void wantThumbnails();
+    // The first and the last row in view; none when the list is empty.
+    std::optional<std::pair<int, int>> rowsInView() const;
+    RowThumbnailRequest thumbnailOf(int row) const;
 
     QStyledItemDelegate* plainDelegate_;
     std::unique_ptr<RowThumbnails> thumbnails_;

@@ -46,7 +46,8 @@ protected:
     // and waits until it is the active window, as a person sees it.
     MosaroApplication& startShown(const QStringList& arguments = {});
 
-    // Clicks the entry at `row` of the list, with Shift or Ctrl held as `modifiers` say.
+    // Clicks the entry at `row` of the list, scrolled into view, with Shift or Ctrl held as
+    // `modifiers` say.
     void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Presses `key`, with Ctrl unless `modifiers` say otherwise, on whatever has the keys.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
