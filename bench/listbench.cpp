@@ -25,8 +25,8 @@
 //                                            its thumbnail; the whole list scrolled through with
 //                                            the mouse wheel, with the longest time the list did
 //                                            not repaint; the process's memory before and after,
-//                                            and the thumbnails kept. "off" runs the same with
-//                                            thumbnails switched off, for today's figures.
+//                                            and what the thumbnails kept take. "off" runs the same
+//                                            with thumbnails switched off, for today's figures.
 //
 // "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
@@ -629,7 +629,7 @@ int thumbnails(const QString& folder, bool shown)
     QTest::keyClick(list, Qt::Key_Home);
     waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
 
-    // The wheel turned a notch every 10 ms, as a quick hand turns it, down to the end.
+    // The wheel turned a notch every 5 ms, as a quick hand spins it, down to the end.
     RepaintGaps gaps(list->viewport());
     QElapsedTimer scrolled;
     scrolled.start();
@@ -643,24 +643,18 @@ int thumbnails(const QString& folder, bool shown)
                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::postEvent(list->viewport(), notch);
     });
-    notches.start(10);
-    waitUntil([&] { return bar->value() == bar->maximum(); });
+    notches.start(5);
+    while (bar->value() < bar->maximum()) {
+        if (scrolled.elapsed() > 600000)
+            throw std::runtime_error("the wheel did not reach the end");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     notches.stop();
     figure("wheel through the list (s)", millisecondsSince(scrolled) / 1000, "s");
     figure("  longest time without a repaint (ms)", gaps.longestMilliseconds(), "ms");
     waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
     figure("memory after the wheel (MiB)", residentMiB(), "MiB");
 
-    // Page by page back up, each page's thumbnails made before the next: as many thumbnails as
-    // the list has, for the bound on what is kept.
-    QElapsedTimer paged;
-    paged.start();
-    while (bar->value() > 0) {
-        QTest::keyClick(list, Qt::Key_PageUp);
-        waitUntil([&] { return !list->makingThumbnails(); });
-    }
-    figure("PageUp through the list, each page made (s)", millisecondsSince(paged) / 1000, "s");
-    figure("memory after every thumbnail was made (MiB)", residentMiB(), "MiB");
     figure("thumbnails kept (MiB)", double(list->thumbnailBytes()) / 1024 / 1024, "MiB");
     return 0;
 }

@@ -3,9 +3,11 @@
 #include "imagefixtures.h"
 #include "logcapture.h"
 
+#include "app/list/rowthumbnails.h"
 #include "app/list/thumbnaildelegate.h"
 
 #include <QAccessible>
+#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -39,6 +42,19 @@ struct MadeThumbnails {
 };
 
 class ThumbnailsTest : public AppTest {
+public:
+    // Runs the event loop until `done` holds, for at most 30 seconds.
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return done();
+    }
+
 protected:
     void SetUp() override
     {
@@ -54,18 +70,6 @@ protected:
     }
 
     EntryListView* list() const { return frame->listbox_01; }
-
-    // Runs the event loop until `done` holds, for at most 30 seconds.
-    static bool waitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
-        return done();
-    }
 
     // Waits until the rows in view and near them have their thumbnails, and they are painted.
     void waitForThumbnails() const
@@ -293,6 +297,44 @@ TEST_F(ThumbnailsTest, draggedEntriesTakeTheirThumbnailsAlong)
     EXPECT_EQ(frame->get_file_list(), QStringList({red, blue}));
     EXPECT_TRUE(near(thumbnailColour(0), Qt::red));
     EXPECT_TRUE(near(thumbnailColour(1), Qt::blue));
+}
+
+} // namespace
+
+namespace {
+
+// However many rows a list has, what is kept stays within the bound: the least recently shown
+// go first, and a row asked for again is made again.
+TEST(RowThumbnailsBound, keepsNoMoreThanItsBoundAndMakesAgainWhatWentFirst)
+{
+    QTemporaryDir folder;
+    QAtomicInt calls;
+    const qint64 bound = 1024 * 1024;
+    RowThumbnails thumbnails(
+        [&calls](const QString&, int, int side) {
+            calls.fetchAndAddRelaxed(1);
+            QImage picture(side, side, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            return picture;
+        },
+        bound);
+    const QString photo = folder.filePath(QStringLiteral("photo.png"));
+    imagefixtures::writeFile(photo, "a photo");
+    const auto request = [&](int i) {
+        // One photo as many entries: each turn and side is a thumbnail of its own.
+        return RowThumbnailRequest{photo, i % 4, 100 + i};
+    };
+    for (int i = 0; i < 100; ++i) {
+        thumbnails.want({request(i)});
+        ASSERT_TRUE(ThumbnailsTest::waitFor([&] { return !thumbnails.busy(); }));
+        ASSERT_TRUE(thumbnails.find(request(i)).has_value());
+        EXPECT_LE(thumbnails.keptBytes(), bound);
+    }
+    EXPECT_FALSE(thumbnails.find(request(0)).has_value());
+    thumbnails.want({request(0)});
+    ASSERT_TRUE(ThumbnailsTest::waitFor([&] { return !thumbnails.busy(); }));
+    EXPECT_TRUE(thumbnails.find(request(0)).has_value());
+    EXPECT_EQ(calls.loadRelaxed(), 101);
 }
 
 } // namespace
