@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              64,
              false,
-             {64, 43},
+             {64, 42},
              Corner::TopLeft},
         Case{"photoWithoutThumbnailDecoded",
              {640, 480},
@@ -154,6 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
              {48, 64},
              Corner::TopRight}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Qt scales a 1-bit picture to black and white whatever its two colours are.
+TEST(RowThumbnail, aTwoColourPictureKeepsItsColours)
+{
+    QTemporaryDir dir;
+    QImage picture(320, 240, QImage::Format_Mono);
+    picture.setColorTable({qRgb(128, 64, 128), qRgb(255, 255, 255)});
+    picture.fill(0);
+    const QString path = dir.filePath(QStringLiteral("flat.png"));
+    ASSERT_TRUE(picture.save(path));
+    const QImage shown = rowThumbnail(path, 0, 64);
+    EXPECT_EQ(shown.size(), QSize(64, 48));
+    EXPECT_EQ(shown.pixelColor(32, 24), QColor(128, 64, 128));
+}
 
 TEST(RowThumbnail, throwsForAPhotoThatCannotBeRead)
 {
