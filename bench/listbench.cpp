@@ -11,7 +11,7 @@
 //                                            and as a block, and 選択を削除 of half of it
 //   mosaro_listbench preview FOLDER          ページのプレビュー of the list: the window open, the
 //                                            first time and again, and the next page once decoded
-//   mosaro_listbench window FOLDER           the same through the main window, as a person works
+//   mosaro_listbench window FOLDER [off]     the same through the main window, as a person works
 //                                            it: FOLDER's photos dropped on the list, in a list
 //                                            file dropped, as the program's arguments and in a
 //                                            list file as its argument, each until the count line
@@ -492,7 +492,7 @@ public:
     double startMilliseconds = 0;
 };
 
-int window(const QString& folder)
+int window(const QString& folder, bool thumbnails)
 {
     const QStringList photos = photosIn(folder);
     const qsizetype count = photos.size();
@@ -502,18 +502,18 @@ int window(const QString& folder)
     writeListFile(listFile, photos);
 
     {
-        BenchWindow arguments(photos, count);
+        BenchWindow arguments(photos, count, thumbnails);
         figure("as arguments, until the count (ms)", arguments.startMilliseconds, "ms");
         figure("  longest time without a repaint (ms)", arguments.gaps->longestMilliseconds(),
                "ms");
     }
     {
-        BenchWindow arguments({listFile}, count);
+        BenchWindow arguments({listFile}, count, thumbnails);
         figure("list file as argument, until the count (ms)", arguments.startMilliseconds, "ms");
         figure("  longest time without a repaint (ms)", arguments.gaps->longestMilliseconds(),
                "ms");
     }
-    BenchWindow shown;
+    BenchWindow shown({}, 0, thumbnails);
     MosaroApplication& app = *shown.frame;
     const auto dropFigures = [](const char* what, const BenchWindow::Dropped& dropped) {
         std::printf("%s\n", what);
@@ -675,8 +675,8 @@ int main(int argc, char* argv[])
             return moves(args[2], uniform);
         if (args.size() == 3 && args[1] == u"preview")
             return preview(args[2]);
-        if (args.size() == 3 && args[1] == u"window")
-            return window(args[2]);
+        if ((args.size() == 3 || (args.size() == 4 && args[3] == u"off")) && args[1] == u"window")
+            return window(args[2], args.size() == 3);
         if ((args.size() == 3 || (args.size() == 4 && args[3] == u"off")) &&
             args[1] == u"thumbnails")
             return thumbnails(args[2], args.size() == 3);
@@ -685,7 +685,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::fprintf(stderr, "usage: mosaro_listbench sort|moves FOLDER [uniform]\n"
-                         "       mosaro_listbench preview|window FOLDER\n"
+                         "       mosaro_listbench preview FOLDER\n"
+                         "       mosaro_listbench window FOLDER [off]\n"
                          "       mosaro_listbench thumbnails FOLDER [off]\n");
     return 2;
 }
