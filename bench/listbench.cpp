@@ -11,7 +11,7 @@
 //                                            and as a block, and 選択を削除 of half of it
 //   mosaro_listbench preview FOLDER          ページのプレビュー of the list: the window open, the
 //                                            first time and again, and the next page once decoded
-//   mosaro_listbench window FOLDER           the same through the main window, as a person works
+//   mosaro_listbench window FOLDER [off]     the same through the main window, as a person works
 //                                            it: FOLDER's photos dropped on the list, in a list
 //                                            file dropped, as the program's arguments and in a
 //                                            list file as its argument, each until the count line
@@ -23,9 +23,17 @@
 //   mosaro_listbench remarks                 the memory that 1000 remarks typed one after
 //                                            another, each for another entry of a list of 10 000
 //                                            (named, not read: no photos needed), keep for undo
+//   mosaro_listbench thumbnails FOLDER [off] the rows' thumbnails in the main window: FOLDER's
+//                                            photos dropped; End, until every row in view shows
+//                                            its thumbnail; the whole list scrolled through with
+//                                            the mouse wheel, with the longest time the list did
+//                                            not repaint; the process's memory before and after,
+//                                            and what the thumbnails kept take. "off" runs the same
+//                                            with thumbnails switched off, for today's figures.
 //
 // "uniform" has the list view take every line's size from the first (setUniformItemSizes).
 
+#include "app/list/entrylistview.h"
 #include "app/preview/pagepreview.h"
 #include "app/window/mainwindow.h"
 #include "app/window/mosaroapplication.h"
@@ -46,9 +54,11 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -404,8 +414,10 @@ private:
 class BenchWindow {
 public:
     // Milliseconds from the start with `arguments` until the count line says `expected`.
-    explicit BenchWindow(const QStringList& arguments = {}, qsizetype expected = 0)
+    explicit BenchWindow(const QStringList& arguments = {}, qsizetype expected = 0,
+                         bool thumbnails = true)
     {
+        store.save_show_thumbnails(thumbnails);
         const qint64 started = RepaintGaps::now();
         frame = new MosaroApplication(root, {dialogs, store, QStringLiteral(MOSARO_STAGE_DIR)},
                                       arguments);
@@ -486,7 +498,7 @@ public:
     double startMilliseconds = 0;
 };
 
-int window(const QString& folder)
+int window(const QString& folder, bool thumbnails)
 {
     const QStringList photos = photosIn(folder);
     const qsizetype count = photos.size();
@@ -496,18 +508,18 @@ int window(const QString& folder)
     writeListFile(listFile, photos);
 
     {
-        BenchWindow arguments(photos, count);
+        BenchWindow arguments(photos, count, thumbnails);
         figure("as arguments, until the count (ms)", arguments.startMilliseconds, "ms");
         figure("  longest time without a repaint (ms)", arguments.gaps->longestMilliseconds(),
                "ms");
     }
     {
-        BenchWindow arguments({listFile}, count);
+        BenchWindow arguments({listFile}, count, thumbnails);
         figure("list file as argument, until the count (ms)", arguments.startMilliseconds, "ms");
         figure("  longest time without a repaint (ms)", arguments.gaps->longestMilliseconds(),
                "ms");
     }
-    BenchWindow shown;
+    BenchWindow shown({}, 0, thumbnails);
     MosaroApplication& app = *shown.frame;
     const auto dropFigures = [](const char* what, const BenchWindow::Dropped& dropped) {
         std::printf("%s\n", what);
@@ -584,6 +596,75 @@ int window(const QString& folder)
     return 0;
 }
 
+// The memory of the process in MiB, as the system counts what it holds in RAM.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+int thumbnails(const QString& folder, bool shown)
+{
+    const QStringList photos = photosIn(folder);
+    const qsizetype count = photos.size();
+    std::printf("photos: %lld, thumbnails %s\n", static_cast<long long>(count),
+                shown ? "on" : "off");
+    BenchWindow window({}, 0, shown);
+    MosaroApplication& app = *window.frame;
+    EntryListView* list = app.listbox_01;
+    window.drop(photos, count);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+    figure("memory with the list, top in view (MiB)", residentMiB(), "MiB");
+
+    // End, a far jump: until the rows in view show their thumbnails.
+    figure("End, rows in view painted with thumbnails (ms)",
+           BenchWindow::untilPainted(list->viewport(),
+                                     [&] {
+                                         QTest::keyClick(list, Qt::Key_End);
+                                         waitUntil([&] { return list->thumbnailsInView(); });
+                                     }),
+           "ms");
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+    QTest::keyClick(list, Qt::Key_Home);
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+
+    // The wheel turned a notch every 5 ms, as a quick hand spins it, down to the end.
+    RepaintGaps gaps(list->viewport());
+    QElapsedTimer scrolled;
+    scrolled.start();
+    gaps.restart(RepaintGaps::now());
+    QScrollBar* bar = list->verticalScrollBar();
+    QTimer notches;
+    QObject::connect(&notches, &QTimer::timeout, list, [&] {
+        const QPointF at = QRectF(list->viewport()->rect()).center();
+        auto* notch =
+            new QWheelEvent(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::postEvent(list->viewport(), notch);
+    });
+    notches.start(5);
+    while (bar->value() < bar->maximum()) {
+        if (scrolled.elapsed() > 600000)
+            throw std::runtime_error("the wheel did not reach the end");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    notches.stop();
+    figure("wheel through the list (s)", millisecondsSince(scrolled) / 1000, "s");
+    figure("  longest time without a repaint (ms)", gaps.longestMilliseconds(), "ms");
+    waitUntil([&] { return !app.busy() && !list->makingThumbnails(); });
+    figure("memory after the wheel (MiB)", residentMiB(), "MiB");
+
+    figure("thumbnails kept (MiB)", double(list->thumbnailBytes()) / 1024 / 1024, "MiB");
+    return 0;
+}
+
 } // namespace
 
 // The heap in use and the resident memory of the process, in bytes.
@@ -647,8 +728,11 @@ int main(int argc, char* argv[])
             return moves(args[2], uniform);
         if (args.size() == 3 && args[1] == u"preview")
             return preview(args[2]);
-        if (args.size() == 3 && args[1] == u"window")
-            return window(args[2]);
+        if ((args.size() == 3 || (args.size() == 4 && args[3] == u"off")) && args[1] == u"window")
+            return window(args[2], args.size() == 3);
+        if ((args.size() == 3 || (args.size() == 4 && args[3] == u"off")) &&
+            args[1] == u"thumbnails")
+            return thumbnails(args[2], args.size() == 3);
         if (args.size() == 2 && args[1] == u"remarks")
             return remarks();
     } catch (const std::exception& e) {
@@ -656,7 +740,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::fprintf(stderr, "usage: mosaro_listbench sort|moves FOLDER [uniform]\n"
-                         "       mosaro_listbench preview|window FOLDER\n"
+                         "       mosaro_listbench preview FOLDER\n"
+                         "       mosaro_listbench window FOLDER [off]\n"
+                         "       mosaro_listbench thumbnails FOLDER [off]\n"
                          "       mosaro_listbench remarks\n");
     return 2;
 }

@@ -316,6 +316,49 @@ ExifData ExifData::read(const QString& path) noexcept
     }
 }
 
+ExifThumbnail ExifThumbnail::read(const QString& path) noexcept
+{
+    try {
+        if (!QFileInfo(path).isFile())
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        // Only the first bytes are read: the photo itself is what this spares decoding.
+        const QByteArray head = file.read(jpeg_head_bytes);
+        if (!holdsJpegMetadata(head))
+            return {};
+        initialiseExiv2();
+        const auto image = openPhoto(head);
+        if (image.get() == nullptr || image->imageType() != Exiv2::ImageType::jpeg)
+            return {};
+        image->readMetadata();
+        const Exiv2::ExifData& exif = image->exifData();
+        const Exiv2::ExifThumbC stored(exif);
+        if (std::string(stored.mimeType()) != "image/jpeg")
+            return {};
+        const Exiv2::DataBuf bytes = stored.copy();
+#if EXIV2_TEST_VERSION(0, 28, 0)
+        ExifThumbnail thumbnail{
+            QByteArray(reinterpret_cast<const char*>(bytes.c_data()), qsizetype(bytes.size())), 1,
+            QSize(int(image->pixelWidth()), int(image->pixelHeight()))};
+#else
+        ExifThumbnail thumbnail{
+            QByteArray(reinterpret_cast<const char*>(bytes.pData_), qsizetype(bytes.size_)), 1,
+            QSize(int(image->pixelWidth()), int(image->pixelHeight()))};
+#endif
+        if (const auto* orientation = entryOf(exif, Exiv2::ExifKey("Exif.Image.Orientation"));
+            orientation != nullptr && orientation->count() > 0 &&
+            isWholeNumberType(orientation->typeId()))
+            thumbnail.orientation = orientation->toLong(0);
+        return thumbnail;
+    } catch (...) {
+        logFailure("EXIF thumbnail not read",
+                   MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
+        return {};
+    }
+}
+
 std::optional<QString> ExifData::text(std::uint16_t tag) const
 {
     const auto found = tags_.find(tag);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -58,4 +59,17 @@ struct StoredDescriptions {
     // give nothing, with the reason in the log.
     static StoredDescriptions read(const QString& path) noexcept;
     static StoredDescriptions fromBytes(const QByteArray& imageBytes) noexcept;
+};
+
+// The small picture that a camera stores in a JPEG's EXIF data, with what it takes to show it as
+// the photo is shown: the picture is stored as the photo is, so the photo's orientation turns it
+// too, and a camera that pads it to its own shape gives one of another shape than the photo's.
+struct ExifThumbnail {
+    QByteArray jpeg;      // the stored picture, a JPEG; empty when there is none
+    long orientation = 1; // the photo's EXIF orientation
+    QSize photoSize;      // the photo's size as its frame header declares it
+
+    // Never throws: a file whose metadata does not lie whole within its first bytes (where
+    // cameras write it), any file but a JPEG, and metadata that exiv2 cannot parse give none.
+    static ExifThumbnail read(const QString& path) noexcept;
 };

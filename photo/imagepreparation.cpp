@@ -920,9 +920,14 @@ PreviewPicture previewPicture(const QString& filename, double contents_width,
             turn = turnFor(upright, full, room);
         preview = {turned(std::move(picture), *turn), swapsSides(*turn) ? full.transposed() : full};
     }
-    if (preview.picture.width() > bound.width() || preview.picture.height() > bound.height())
+    if (preview.picture.width() > bound.width() || preview.picture.height() > bound.height()) {
+        // A 1-bit picture keeps its colours only when brought near the size by picking pixels.
+        if (preview.picture.depth() == 1)
+            preview.picture = preview.picture.scaled(bound * 4, Qt::KeepAspectRatio)
+                                  .convertToFormat(QImage::Format_RGB32);
         preview.picture =
             preview.picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     if (bytes.capacity() > 32 * 1024 * 1024)
         bytes = QByteArray();
     return preview;

@@ -14,6 +14,8 @@
 
 namespace {
 
+const QString SHOW_THUMBNAILS = QStringLiteral("show_thumbnails");
+
 // A check box is stored as "yes" or "no"; anything else reads as not ticked.
 QString tickedOf(const QString& stored)
 {
@@ -148,6 +150,28 @@ void SettingsStore::write_setting(QSettings& key, const SettingDescriptor& setti
         key.setValue(name + QStringLiteral("_value"), value);
         return;
     }
+}
+
+bool SettingsStore::load_show_thumbnails() const
+{
+    if (!platform::settingsExist(location_) || fileHoldsStreamedValue(location_))
+        return true;
+    const std::optional<QString> stored = readText(*open(), SHOW_THUMBNAILS);
+    return !stored || *stored != QLatin1String("no");
+}
+
+bool SettingsStore::save_show_thumbnails(bool shown) const
+{
+    if (fileHoldsStreamedValue(location_))
+        return refused("settings not stored", location_.path);
+    const std::unique_ptr<QSettings> key = open();
+    if (key->status() != QSettings::NoError || !key->isWritable())
+        return refused("settings not stored", location_.path);
+    key->setValue(SHOW_THUMBNAILS, shown ? QStringLiteral("yes") : QStringLiteral("no"));
+    key->sync();
+    if (key->status() == QSettings::AccessError)
+        return refused("settings not stored", location_.path);
+    return true;
 }
 
 QString SettingsStore::read_settings(const QSettings& key, const QString& name,

@@ -35,6 +35,12 @@ public:
     // replaced whole, so a save that dies halfway leaves the previous file.
     bool save_settings(Settings& settings) const;
 
+    // Whether the list shows its photos' thumbnails: a preference of the window, kept beside the
+    // settings but shaping no document. On when it was never stored or cannot be read.
+    bool load_show_thumbnails() const;
+    // Stores it at once; false when that failed. The other values stored stay as they are.
+    bool save_show_thumbnails(bool shown) const;
+
     // Where the store lives (an INI file path or the registry key), for messages.
     QString location() const;
 

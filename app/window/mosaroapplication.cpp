@@ -10,6 +10,7 @@
 #include "core/usermessages.h"
 #include "platform/platform.h"
 #include "project/projectfile.h"
+#include "settings/settingsstore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -68,6 +69,8 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     setupForm(*this, settings, imageList.model(), imageList.selectionModel());
     settingsAdapter_.showSettings();
     connectControls();
+    listbox_01->setThumbnailMaker(std::move(environment.rowThumbnails));
+    connectThumbnails(environment.store);
     previewRefresh_.update_count();
     remarkField_.showSelected();
     root.layout()->addWidget(this);
@@ -290,6 +293,24 @@ void MosaroApplication::connectProject()
     connect(model, &QAbstractItemModel::modelReset, this, showModified);
     connect(imageList.undoStack(), &QUndoStack::cleanChanged, this, showModified);
     settingsAdapter_.connectChanges(this, showModified);
+}
+
+// サムネイルを表示 ends the list's menu, ticked while its rows show thumbnails, as last stored.
+void MosaroApplication::connectThumbnails(SettingsStore& store)
+{
+    auto* apart = new QAction(listbox_01);
+    apart->setSeparator(true);
+    auto* shown = new QAction(QStringLiteral("サムネイルを表示"), listbox_01);
+    shown->setCheckable(true);
+    shown->setChecked(store.load_show_thumbnails());
+    listbox_01->addActions({apart, shown});
+    listbox_01->setThumbnailsShown(shown->isChecked());
+    connect(shown, &QAction::toggled, this, [this, &store](bool on) {
+        runGuarded([&] {
+            listbox_01->setThumbnailsShown(on);
+            store.save_show_thumbnails(on);
+        });
+    });
 }
 
 void MosaroApplication::commandExit()

@@ -18,6 +18,7 @@
 
 #include "imagelist/imagelist.h"
 #include "photo/imagepreparation.h"
+#include "photo/rowthumbnail.h"
 #include "settings/settings.h"
 
 #include <QFrame>
@@ -36,6 +37,10 @@ struct Environment {
     QString programFolder;
     // How the preview's thumbnails are made from the photos.
     ThumbnailMaker thumbnails = [](const QString& path) { return previewThumbnail(path); };
+    // How the thumbnails of the list's rows are made.
+    RowThumbnailMaker rowThumbnails = [](const QString& path, int turn, int side) {
+        return rowThumbnail(path, turn, side);
+    };
 };
 
 // The application frame inside the main window: the settings and the image list for the whole
@@ -111,6 +116,7 @@ private:
     // Opens the project at `path` as 作業を開く does, and gives the list the keyboard's focus;
     // returns whether it was opened.
     bool openProject(const QString& path);
+    void connectThumbnails(SettingsStore& store);
     // Opens the last project among `paths` as the project road does, then adds the paths after
     // it; returns false, adding nothing, when there is no project among them or it was not
     // opened.

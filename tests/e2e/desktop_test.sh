@@ -2,15 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # desktop_test.sh MOSARO DRAG_SOURCE SCREENSHOT_FOLDER
 # The built program on a real X display (Xvfb with openbox), driven the way a person drives it:
-# keys and clicks through xdotool, an image on the real X clipboard (xclip), files dragged from a
-# second program (once a thousand at a time), an entry dragged to another place in the list, a
-# remark typed under the list, the success box answered with Return, a double-click on ワード生成,
-# exit through 終了 and through the window manager's close, a project saved with Ctrl+S and given
-# to the next run, which makes the same document and its Excel workbook from the list's context
-# menu, 台帳 picked from its drop-down. Screenshots of
-# each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file, a process or the list's
-# count polls; the only pauses pace the drags' motion. The count is what the window's label shows,
-# read from the program's debug log.
+# keys and clicks through xdotool, the list's thumbnails seen and switched off from its menu, an
+# image on the real X clipboard (xclip), files dragged from a second program (once a thousand at a
+# time), an entry dragged to another place in the list, a remark typed under the list, the
+# success box answered with Return, a double-click on ワード生成, exit through 終了 and through the
+# window manager's close, a project saved with Ctrl+S and given to the next run, which makes the
+# same document and its Excel workbook from the list's context menu, 台帳 picked from its
+# drop-down. Screenshots of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file,
+# a process or the list's count polls; the only pauses pace the drags' motion. The count is what
+# the window's label shows, read from the program's debug log.
 set -euo pipefail
 
 mosaro="$1"
@@ -159,6 +159,30 @@ wait_for 30 no_window "$BOX" || fail "Return did not answer the greeting"
 main="$(visible_window "$MAIN")"
 [[ -n "$main" ]] || fail "no main window"
 
+# The list's rows show thumbnails: a screenshot of the window holds each photo's colour in a
+# square of its own (64 x 48 pixels, most of them at the least). サムネイルを表示, the last entry of the
+# list's menu, taken with the keys, leaves the paths alone, one line each, where the clicks below
+# find them.
+pixels_of() {
+    local hex
+    hex="$(convert "$work/photos/$1.png" -format '%[hex:p{0,0}]' info:)"
+    grep -i "#${hex:0:6}" <<<"$2" | awk -F: '{ print $1 + 0 }' | head -1
+}
+thumbnails_shown() {
+    import -window "$main" "$work/list.png" 2>/dev/null || return 1
+    local counts
+    counts="$(convert "$work/list.png" -format %c histogram:info:-)"
+    for photo in a b; do
+        (($(pixels_of "$photo" "$counts") + 0 >= 2500)) || return 1
+    done
+}
+thumbnails_gone() { ! thumbnails_shown; }
+wait_for 30 thumbnails_shown || fail "the list's rows show no thumbnails of a.png and b.png"
+shoot thumbnails
+xdotool mousemove --window "$main" 360 224 click 3
+xdotool key Up Return
+wait_for 30 thumbnails_gone || fail "サムネイルを表示 did not switch the thumbnails off"
+
 # One paste with the list focused gives one entry.
 xclip -quiet -selection clipboard -t image/png -i "$work/clip.png" >/dev/null 2>&1 &
 pids+=($!)
@@ -284,14 +308,15 @@ xdotool key Return
 wait_for 30 no_window "$BOX" || fail "Return did not answer the project's success box"
 [[ "$(unzip -p "$document" word/document.xml)" == "$body" ]] ||
     fail "the project's document differs from the one it was saved with"
-# Excelで保存..., the last entry of the list's context menu (Up from the menu's top reaches it):
+# Excelで保存..., the entry before サムネイルを表示 at the end of the list's context menu (two Ups from
+# the menu's top reach it):
 # the name typed into its save dialog, Return saves, and the workbook holds the five pictures.
 windows="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)"
 menu_open() { (($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) > windows)); }
 xdotool mousemove --window "$main" 360 224 click 3
 wait_for 30 menu_open || fail "a right click on the list opened no menu"
 shoot list-menu
-xdotool key Up Return
+xdotool key Up Up Return
 wait_for 30 is_active '^Excelとして保存$' || fail "Excelで保存... showed no save dialog in front"
 shoot workbook-dialog
 xdotool type --delay 20 "$work/report.xlsx"

@@ -101,7 +101,8 @@ AppTest::~AppTest()
 MosaroApplication& AppTest::start(const QStringList& arguments)
 {
     root = std::make_unique<MainWindow>();
-    frame = new MosaroApplication(*root, {dialogs, *store, programFolder, thumbnails}, arguments);
+    frame = new MosaroApplication(
+        *root, {dialogs, *store, programFolder, thumbnails, rowThumbnails}, arguments);
     root->routeEvents(frame);
     settle();
     return *frame;
@@ -155,6 +156,8 @@ QStringList AppTest::takeMessages()
 void AppTest::clickEntry(int row, Qt::KeyboardModifiers modifiers)
 {
     QListView* list = frame->listbox_01;
+    // Scrolled into view first, as a person brings an entry into sight before clicking it.
+    list->scrollTo(list->model()->index(row, 0));
     const QRect entry = list->visualRect(list->model()->index(row, 0));
     ASSERT_TRUE(entry.isValid()) << row;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, entry.center());

@@ -46,7 +46,8 @@ protected:
     // and waits until it is the active window, as a person sees it.
     MosaroApplication& startShown(const QStringList& arguments = {});
 
-    // Clicks the entry at `row` of the list, with Shift or Ctrl held as `modifiers` say.
+    // Clicks the entry at `row` of the list, scrolled into view, with Shift or Ctrl held as
+    // `modifiers` say.
     void clickEntry(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Presses `key`, with Ctrl unless `modifiers` say otherwise, on whatever has the keys.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
@@ -68,6 +69,10 @@ protected:
     QString programFolder = QStringLiteral(MOSARO_STAGE_DIR);
     // How the window's preview makes its thumbnails.
     ThumbnailMaker thumbnails = [](const QString& path) { return previewThumbnail(path); };
+    // How the window's list makes the thumbnails of its rows.
+    RowThumbnailMaker rowThumbnails = [](const QString& path, int turn, int side) {
+        return rowThumbnail(path, turn, side);
+    };
 
     ScriptedDialogs dialogs;
     std::optional<SettingsStore> store;
