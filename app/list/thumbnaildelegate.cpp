@@ -15,9 +15,9 @@
 int entryTurn(const QModelIndex& index)
 {
     const auto* model = qobject_cast<const ImageListModel*>(index.model());
-    if (model == nullptr || index.row() >= model->turns().size())
+    if (model == nullptr || index.row() >= model->entries().size())
         return 0;
-    return model->turns().at(index.row());
+    return model->entries().at(index.row()).clockwiseTurns;
 }
 
 ThumbnailDelegate::ThumbnailDelegate(const RowThumbnails& thumbnails, QObject* parent)
