@@ -3,6 +3,8 @@
 #include "logcapture.h"
 #include "permissions.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -111,8 +113,16 @@ TEST_F(DropAndPasteTest, aDroppedBatchIsPreviewedAtItsLastEntryOnly)
     EXPECT_EQ(app.get_file_list(), QStringList({broken, good, good, broken}));
     EXPECT_EQ(app.imageList.selectedRows(), QList<int>{3});
     EXPECT_TRUE(app.label_22->text().isEmpty());
-    ASSERT_FALSE(log.warnings().isEmpty());
-    EXPECT_TRUE(log.warnings().last().contains(broken)) << log.warnings().last().toStdString();
+    // The preview's failure is the drop's own line; the EXIF reader and the rows' thumbnails log
+    // theirs on other threads, in no fixed order.
+    const QStringList warnings = log.warnings();
+    const auto previewFailed = [&](const QString& path) {
+        return std::any_of(warnings.cbegin(), warnings.cend(), [&](const QString& line) {
+            return line.startsWith(QLatin1String("dropped files not all added")) &&
+                   line.contains(path);
+        });
+    };
+    EXPECT_TRUE(previewFailed(broken)) << warnings.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
