@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -283,6 +284,47 @@ TEST_F(ProjectTest, aProjectMovedWithItsPhotosOpensWhole)
     EXPECT_EQ(shown(), savedPhotos());
     EXPECT_TRUE(QFile::exists(frame->get_file_list().at(2)));
     EXPECT_FALSE(QFile::exists(project));
+}
+
+// However a project opens (Ctrl+O pressed in the paper's box, named on the command line, dropped
+// on the window), the list has the keys with the entry selected at the save: ↓ moves on to the
+// next entry and leaves the paper as it is.
+TEST_F(ProjectTest, anOpenedProjectLeavesTheListFocusedAtTheEntrySelectedWhenSaved)
+{
+    const QString project = saveProjectWithPhotos(QStringLiteral("site"));
+    clickEntry(0);
+    press(Qt::Key_S);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Ctrl+O",
+         [&] {
+             open();
+             // The keys in the paper's box, as a person who tabbed there has them.
+             QWidget* paper = frame->settingControl(SettingId::PageSize);
+             paper->setFocus(Qt::TabFocusReason);
+             ASSERT_TRUE(paper->hasFocus());
+             dialogs.openFileNames.push_back(project);
+             press(Qt::Key_O);
+             settle();
+         }},
+        {"command line", [&] { open({project}); }},
+        {"drop",
+         [&] {
+             open();
+             dropAndSettle({project});
+         }},
+    };
+    for (const auto& [way, opening] : ways) {
+        SCOPED_TRACE(way);
+        opening();
+        const QString paper = frame->combobox_06->currentText();
+        EXPECT_EQ(QApplication::focusWidget(), frame->listbox_01);
+        EXPECT_EQ(frame->imageList.selectedRows(), QList<int>{0});
+        EXPECT_FALSE(frame->label_22->text().isEmpty());
+        press(Qt::Key_Down, Qt::NoModifier);
+        EXPECT_EQ(frame->imageList.selectedRows(), QList<int>{1});
+        EXPECT_EQ(frame->combobox_06->currentText(), paper);
+    }
 }
 
 // The photos moved to another folder and its subfolder: one answer finds them all.
