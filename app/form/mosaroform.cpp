@@ -122,12 +122,6 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
         *place.box = box;
         settingControls_[std::size_t(place.id)] = box;
     }
-    // The ledger has one picture to a row: the columns' box is out of use while it is chosen, and
-    // keeps its value for the grid.
-    QObject::connect(layoutBox, &QComboBox::editTextChanged, combobox_03,
-                     [columns = combobox_03](const QString& layout) {
-                         columns->setEnabled(layout != LAYOUT_LEDGER);
-                     });
 
     auto* group4 = new QWidget(group2);
     group4->setMinimumHeight(50);

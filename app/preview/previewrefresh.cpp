@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/preview/previewrefresh.h"
 
+#include "app/form/enabledstates.h"
 #include "app/form/mosaroform.h"
 
 #include "core/failurereport.h"
@@ -56,7 +57,6 @@ PreviewRefresh::~PreviewRefresh() = default;
 
 void PreviewRefresh::update_count()
 {
-    form_.button_04->setEnabled(list_.count() > 0);
     form_.label_21->setText(QStringLiteral("全部で%1個です。").arg(list_.count()));
     // What the count label says, for a log that follows the list (the desktop test waits on it).
     qCDebug(lcMosaro, "the list holds %d images", int(list_.count()));
@@ -66,14 +66,13 @@ void PreviewRefresh::update_count()
 void PreviewRefresh::listbox_on_sel_change()
 {
     form_.label_22->clear();
+    updateEnabledStates(form_, list_);
     const QList<int> selected = list_.selectedRows();
     if (selected.isEmpty()) {
         thumbnails_.clear();
-        form_.button_04->setEnabled(false);
         form_.label_18->clear();
         return;
     }
-    form_.button_04->setEnabled(true);
     const int position = selected.constFirst();
     const QString path = list_.get_file_list().at(position);
     if (madeAhead_ && madeAhead_->path == path) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/remarks/remarkfield.h"
 
+#include "app/form/enabledstates.h"
 #include "app/form/mosaroform.h"
 
 #include "imagelist/imagelist.h"
@@ -46,7 +47,7 @@ void RemarkField::showSelected()
             }
         }
     }
-    form_.remarkField->setEnabled(!selected.isEmpty());
+    updateEnabledStates(form_, list_);
     if (form_.remarkField->toPlainText() != common) {
         showing_ = true;
         form_.remarkField->setPlainText(common);

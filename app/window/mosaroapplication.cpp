@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/mosaroapplication.h"
 
+#include "app/form/enabledstates.h"
 #include "app/list/entrylistview.h"
 #include "app/window/guarded.h"
 #include "app/window/mainwindow.h"
@@ -169,6 +170,8 @@ void MosaroApplication::connectControls()
     onClick(button_04, guarded(this, &MosaroApplication::commandDeleteItems));
     onClick(button_05, guarded(this, &MosaroApplication::commandOK));
     onClick(button_06, guarded(this, &MosaroApplication::commandExit));
+    connect(layoutBox, &QComboBox::editTextChanged, this,
+            [this] { runGuarded([this] { updateEnabledStates(*this, imageList); }); });
     connect(sortByShootingTimeAction, &QAction::triggered, this,
             guarded(this, &MosaroApplication::commandSortByShootingTime));
     connect(sortByFileNameAction, &QAction::triggered, this,
