@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "options.h"
+#include "platform/interruption.h"
 #include "run.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 // unless another is asked for.
 int main(int argc, char* argv[])
 {
+    // First of all: a stop asked for while Qt starts or the list is read still ends the run as
+    // interrupted, with its own exit status, rather than by the signal.
+    const Interruption interruption;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -23,5 +27,5 @@ int main(int argc, char* argv[])
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    return static_cast<int>(runCli(QCoreApplication::arguments()));
+    return static_cast<int>(runCli(QCoreApplication::arguments(), interruption));
 }

@@ -178,7 +178,7 @@ std::optional<ListedImages> listed(const CliOptions& options, Dialogs& dialogs, 
     return std::nullopt;
 }
 
-ExitCode run(const CliOptions& options, Console& console)
+ExitCode run(const CliOptions& options, const Interruption& interruption, Console& console)
 {
     ConsoleDialogs dialogs(console);
     const SettingsStore store;
@@ -214,7 +214,10 @@ ExitCode run(const CliOptions& options, Console& console)
         return ExitCode::Failed;
     }
     request.entries = list->entries;
-    const Interruption interruption;
+    if (interruption.requested()) {
+        console.message(QStringLiteral("mosaro-cli: interrupted; nothing was written."));
+        return ExitCode::Cancelled;
+    }
     RunProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome = generate(request, dialogs, progress, console);
     console.clearStatus();
@@ -245,7 +248,7 @@ ExitCode run(const CliOptions& options, Console& console)
 
 } // namespace
 
-ExitCode runCli(const QStringList& arguments)
+ExitCode runCli(const QStringList& arguments, const Interruption& interruption)
 {
     const CommandLine line = parseCommandLine(arguments);
     switch (line.action) {
@@ -265,5 +268,5 @@ ExitCode runCli(const QStringList& arguments)
     if (line.options.verbose)
         QLoggingCategory::setFilterRules(QStringLiteral("mosaro=true"));
     Console console(platform::stderrTerminalColumns());
-    return run(line.options, console);
+    return run(line.options, interruption, console);
 }

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+class Interruption;
+
 // What a run of mosaro-cli ends with.
 enum class ExitCode {
     Written = 0,   // the document was saved; its path is on standard output
@@ -12,5 +14,6 @@ enum class ExitCode {
     Cancelled = 3, // the name clash was answered with cancel, or the run was interrupted
 };
 
-// Runs mosaro-cli on its arguments, the program's own name first.
-ExitCode runCli(const QStringList& arguments);
+// Runs mosaro-cli on its arguments, the program's own name first. A stop that `interruption` was
+// asked for, however early, ends the run as Cancelled with nothing written.
+ExitCode runCli(const QStringList& arguments, const Interruption& interruption);
