@@ -214,10 +214,6 @@ ExitCode run(const CliOptions& options, const Interruption& interruption, Consol
         return ExitCode::Failed;
     }
     request.entries = list->entries;
-    if (interruption.requested()) {
-        console.message(QStringLiteral("mosaro-cli: interrupted; nothing was written."));
-        return ExitCode::Cancelled;
-    }
     RunProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome = generate(request, dialogs, progress, console);
     console.clearStatus();

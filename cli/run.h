@@ -15,5 +15,6 @@ enum class ExitCode {
 };
 
 // Runs mosaro-cli on its arguments, the program's own name first. A stop that `interruption` was
-// asked for, however early, ends the run as Cancelled with nothing written.
+// asked for, however early, ends the run as Cancelled with nothing written: the generation asks
+// it before each picture.
 ExitCode runCli(const QStringList& arguments, const Interruption& interruption);
