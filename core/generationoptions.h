@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/ledgerfields.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -73,6 +76,8 @@ struct GenerationOptions {
     bool quarterTurns = true; // turn a picture a quarter turn when that fills its cell better
     bool pageNumbers = false; // "n / m" centred in every page's footer
     PageLayoutKind layout = PageLayoutKind::Grid;
+    // The ledger's fields in order, by name (see core/ledgerfields.h); the grid shows none.
+    QStringList ledgerFields = defaultLedgerFields();
     QString templatePath; // the template document to start from
     QString outputFolder; // where the document is saved; empty for the desktop folder
     ClashPolicy onClash = ClashPolicy::Ask;
