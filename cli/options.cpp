@@ -4,6 +4,7 @@
 #include "console.h"
 #include "run.h"
 
+#include "core/ledgerfields.h"
 #include "core/version.h"
 #include "generation/generation.h"
 
@@ -325,6 +326,12 @@ bool readSetting(const QCommandLineParser& parser, const SettingOptions& setting
         return true;
     }
     const QString value = parser.value(setting.option);
+    if (descriptor(setting.id).kind == SettingKind::Names) {
+        const std::optional<QStringList> names = parseFieldNames(value);
+        if (names)
+            options.settings[setting.id] = joinFieldNames(*names);
+        return names.has_value();
+    }
     if (option.words.empty()) {
         options.settings[setting.id] = value;
         return true;
@@ -368,8 +375,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     CommandLine line;
     CliOptions& options = line.options;
     for (const SettingOptions& setting : o.settings) {
-        if (!readSetting(parser, setting, options))
-            return badValue(setting.option);
+        if (readSetting(parser, setting, options))
+            continue;
+        if (descriptor(setting.id).kind == SettingKind::Names)
+            return usageError(QStringLiteral("--%1: each name must be 1 to %2 characters, and "
+                                             "none may be given twice: \"%3\".")
+                                  .arg(setting.option.names().constLast())
+                                  .arg(FIELD_NAME_MAX)
+                                  .arg(parser.value(setting.option)));
+        return badValue(setting.option);
     }
 
     if (parser.isSet(o.onClash)) {

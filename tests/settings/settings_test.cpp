@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ledgerfields.h"
 #include "qtprinters.h"
 #include "scripteddialogs.h"
 #include "settings/settings.h"
@@ -118,6 +119,11 @@ TEST(SettingsTable, namesEverySettingApartInEveryPlaceAndOffersItsOwnValue)
         case SettingKind::List:
         case SettingKind::Choice:
             EXPECT_TRUE(choices.contains(value));
+            EXPECT_NE(setting.option.valueName, nullptr);
+            break;
+        case SettingKind::Names:
+            EXPECT_EQ(parseFieldNames(value), defaultLedgerFields());
+            EXPECT_TRUE(choices.isEmpty());
             EXPECT_NE(setting.option.valueName, nullptr);
             break;
         }
