@@ -166,11 +166,11 @@ struct ExitStatus {
 };
 
 const std::vector<ExitStatus> EXIT_STATUS = {
-    {ExitCode::Written, QStringLiteral("The document was written; its full path is on standard "
-                                       "output.")},
+    {ExitCode::Written, QStringLiteral("The document (or the table of --export-fields) was "
+                                       "written; its full path is on standard output.")},
     {ExitCode::Failed,
-     QStringLiteral("The generation failed, found no template, or could not read the table of "
-                    "--remarks: standard error shows the "
+     QStringLiteral("The generation failed, found no template, could not read the table of "
+                    "--remarks or write that of --export-fields: standard error shows the "
                     "message that the window's box would show and, on the next line, its "
                     "technical reason when one is known. Or a project could not be read, or "
                     "photos of a project cannot be found, which standard error lists. Nothing "
@@ -205,15 +205,26 @@ struct OptionTable {
         QStringLiteral("ORDER")};
     QCommandLineOption remarks{
         QStringLiteral("remarks"),
-        QStringLiteral("Print under each picture's caption the remark that the table FILE gives "
-                       "it: CSV or TSV, a file name or path in the first column and the remark in "
-                       "the second, with an optional header row (\"ファイル名,備考\"); UTF-8, "
-                       "UTF-16 with a byte order mark, or Shift_JIS as Excel saves it. A row "
+        QStringLiteral("Give the photos the remarks and field values of the table FILE: CSV or "
+                       "TSV, a file name or path in the first column; UTF-8, UTF-16 with a byte "
+                       "order mark, or Shift_JIS as Excel saves it. A header row whose first cell "
+                       "is \"ファイル名\" (or \"パス\", \"file\", \"path\") names the field "
+                       "each further column fills (\"ファイル名,工種,備考\"; \"備考\" is the "
+                       "remark), and fields that --fields does not list are added after the "
+                       "others; without such a header the second column is the remark. A row "
                        "matches by full path, else by file name (every photo of that name). Rows "
                        "that match no photo are reported in one warning. Each row of a page keeps "
                        "room for as many lines as its longest remark needs, 3 at most, and the "
                        "pictures shrink to make it; a longer remark is cut and ends in "
                        "\"[...]\"."),
+        QStringLiteral("FILE")};
+    QCommandLineOption exportFields{
+        QStringLiteral("export-fields"),
+        QStringLiteral("Write FILE instead of a document: a table of every photo's path and its "
+                       "values of the fields that are not computed (\"備考\" included), as CSV "
+                       "in UTF-8 with a byte order mark that Excel opens, header row first "
+                       "(\"ファイル名\", then the field names), which --remarks reads back. Its "
+                       "path is printed when it is written."),
         QStringLiteral("FILE")};
     QCommandLineOption remarksFromPhotos{
         QStringLiteral("remarks-from-photos"),
@@ -261,8 +272,8 @@ struct OptionTable {
                 options.push_back(&*setting.off);
         }
         options.insert(options.end(),
-                       {&remarks, &remarksFromPhotos, &outputDir, &onClash, &sort, &format, &relink,
-                        &templateFile, &saveSettings, &verbose, &help, &version});
+                       {&remarks, &remarksFromPhotos, &exportFields, &outputDir, &onClash, &sort,
+                        &format, &relink, &templateFile, &saveSettings, &verbose, &help, &version});
         return options;
     }
 };
@@ -420,6 +431,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     options.templateFile = parser.value(o.templateFile);
     options.remarksFile = parser.value(o.remarks);
     options.remarksFromPhotos = parser.isSet(o.remarksFromPhotos);
+    if (parser.isSet(o.exportFields))
+        options.exportFieldsFile = QDir(parser.value(o.exportFields)).absolutePath();
     options.saveSettings = parser.isSet(o.saveSettings);
     options.verbose = parser.isSet(o.verbose);
 

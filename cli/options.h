@@ -25,8 +25,10 @@ struct CliOptions {
     // menu sorts it.
     enum class Sort { Given, Taken, Name };
     Sort sort = Sort::Given;
-    // The table of remarks to match to the list's photos; empty for none.
+    // The table of remarks or field values to match to the list's photos; empty for none.
     QString remarksFile;
+    // Where to write the table of the entries' values instead of a document; empty for none.
+    QString exportFieldsFile;
     // Whether photos without a remark from the table take the description stored in them.
     bool remarksFromPhotos = false;
     bool verbose = false; // the program's log on standard error

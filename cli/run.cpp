@@ -10,10 +10,11 @@
 #include "progress.h"
 
 #include "core/failurereport.h"
+#include "core/ledgerfields.h"
 #include "core/log.h"
 #include "generation/generation.h"
+#include "imagelist/fieldtable.h"
 #include "imagelist/imageorder.h"
-#include "imagelist/remarktable.h"
 #include "photo/photodescription.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -65,6 +66,13 @@ void takeRemarks(ListEntries& entries, const std::vector<std::optional<QString>>
             entries[qsizetype(row)].remark = *remarks[row];
 }
 
+// Gives the entries these values, as valuesToTake gives them.
+void takeValues(ListEntries& entries, const std::vector<EntryValue>& values)
+{
+    for (const EntryValue& value : values)
+        setFieldValue(entries[value.row], value.field, value.value);
+}
+
 // The technical reason on its own line after the window's message, when one is known.
 void printReason(Console& console, const QString& reason)
 {
@@ -73,7 +81,7 @@ void printReason(Console& console, const QString& reason)
 }
 
 // One warning for the rows of the table that name no listed photo: how many, and the first.
-void warnUnmatched(const RemarkMatch& match, const QString& table, Console& console)
+void warnUnmatched(const FieldMatch& match, const QString& table, Console& console)
 {
     if (match.unmatchedCount == 0)
         return;
@@ -91,15 +99,18 @@ void warnUnmatched(const RemarkMatch& match, const QString& table, Console& cons
                              one ? QStringLiteral("names") : QStringLiteral("name"), shown));
 }
 
-// Gives the entries the remarks read for them: the one its project gave each is replaced by the
-// table of --remarks where a row names the photo, and the photos left without one take their
-// own description when --remarks-from-photos asks. Throws MosaroError for a table that cannot be
-// read.
-void readRemarks(ListEntries& entries, const CliOptions& options, Console& console)
+// Gives the entries the values read for them: those its project gave each are replaced by the
+// table of --remarks where a row names the photo, the fields it names that `fields` lacks added
+// after the others, and the photos left without a remark take their own description when
+// --remarks-from-photos asks. Throws MosaroError for a table that cannot be read.
+void readRemarks(ListEntries& entries, QStringList& fields, const CliOptions& options,
+                 Console& console)
 {
     if (!options.remarksFile.isEmpty()) {
-        RemarkMatch match = matchRemarks(readRemarkTable(options.remarksFile), pathsOf(entries));
-        takeRemarks(entries, remarksToTake(entries, std::move(match.remarks), true));
+        const FieldTable table = readFieldTable(options.remarksFile);
+        const FieldMatch match = matchFieldTable(table, pathsOf(entries));
+        fields.append(fieldsToAdd(table, fields));
+        takeValues(entries, valuesToTake(entries, table.fields, match.values, true));
         warnUnmatched(match, QDir::toNativeSeparators(options.remarksFile), console);
     }
     if (options.remarksFromPhotos) {
@@ -110,6 +121,29 @@ void readRemarks(ListEntries& entries, const CliOptions& options, Console& conso
         }
         takeRemarks(entries, remarksToTake(entries, std::move(described), false));
     }
+}
+
+// Writes the table of --export-fields: the values of every field that is not computed.
+ExitCode exportFields(const GenerationRequest& request, const QString& path, Dialogs& dialogs,
+                      Console& console)
+{
+    QStringList valueFields;
+    for (const QString& field : request.options.ledgerFields)
+        if (!isComputedField(field))
+            valueFields.append(field);
+    try {
+        writeFieldTable(path, request.entries, valueFields);
+    } catch (const MosaroError& failure) {
+        const QString shown = QDir::toNativeSeparators(path);
+        reportFailure("field table not written",
+                      MosaroError(QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(shown),
+                                  failure.reason(), path),
+                      dialogs);
+        printReason(console, failure.reason());
+        return ExitCode::Failed;
+    }
+    printOut(QDir::toNativeSeparators(path) + u'\n');
+    return ExitCode::Written;
 }
 
 // The progress on the console's status line, and each file's path on standard output as soon as
@@ -207,13 +241,15 @@ ExitCode run(const CliOptions& options, const Interruption& interruption, Consol
     request.options.outputFolder = options.outputFolder;
     request.options.onClash = options.onClash;
     try {
-        readRemarks(list->entries, options, console);
+        readRemarks(list->entries, request.options.ledgerFields, options, console);
     } catch (const MosaroError& unreadable) {
         reportFailure("remarks not read", unreadable, dialogs);
         printReason(console, unreadable.reason());
         return ExitCode::Failed;
     }
     request.entries = list->entries;
+    if (!options.exportFieldsFile.isEmpty())
+        return exportFields(request, options.exportFieldsFile, dialogs, console);
     RunProgress progress(console, interruption);
     const std::optional<GenerationOutcome> outcome = generate(request, dialogs, progress, console);
     console.clearStatus();

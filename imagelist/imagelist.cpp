@@ -3,6 +3,7 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "core/ledgerfields.h"
 #include "core/paths.h"
 #include "core/usermessages.h"
 #include "imagelist/listaddition.h"
@@ -201,25 +202,47 @@ void ImageList::reorder(const std::vector<int>& order)
                                   {selectedBefore, {}}, order));
 }
 
-void ImageList::setRemarks(const std::vector<std::optional<QString>>& remarks, int mergeKey)
+void ImageList::setValues(const std::vector<EntryValue>& values, int mergeKey)
 {
     const ListEntries& entries = model_.entries();
-    std::vector<TextChange> changes;
-    for (std::size_t row = 0; row < remarks.size() && row < std::size_t(entries.size()); ++row) {
-        const QString& remark = entries.at(qsizetype(row)).remark;
-        if (remarks[row] && *remarks[row] != remark)
-            changes.push_back({int(row), remark, *remarks[row]});
+    std::vector<ValueChange> changes;
+    std::vector<EntryValue> changed;
+    std::vector<std::pair<int, QString>> addressed;
+    addressed.reserve(values.size());
+    for (const EntryValue& value : values) {
+        addressed.emplace_back(value.row, value.field);
+        const QString before = fieldValue(entries.at(value.row), value.field);
+        if (before != value.value) {
+            changes.push_back({value.row, value.field, before, value.value});
+            changed.push_back(value);
+        }
     }
     if (changes.empty())
         return;
-    std::vector<std::pair<int, QString>> changed;
-    changed.reserve(changes.size());
-    for (const TextChange& change : changes)
-        changed.emplace_back(change.row, change.after);
-    model_.setRemarks(changed);
+    model_.setValues(changed);
     const QList<int> selected = selectedRows();
-    pushStep(new RemarksChanged(model_, std::bind_front(&ImageList::showStep, this),
-                                {selected, selected}, std::move(changes), mergeKey));
+    pushStep(new ValuesChanged(model_, std::bind_front(&ImageList::showStep, this),
+                               {selected, selected}, std::move(changes), std::move(addressed),
+                               mergeKey));
+}
+
+void ImageList::setValue(const QList<int>& rows, const QString& field, const QString& value,
+                         int mergeKey)
+{
+    std::vector<EntryValue> values;
+    values.reserve(std::size_t(rows.size()));
+    for (const int row : rows)
+        values.push_back({row, field, value});
+    setValues(values, mergeKey);
+}
+
+void ImageList::setRemarks(const std::vector<std::optional<QString>>& remarks, int mergeKey)
+{
+    std::vector<EntryValue> values;
+    for (std::size_t row = 0; row < remarks.size() && row < std::size_t(count()); ++row)
+        if (remarks[row])
+            values.push_back({int(row), FIELD_REMARK, *remarks[row]});
+    setValues(values, mergeKey);
 }
 
 bool ImageList::hasTurns() const

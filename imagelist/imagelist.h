@@ -86,9 +86,22 @@ public:
     // Puts the entries in the order that `order` gives as old rows (each row once, as the orders
     // of imageorder.h give them); nothing is selected afterwards.
     void reorder(const std::vector<int>& order);
+    // Gives entries values of their fields, 備考 (FIELD_REMARK) being the remark: each names the
+    // row, the field and the value, an empty value clearing the field. One step, holding only the
+    // values that differ from those the entries had; none when nothing differs. Calls no change
+    // handler: the count and the preview do not show values.
+    //
+    // Typing: calls one after another with the same `mergeKey` other than 0 that set the same
+    // fields of the same rows are one step, whichever of those values each call changes; the
+    // caller takes a new key when the typing starts anew (another selection, another field).
+    // A step typed back to the values it began with is no step.
+    void setValues(const std::vector<EntryValue>& values, int mergeKey = 0);
+    // Gives the entries at `rows` one value of one field, as setValues does: a value typed into
+    // the field of several selected entries at once.
+    void setValue(const QList<int>& rows, const QString& field, const QString& value,
+                  int mergeKey = 0);
     // Gives each entry the remark `remarks` holds for it, one per entry in the list's order;
-    // entries without one keep theirs. Calls no change handler: the count and the preview do not
-    // show remarks. Calls one after another with the same `mergeKey` other than 0 are one step.
+    // entries without one keep theirs. As setValues, whose typing it shares.
     void setRemarks(const std::vector<std::optional<QString>>& remarks, int mergeKey = 0);
     // Whether any entry is turned.
     bool hasTurns() const;

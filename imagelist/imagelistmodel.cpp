@@ -1,11 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist/imagelistmodel.h"
 
+#include "core/ledgerfields.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeData>
 
 #include <algorithm>
+
+void setFieldValue(ListEntry& entry, const QString& field, const QString& value)
+{
+    if (field == FIELD_REMARK)
+        entry.remark = value;
+    else if (value.isEmpty())
+        entry.fields.remove(field);
+    else
+        entry.fields.insert(field, value);
+}
 
 const QString ImageListModel::REMARK_MARK = QStringLiteral("　［備考］");
 const QString ImageListModel::ENTRIES_MIME_TYPE = QStringLiteral("application/x-mosaro-entries");
@@ -154,16 +166,16 @@ void ImageListModel::rearrange(ListEntries entries, const std::vector<int>& rowO
     emit layoutChanged();
 }
 
-void ImageListModel::setRemarks(const std::vector<std::pair<int, QString>>& remarks)
+void ImageListModel::setValues(const std::vector<EntryValue>& values)
 {
-    if (remarks.empty())
+    if (values.empty())
         return;
-    int first = remarks.front().first;
+    int first = values.front().row;
     int last = first;
-    for (const auto& [row, remark] : remarks) {
-        entries_[row].remark = remark;
-        first = std::min(first, row);
-        last = std::max(last, row);
+    for (const EntryValue& value : values) {
+        setFieldValue(entries_[value.row], value.field, value.value);
+        first = std::min(first, value.row);
+        last = std::max(last, value.row);
     }
     emit dataChanged(index(first), index(last), {Qt::DisplayRole, Qt::ToolTipRole});
 }

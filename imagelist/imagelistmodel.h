@@ -13,6 +13,20 @@
 #include <utility>
 #include <vector>
 
+// One value of one entry: its row, the field's name (FIELD_REMARK for the remark) and the value,
+// the empty text for none.
+struct EntryValue {
+    int row;
+    QString field;
+    QString value;
+
+    bool operator==(const EntryValue&) const = default;
+};
+
+// Gives the entry the value of the field: its remark for FIELD_REMARK, else the value under that
+// name, which an empty value removes (as fieldValue reads it, none and empty are the same).
+void setFieldValue(ListEntry& entry, const QString& field, const QString& value);
+
 // The list's paths, each with its remark and its turn, as a model for a list view. Whatever the
 // list does to many entries at once is one change of the model, so that a view and the selection
 // follow it in one step however many entries it touches: entries added at the end, the whole list
@@ -74,8 +88,9 @@ public:
     // afterwards: the entry's new row when it stays, a neighbour's or -1 (nowhere) when it is
     // gone.
     void rearrange(ListEntries entries, const std::vector<int>& rowOf);
-    // Gives the entry at each row its remark.
-    void setRemarks(const std::vector<std::pair<int, QString>>& remarks);
+    // Gives the entry at each row the value of the field: its remark for FIELD_REMARK, else the
+    // value under that name, which an empty value removes.
+    void setValues(const std::vector<EntryValue>& values);
     // Gives the entry at each row its path.
     void setPaths(const std::vector<std::pair<int, QString>>& paths);
     // Turns the entries at `rows` by `quarterTurns` more quarter turns clockwise (negative

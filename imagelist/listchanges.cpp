@@ -3,11 +3,13 @@
 
 #include "imagelist/imagelistmodel.h"
 
+#include <algorithm>
+
 namespace {
 
-// Remarks typed are merged by this id; the typing of each selection is told apart by its own
+// Values typed are merged by this id; the typing of each selection is told apart by its own
 // number.
-constexpr int REMARK_TYPING_ID = 1;
+constexpr int VALUE_TYPING_ID = 1;
 
 std::vector<std::pair<int, QString>> textsBefore(const std::vector<TextChange>& changes)
 {
@@ -51,8 +53,7 @@ void ListChange::undo()
     step_([this] { takeBack(); }, selected_.before);
 }
 
-EntriesAdded::EntriesAdded(ImageListModel& model, Step step, Selected selected,
-                           ListEntries added)
+EntriesAdded::EntriesAdded(ImageListModel& model, Step step, Selected selected, ListEntries added)
     : ListChange(model, std::move(step), std::move(selected))
     , added_(std::move(added))
 {
@@ -68,8 +69,8 @@ void EntriesAdded::takeBack()
     model_.truncate(int(model_.entries().size() - added_.size()));
 }
 
-ListReplaced::ListReplaced(ImageListModel& model, Step step, Selected selected,
-                           ListEntries before, ListEntries after)
+ListReplaced::ListReplaced(ImageListModel& model, Step step, Selected selected, ListEntries before,
+                           ListEntries after)
     : ListChange(model, std::move(step), std::move(selected))
     , before_(std::move(before))
     , after_(std::move(after))
@@ -86,8 +87,8 @@ void ListReplaced::takeBack()
     model_.replace(before_);
 }
 
-EntriesRemoved::EntriesRemoved(ImageListModel& model, Step step, Selected selected,
-                               QList<int> rows, ListEntries removed)
+EntriesRemoved::EntriesRemoved(ImageListModel& model, Step step, Selected selected, QList<int> rows,
+                               ListEntries removed)
     : ListChange(model, std::move(step), std::move(selected))
     , rows_(std::move(rows))
     , removed_(std::move(removed))
@@ -162,46 +163,64 @@ void EntriesMoved::takeBack()
     model_.rearrange(std::move(before), rowOf);
 }
 
-RemarksChanged::RemarksChanged(ImageListModel& model, Step step, Selected selected,
-                               std::vector<TextChange> changes, int typing)
+ValuesChanged::ValuesChanged(ImageListModel& model, Step step, Selected selected,
+                             std::vector<ValueChange> changes,
+                             std::vector<std::pair<int, QString>> addressed, int typing)
     : ListChange(model, std::move(step), std::move(selected))
     , changes_(std::move(changes))
+    , addressed_(std::move(addressed))
     , typing_(typing)
 {
 }
 
-int RemarksChanged::id() const
+int ValuesChanged::id() const
 {
-    return typing_ == 0 ? -1 : REMARK_TYPING_ID;
+    return typing_ == 0 ? -1 : VALUE_TYPING_ID;
 }
 
-// Only the typing of the same selection merges, row for row.
-bool RemarksChanged::mergeWith(const QUndoCommand* other)
+// Only the typing into the same fields of the same rows merges. A value that the later keystroke
+// changes first keeps the value it had before this step, which is the one it had before both;
+// a step that ends where it began is dropped from the stack.
+bool ValuesChanged::mergeWith(const QUndoCommand* other)
 {
-    const auto* typed = static_cast<const RemarksChanged*>(other);
-    if (typed->typing_ != typing_ || typed->changes_.size() != changes_.size())
+    const auto* typed = static_cast<const ValuesChanged*>(other);
+    if (typed->typing_ != typing_ || typed->addressed_ != addressed_)
         return false;
-    for (std::size_t i = 0; i < changes_.size(); ++i)
-        if (typed->changes_[i].row != changes_[i].row)
-            return false;
-    for (std::size_t i = 0; i < changes_.size(); ++i)
-        changes_[i].after = typed->changes_[i].after;
+    for (const ValueChange& later : typed->changes_) {
+        const auto same = std::find_if(changes_.begin(), changes_.end(), [&](const ValueChange& c) {
+            return c.row == later.row && c.field == later.field;
+        });
+        if (same == changes_.end())
+            changes_.push_back(later);
+        else
+            same->after = later.after;
+    }
     selected_.after = typed->selected_.after;
+    setObsolete(std::all_of(changes_.cbegin(), changes_.cend(),
+                            [](const ValueChange& c) { return c.before == c.after; }));
     return true;
 }
 
-void RemarksChanged::makeAgain()
+void ValuesChanged::makeAgain()
 {
-    model_.setRemarks(textsAfter(changes_));
+    std::vector<EntryValue> values;
+    values.reserve(changes_.size());
+    for (const ValueChange& change : changes_)
+        values.push_back({change.row, change.field, change.after});
+    model_.setValues(values);
 }
 
-void RemarksChanged::takeBack()
+void ValuesChanged::takeBack()
 {
-    model_.setRemarks(textsBefore(changes_));
+    std::vector<EntryValue> values;
+    values.reserve(changes_.size());
+    for (const ValueChange& change : changes_)
+        values.push_back({change.row, change.field, change.before});
+    model_.setValues(values);
 }
 
-EntriesTurned::EntriesTurned(ImageListModel& model, Step step, Selected selected,
-                             QList<int> rows, int quarterTurns)
+EntriesTurned::EntriesTurned(ImageListModel& model, Step step, Selected selected, QList<int> rows,
+                             int quarterTurns)
     : ListChange(model, std::move(step), std::move(selected))
     , rows_(std::move(rows))
     , quarterTurns_(quarterTurns)

@@ -61,7 +61,8 @@ private:
 // The whole list replaced, as a list file replaces it.
 class ListReplaced final : public ListChange {
 public:
-    ListReplaced(ImageListModel& model, Step step, Selected selected, ListEntries before, ListEntries after);
+    ListReplaced(ImageListModel& model, Step step, Selected selected, ListEntries before,
+                 ListEntries after);
 
 private:
     void makeAgain() override;
@@ -75,7 +76,8 @@ private:
 class EntriesRemoved final : public ListChange {
 public:
     // `rows` ascending, `removed` the entries that were there.
-    EntriesRemoved(ImageListModel& model, Step step, Selected selected, QList<int> rows, ListEntries removed);
+    EntriesRemoved(ImageListModel& model, Step step, Selected selected, QList<int> rows,
+                   ListEntries removed);
 
 private:
     void makeAgain() override;
@@ -105,12 +107,27 @@ struct TextChange {
     QString after;
 };
 
-// Remarks typed, read from a table or taken from the photos. The remarks typed for one
-// selection, one after another, are one step.
-class RemarksChanged final : public ListChange {
+// What changes of one value of one entry: the row, the field (FIELD_REMARK for the remark), the
+// value before and after.
+struct ValueChange {
+    int row;
+    QString field;
+    QString before;
+    QString after;
+};
+
+// Values of entries' fields, the remark among them, typed, read from a table or taken from the
+// photos. The typing of one value into the same fields of the same rows, one keystroke after
+// another, is one step.
+class ValuesChanged final : public ListChange {
 public:
-    // `typing` names the typing of one selection (0 for a change not typed).
-    RemarksChanged(ImageListModel& model, Step step, Selected selected, std::vector<TextChange> changes, int typing);
+    // `changes` are the values that changed, of the (row, field) pairs of `addressed`: what the
+    // user set, some of which may have held the value already. `typing` names the typing of one
+    // selection (0 for a change not typed): steps of the same typing that address the same pairs
+    // merge.
+    ValuesChanged(ImageListModel& model, Step step, Selected selected,
+                  std::vector<ValueChange> changes, std::vector<std::pair<int, QString>> addressed,
+                  int typing);
 
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
@@ -119,14 +136,16 @@ private:
     void makeAgain() override;
     void takeBack() override;
 
-    std::vector<TextChange> changes_;
+    std::vector<ValueChange> changes_;
+    std::vector<std::pair<int, QString>> addressed_;
     int typing_;
 };
 
 // The entries at some rows turned by quarter turns.
 class EntriesTurned final : public ListChange {
 public:
-    EntriesTurned(ImageListModel& model, Step step, Selected selected, QList<int> rows, int quarterTurns);
+    EntriesTurned(ImageListModel& model, Step step, Selected selected, QList<int> rows,
+                  int quarterTurns);
 
 private:
     void makeAgain() override;
@@ -139,7 +158,8 @@ private:
 // Photos found in another place, each entry's path made the place it was found at.
 class PathsRelinked final : public ListChange {
 public:
-    PathsRelinked(ImageListModel& model, Step step, Selected selected, std::vector<TextChange> changes);
+    PathsRelinked(ImageListModel& model, Step step, Selected selected,
+                  std::vector<TextChange> changes);
 
 private:
     void makeAgain() override;

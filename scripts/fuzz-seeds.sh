@@ -41,15 +41,18 @@ seed listfile bom '\xef\xbb\xbfa.jpg\nb.jpg'
 seed listfile nested 'other.txt\nself.TXT\n'
 seed listfile undecodable 'a\xff\xfe.jpg\n'
 
-# Tables of remarks: the first byte picks the extension ('0' .csv, '1' .tsv, '2' .txt), the rest is
+# Field tables: the first byte picks the extension ('0' .csv, '1' .tsv, '2' .txt), the rest is
 # the file.
-seed remarktable utf8-bom '0\xef\xbb\xbfファイル名,備考\r\nIMG_0001.JPG,"north wall, ""B"" side\r\nsecond line"\r\n\r\n/photos/IMG_0002.JPG,\r\n'
-seed remarktable shift-jis '0\x83t\x83@\x83C\x83\x8b\x96\xbc,\x94\xf5\x8dl\r\n\x8c\xbb\x8f\xea\x87@.jpg,\xfb\xfc\x8b\xb4\x81`\r\n'
-seed remarktable utf16le-tabs '2\xff\xfe\xd50\xa10\xa40\xeb0\x0dT\x09\x00\x99P\x03\x80\x0d\x00\x0a\x00a\x00.\x00j\x00p\x00g\x00\x09\x00r0s0\x0d\x00\x0a\x00'
-seed remarktable utf16be '0\xfe\xff\x00a\x00.\x00j\x00p\x00g\x00,\x00x\x00\x0a'
-seed remarktable tsv '1a.jpg\tone, two\rb.jpg\t"three\tfour"\tignored\n,,\n'
-seed remarktable lone-quote '0a.jpg,"open\nb.jpg,x\n"c.jpg",5" crack'
-seed remarktable undecodable '0a.jpg,\x81\x7f\n'
+seed fieldtable utf8-bom '0\xef\xbb\xbfファイル名,備考\r\nIMG_0001.JPG,"north wall, ""B"" side\r\nsecond line"\r\n\r\n/photos/IMG_0002.JPG,\r\n'
+seed fieldtable shift-jis '0\x83t\x83@\x83C\x83\x8b\x96\xbc,\x94\xf5\x8dl\r\n\x8c\xbb\x8f\xea\x87@.jpg,\xfb\xfc\x8b\xb4\x81`\r\n'
+seed fieldtable utf16le-tabs '2\xff\xfe\xd50\xa10\xa40\xeb0\x0dT\x09\x00\x99P\x03\x80\x0d\x00\x0a\x00a\x00.\x00j\x00p\x00g\x00\x09\x00r0s0\x0d\x00\x0a\x00'
+seed fieldtable utf16be '0\xfe\xff\x00a\x00.\x00j\x00p\x00g\x00,\x00x\x00\x0a'
+seed fieldtable tsv '1a.jpg\tone, two\rb.jpg\t"three\tfour"\tignored\n,,\n'
+seed fieldtable lone-quote '0a.jpg,"open\nb.jpg,x\n"c.jpg",5" crack'
+seed fieldtable undecodable '0a.jpg,\x81\x7f\n'
+seed fieldtable named-fields '0\xef\xbb\xbf\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe5\x90\x8d,\xe5\xb7\xa5\xe7\xa8\xae,\xe5\x82\x99\xe8\x80\x83,,\xe7\x95\xaa\xe5\x8f\xb7,\xe6\xb8\xac\xe7\x82\xb9\r\na.jpg,x,"r, \"\"q\"\"\nline",,1,No.1\r\nb.jpg,y\r\nc.jpg,1,2,3,4,5,6,7\r\n'
+seed fieldtable path-header-tabs '1PATH\tStation\tStation2\n/p/a.jpg\tNo.1\n'
+seed fieldtable duplicate-header '0file,x, x\na.jpg,1,2\n'
 
 # Project files: as the program saves them, as a hand or another program writes them, and newer.
 seed projectfile saved '{

@@ -75,7 +75,7 @@ TEST_F(CliTest, failsWithTheWindowsMessageAndItsExitCodeAndWritesNothing)
           QStringLiteral("--save-settings"), image},
          1,
          "ファイル「{home}/nowhere.csv」の読み込みに失敗しました。\n",
-         "remark table {home}/nowhere\\.csv does not exist"},
+         "field table {home}/nowhere\\.csv does not exist"},
         {"an unknown option",
          {QStringLiteral("--colour"), QStringLiteral("red"), image},
          2,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mosaro-cli's remarks: from a table given with --remarks, and from the photos themselves with
-// --remarks-from-photos, found in the document under each picture.
+// mosaro-cli's remarks and field values: from a table given with --remarks, and from the photos
+// themselves with --remarks-from-photos, found in the document under each picture, and written
+// back as a table with --export-fields.
 
 #include "clifixture.h"
 #include "photofixtures.h"
@@ -106,6 +107,67 @@ TEST_F(CliRemarks, givesPhotosWithoutARemarkFromTheTableTheirOwnDescriptionWhenA
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         EXPECT_EQ(result.err, QString());
         EXPECT_EQ(printedRemarks(outPath(name + QStringLiteral(".docx"))), c.remarks);
+    }
+}
+
+// A table that names fields gives the photos their values, adds the fields the list lacks, and
+// --export-fields writes them back, with those of the fields listed, in place of a document.
+TEST_F(CliRemarks, readsTheFieldsOfATableAndExportsThemAgain)
+{
+    QDir(home.path()).mkdir(QStringLiteral("site"));
+    const QString a = makePhoto(QStringLiteral("site/a.jpg"));
+    const QString b = makePhoto(QStringLiteral("site/b.jpg"));
+    makeFile(QStringLiteral("fields.csv"),
+             QStringLiteral("ファイル名,工種,備考,測点\r\n"
+                            "a.jpg,基礎工,\"北側, \"\"X1\"\"\n2行目\",No.1\r\n"
+                            "%1,,,No.2\r\n")
+                 .arg(b)
+                 .toUtf8());
+    const QString exported = homePath(QStringLiteral("書き出し.csv"));
+
+    const CliResult result = run({QStringLiteral("--remarks"), QStringLiteral("fields.csv"),
+                                  QStringLiteral("--export-fields"), exported, a, b});
+
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, exported + u'\n');
+    EXPECT_EQ(result.err, QString());
+    EXPECT_EQ(outFiles(), QStringList());
+    EXPECT_EQ(readAll(exported),
+              "\xEF\xBB\xBF" + QStringLiteral("ファイル名,備考,工種,測点\r\n"
+                                              "%1,\"北側, \"\"X1\"\"\n2行目\",基礎工,No.1\r\n"
+                                              "%2,,,No.2\r\n")
+                                   .arg(a, b)
+                                   .toUtf8());
+}
+
+TEST_F(CliRemarks, failsWithAMessageForATableItCannotReadOrWrite)
+{
+    const QString a = makePhoto(QStringLiteral("a.jpg"));
+    makeFile(QStringLiteral("twice.csv"), "file,x,x\na.jpg,1,2\n");
+    makeFile(QStringLiteral("good.csv"), "file,x\na.jpg,1\n");
+    const QString nowhere = homePath(QStringLiteral("no folder/out.csv"));
+    const struct {
+        const char* name;
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {"a header naming a field twice",
+         {QStringLiteral("--remarks"), QStringLiteral("twice.csv")},
+         QStringLiteral("ファイル「%1」の3列目の見出し「x」は項目名にできません。\n"
+                        "「x」はすでにあります。")
+             .arg(QStringLiteral("twice.csv"))},
+        {"an export into a folder that is not there",
+         {QStringLiteral("--remarks"), QStringLiteral("good.csv"),
+          QStringLiteral("--export-fields"), nowhere},
+         QStringLiteral("ファイル「%1」の保存に失敗しました。").arg(nowhere)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result = run(c.options + QStringList{a});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.startsWith(c.message)) << result.err.toStdString();
+        EXPECT_EQ(result.out, QString());
+        EXPECT_EQ(outFiles(), QStringList());
     }
 }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ledgerfields.h"
 #include "imagelist/imagelist.h"
 #include "imagelist/listaddition.h"
 #include "logcapture.h"
@@ -512,6 +513,55 @@ TEST_F(BulkChanges, remarksGoWhereTheirEntriesGo)
     EXPECT_EQ(remarksOf(list.entries()), (QStringList{"a1", "b", ""}));
     EXPECT_EQ(list.model()->index(0).data().toString(), "a.jpg" + ImageListModel::REMARK_MARK);
     EXPECT_EQ(list.model()->index(2).data().toString(), QStringLiteral("c.jpg"));
+}
+
+// The values of one field of every entry, in list order.
+QStringList valuesOf(const ImageList& list, const QString& field)
+{
+    QStringList values;
+    for (const ListEntry& entry : list.entries())
+        values.append(fieldValue(entry, field));
+    return values;
+}
+
+// A value typed key by key into three selected entries, one of which held a part of it already,
+// is one step that Ctrl+Z takes back from all three; typing into another field, or anew, is
+// another step, and typing back to where it began leaves no step.
+TEST_F(BulkChanges, typingAValueIntoSeveralEntriesIsOneStep)
+{
+    ObservedList observed;
+    ImageList& list = observed.list;
+    insertEach(list, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    list.setValues({{1, "工種", "old"}, {2, "工種", "ab"}});
+    QUndoStack& stack = *list.undoStack();
+    stack.setClean();
+    const int start = stack.index();
+    const QList<int> three = {0, 1, 2};
+
+    for (const QString typed : {"a", "ab", "abc"})
+        list.setValue(three, "工種", typed, 7);
+    EXPECT_EQ(valuesOf(list, "工種"), (QStringList{"abc", "abc", "abc", ""}));
+    EXPECT_EQ(stack.index(), start + 1);
+    list.setValue(three, FIELD_REMARK, "r", 7);
+    list.setValue({0, 1}, "工種", "x", 8);
+    EXPECT_EQ(stack.index(), start + 3);
+
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(remarksOf(list.entries()), (QStringList{"", "", "", ""}));
+    stack.undo();
+    EXPECT_EQ(valuesOf(list, "工種"), (QStringList{"", "old", "ab", ""}));
+    EXPECT_TRUE(stack.isClean());
+    EXPECT_TRUE(list.entries().at(0).fields.isEmpty()); // an emptied value is no value
+    stack.redo();
+    EXPECT_EQ(valuesOf(list, "工種"), (QStringList{"abc", "abc", "abc", ""}));
+
+    stack.setClean();
+    list.setValue({3}, "測点", "N", 9);
+    list.setValue({3}, "測点", "", 9);
+    EXPECT_EQ(stack.index(), start + 1);
+    EXPECT_TRUE(stack.isClean());
+    EXPECT_EQ(list.entries().at(3).fields, (QMap<QString, QString>{}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "imagelist/remarktable.h"
+#include "imagelist/fieldtable.h"
 
+#include "core/ledgerfields.h"
 #include "core/mosaroerror.h"
 #include "core/paths.h"
 #include "core/text.h"
@@ -11,11 +12,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
 
-// Far more than any table of remarks; a larger file is not one.
+// Far more than any table of values; a larger file is not one.
 constexpr qint64 MAX_TABLE_BYTES = 16 * 1024 * 1024;
 
 MosaroError unreadable(const QString& path, const QString& reason)
@@ -68,10 +70,10 @@ QString decodeText(const QString& path, const QByteArray& bytes)
     const Decoded decoded = decode(bytes);
     if (!decoded.text)
         throw unreadable(path,
-                         QStringLiteral("remark table %1 is not text: it does not decode as %2")
+                         QStringLiteral("field table %1 is not text: it does not decode as %2")
                              .arg(path, QLatin1String(decoded.encoding)));
     if (decoded.text->contains(QChar(0)))
-        throw unreadable(path, QStringLiteral("remark table %1 is not text: it holds a NUL "
+        throw unreadable(path, QStringLiteral("field table %1 is not text: it holds a NUL "
                                               "character (as %2)")
                                    .arg(path, QLatin1String(decoded.encoding)));
     return *decoded.text;
@@ -206,10 +208,73 @@ private:
     std::vector<QStringList> records_;
 };
 
-// A row that neither names a photo nor gives a remark: a blank line, or a row of empty cells.
-bool isBlank(const QStringList& cells)
+// A row that neither names a photo nor gives a value: a blank line, or a row of empty cells.
+bool isBlank(const TableRow& row)
 {
-    return text::trim(cells.value(0)).isEmpty() && text::trim(cells.value(1)).isEmpty();
+    return text::trim(row.name).isEmpty() &&
+           std::all_of(row.values.cbegin(), row.values.cend(),
+                       [](const QString& value) { return text::trim(value).isEmpty(); });
+}
+
+// Whether a row's first cell says that the row names the fields of the columns.
+bool isHeader(const QStringList& cells)
+{
+    const QString first = text::trim(cells.value(0));
+    return first == u"ファイル名" || first == u"パス" ||
+           first.compare(u"file", Qt::CaseInsensitive) == 0 ||
+           first.compare(u"path", Qt::CaseInsensitive) == 0;
+}
+
+// A header's name as a message shows it: a name too long to be one shown cut.
+QString shownName(const QString& name)
+{
+    constexpr qsizetype SHOWN = FIELD_NAME_MAX + 10;
+    return name.size() > SHOWN ? name.left(SHOWN) + QStringLiteral("…") : name;
+}
+
+MosaroError badHeader(const QString& path, qsizetype column, const QString& name,
+                      const QString& problem)
+{
+    return MosaroError(
+        QStringLiteral("ファイル「%1」の%2列目の見出し「%3」は項目名にできません。\n%4")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(column + 1)
+            .arg(shownName(name), problem),
+        QStringLiteral("field table %1: header of column %2 names no field: %3")
+            .arg(path)
+            .arg(column + 1)
+            .arg(problem),
+        path);
+}
+
+// The columns of a table's cells after the first that fill fields, and the fields they fill.
+struct Columns {
+    std::vector<qsizetype> cells;
+    QStringList fields;
+};
+
+Columns namedColumns(const QString& path, const QStringList& header)
+{
+    Columns columns;
+    for (qsizetype cell = 1; cell < header.size(); ++cell) {
+        const QString name = text::trim(header.at(cell));
+        if (name.isEmpty() || isComputedField(name))
+            continue;
+        if (const std::optional<QString> problem = fieldNameProblem(name, columns.fields))
+            throw badHeader(path, cell, name, *problem);
+        if (columns.fields.size() == FieldTable::MAX_FIELDS)
+            throw MosaroError(
+                QStringLiteral("ファイル「%1」の見出しは項目が多すぎます（%2個まで）。")
+                    .arg(QDir::toNativeSeparators(path))
+                    .arg(FieldTable::MAX_FIELDS),
+                QStringLiteral("field table %1 names more than %2 fields")
+                    .arg(path)
+                    .arg(FieldTable::MAX_FIELDS),
+                path);
+        columns.cells.push_back(cell);
+        columns.fields.append(name);
+    }
+    return columns;
 }
 
 // Text compared as the file system compares names.
@@ -258,46 +323,111 @@ private:
 
 } // namespace
 
-std::vector<RemarkRow> readRemarkTable(const QString& path)
+FieldTable readFieldTable(const QString& path)
 {
     const QString text =
-        decodeText(path, readWholeFile(path, MAX_TABLE_BYTES, QStringLiteral("remark table")));
-    std::vector<RemarkRow> rows;
-    for (const QStringList& cells : RecordSplitter(text, separatorOf(path, text)).records()) {
-        if (isBlank(cells))
-            continue;
-        rows.push_back({cells.at(0), cells.value(1)});
+        decodeText(path, readWholeFile(path, MAX_TABLE_BYTES, QStringLiteral("field table")));
+    std::vector<QStringList> records = RecordSplitter(text, separatorOf(path, text)).records();
+    FieldTable table;
+    Columns columns{{1}, {FIELD_REMARK}};
+    // The header is the first row that is not blank: blank lines before it are left out anyway.
+    const auto first = std::find_if(records.cbegin(), records.cend(), [](const QStringList& cells) {
+        return !std::all_of(cells.cbegin(), cells.cend(),
+                            [](const QString& cell) { return text::trim(cell).isEmpty(); });
+    });
+    auto rest = records.cbegin();
+    if (first != records.cend() && isHeader(*first)) {
+        columns = namedColumns(path, *first);
+        table.named = true;
+        rest = first + 1;
     }
-    return rows;
+    table.fields = columns.fields;
+    for (; rest != records.cend(); ++rest) {
+        TableRow row{rest->value(0), {}};
+        row.values.reserve(columns.fields.size());
+        for (const qsizetype cell : columns.cells)
+            row.values.append(rest->value(cell));
+        if (!isBlank(row))
+            table.rows.push_back(std::move(row));
+    }
+    return table;
 }
 
-RemarkMatch matchRemarks(const std::vector<RemarkRow>& rows, const QStringList& listedPaths)
+FieldMatch matchFieldTable(const FieldTable& table, const QStringList& listedPaths)
 {
     const ListedEntries listed(listedPaths);
-    RemarkMatch match;
-    match.remarks.resize(std::size_t(listedPaths.size()));
+    FieldMatch match;
+    match.values.resize(std::size_t(listedPaths.size()));
     std::vector<bool> matchedByPath(std::size_t(listedPaths.size()), false);
+    const std::vector<TableRow>& rows = table.rows;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         const QString name = text::trim(rows[row].name);
         const QList<int> atPath = listed.atPath(name);
         const bool byPath = !atPath.isEmpty();
         const QList<int> entries = byPath ? atPath : listed.named(name);
         if (entries.isEmpty()) {
-            if (row == 0)
+            if (row == 0 && !table.named)
                 continue;
             ++match.unmatchedCount;
-            if (match.unmatchedNames.size() < RemarkMatch::SHOWN_UNMATCHED_NAMES)
+            if (match.unmatchedNames.size() < FieldMatch::SHOWN_UNMATCHED_NAMES)
                 match.unmatchedNames.append(name);
             continue;
         }
         for (const int entry : entries) {
             if (!byPath && matchedByPath[std::size_t(entry)])
                 continue;
-            match.remarks[std::size_t(entry)] = rows[row].remark;
+            match.values[std::size_t(entry)] = rows[row].values;
             matchedByPath[std::size_t(entry)] = matchedByPath[std::size_t(entry)] || byPath;
         }
     }
     return match;
+}
+
+QStringList fieldsToAdd(const FieldTable& table, const QStringList& fields)
+{
+    QStringList added;
+    for (const QString& field : table.fields)
+        if (!fields.contains(field))
+            added.append(field);
+    return added;
+}
+
+std::vector<EntryValue> valuesToTake(const ListEntries& entries, const QStringList& fields,
+                                     const std::vector<std::optional<QStringList>>& read,
+                                     bool replaceTyped)
+{
+    std::vector<EntryValue> taken;
+    for (std::size_t row = 0; row < read.size() && row < std::size_t(entries.size()); ++row) {
+        if (!read[row])
+            continue;
+        const ListEntry& entry = entries.at(qsizetype(row));
+        for (qsizetype field = 0; field < fields.size(); ++field) {
+            const QString& value = read[row]->at(field);
+            const QString typed = fieldValue(entry, fields.at(field));
+            if (value != typed && (typed.isEmpty() || replaceTyped))
+                taken.push_back({int(row), fields.at(field), value});
+        }
+    }
+    return taken;
+}
+
+std::size_t typedValuesReplaced(const ListEntries& entries, const QStringList& fields,
+                                const std::vector<std::optional<QStringList>>& read)
+{
+    std::size_t replaced = 0;
+    for (std::size_t row = 0; row < read.size() && row < std::size_t(entries.size()); ++row) {
+        if (!read[row])
+            continue;
+        const ListEntry& entry = entries.at(qsizetype(row));
+        for (qsizetype field = 0; field < fields.size(); ++field) {
+            const QString typed = fieldValue(entry, fields.at(field));
+            if (!typed.isEmpty() && read[row]->at(field) != typed) {
+                ++replaced;
+                break;
+            }
+        }
+    }
+    return replaced;
 }
 
 std::vector<std::optional<QString>> remarksToTake(const ListEntries& entries,
@@ -313,14 +443,51 @@ std::vector<std::optional<QString>> remarksToTake(const ListEntries& entries,
     return read;
 }
 
-std::size_t typedRemarksReplaced(const ListEntries& entries,
-                                 const std::vector<std::optional<QString>>& read)
+namespace {
+
+// A cell as RFC 4180 writes it: quoted when it holds a separator, a quote or a line break.
+QString csvCell(const QString& cell)
 {
-    std::size_t replaced = 0;
-    for (std::size_t row = 0; row < read.size() && row < std::size_t(entries.size()); ++row) {
-        const QString& typed = entries.at(qsizetype(row)).remark;
-        if (read[row] && !typed.isEmpty() && *read[row] != typed)
-            ++replaced;
+    const bool quoted =
+        cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r');
+    if (!quoted)
+        return cell;
+    QString escaped = cell;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+void appendRow(QString& text, const QStringList& cells)
+{
+    for (qsizetype cell = 0; cell < cells.size(); ++cell) {
+        if (cell > 0)
+            text.append(u',');
+        text.append(csvCell(cells.at(cell)));
     }
-    return replaced;
+    text.append(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QByteArray fieldTableBytes(const ListEntries& entries, const QStringList& fields)
+{
+    QString text;
+    appendRow(text, QStringList{QStringLiteral("ファイル名")} + fields);
+    for (const ListEntry& entry : entries) {
+        QStringList cells{QDir::toNativeSeparators(entry.path)};
+        for (const QString& field : fields)
+            cells.append(fieldValue(entry, field));
+        appendRow(text, cells);
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void writeFieldTable(const QString& path, const ListEntries& entries, const QStringList& fields)
+{
+    const QByteArray bytes = fieldTableBytes(entries, fields);
+    // Written beside the file and renamed into place: a failure leaves the old table as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw MosaroError::technical(
+            QStringLiteral("cannot write field table %1: %2").arg(path, file.errorString()), path);
 }
