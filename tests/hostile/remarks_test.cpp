@@ -7,9 +7,9 @@
 
 #include <functional>
 
-// Tables of remarks and photos' descriptions as a user's disk may hold them, read through the
-// list's context menu: each ends in the remarks or the box the case names, in bounded time, and
-// leaves every file as it was.
+// Tables of remarks and fields and photos' descriptions as a user's disk may hold them, read
+// through the list's context menu: each ends in the remarks, fields or the box the case names, in
+// bounded time, and leaves every file as it was.
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,6 +20,8 @@ struct RemarkScene {
     QString table;             // chosen in the open dialog; empty: the descriptions are taken
     QStringList remarks;       // the entries' remarks afterwards
     QStringList expectedBoxes; // every box after the open dialog
+    // The entries' other values afterwards: none unless the case says.
+    QList<QMap<QString, QString>> fields;
 };
 
 class HostileRemarks;
@@ -91,6 +93,12 @@ TEST_P(HostileRemarks, endInTheRemarksOrTheBoxOfTheCaseAndLeaveTheDiskAsItWas)
             dialogs.shown.removeFirst(); // the open dialog
         }
         EXPECT_EQ(remarksOf(app.imageList.entries()), scene.remarks);
+        QList<QMap<QString, QString>> fields;
+        for (const ListEntry& entry : app.imageList.entries())
+            fields.append(entry.fields);
+        if (scene.fields.isEmpty())
+            scene.fields.resize(fields.size());
+        EXPECT_EQ(fields, scene.fields);
     }
 
     EXPECT_EQ(takeMessages(), scene.expectedBoxes);
@@ -163,6 +171,69 @@ void aHundredThousandRowsNamingNothing(HostileRemarks& t, RemarkScene& s)
                                       "n0.jpg\nn1.jpg\nn2.jpg\nn3.jpg\nn4.jpg\nほか99995行")};
 }
 
+QString badHeader(const QString& table, int column, const QString& name, const QString& problem)
+{
+    return QStringLiteral("ファイル「%1」の%2列目の見出し「%3」は項目名にできません。\n%4")
+        .arg(QDir::toNativeSeparators(table))
+        .arg(column)
+        .arg(name, problem);
+}
+
+// A header cell of a megabyte: named cut in the box.
+void aHugeHeaderName(HostileRemarks& t, RemarkScene& s)
+{
+    s.photos = {QStringLiteral("a.png")};
+    s.table = t.file(QStringLiteral("fields.csv"),
+                     "file," + QByteArray(1024 * 1024, 'h') + "\na.png,x\n");
+    s.remarks = {QString()};
+    s.expectedBoxes = {badHeader(s.table, 2, QString(30, u'h') + QStringLiteral("…"),
+                                 QStringLiteral("項目名は20文字までです。"))};
+}
+
+void aHeaderOfTenThousandFields(HostileRemarks& t, RemarkScene& s)
+{
+    s.photos = {QStringLiteral("a.png")};
+    QByteArray header = "file";
+    for (int i = 0; i < 10000; ++i)
+        header += ",f" + QByteArray::number(i);
+    s.table = t.file(QStringLiteral("fields.csv"), header + "\na.png,x\n");
+    s.remarks = {QString()};
+    s.expectedBoxes = {QStringLiteral("ファイル「%1」の見出しは項目が多すぎます（100個まで）。")
+                           .arg(QDir::toNativeSeparators(s.table))};
+}
+
+void aFieldNamedInTwoColumns(HostileRemarks& t, RemarkScene& s)
+{
+    s.photos = {QStringLiteral("a.png")};
+    s.table = t.file(QStringLiteral("fields.csv"),
+                     QStringLiteral("ファイル名,工種,備考,工種\r\na.png,x,y,z\r\n").toUtf8());
+    s.remarks = {QString()};
+    s.expectedBoxes = {badHeader(s.table, 4, QStringLiteral("工種"),
+                                 QStringLiteral("「工種」はすでにあります。"))};
+}
+
+// Rows shorter than the header leave their last fields empty; longer ones lose their last cells.
+void raggedRowsUnderAHeader(HostileRemarks& t, RemarkScene& s)
+{
+    s.photos = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")};
+    s.table = t.file(QStringLiteral("fields.csv"),
+                     QStringLiteral("ファイル名,工種,備考,測点\r\n"
+                                    "a.png\r\nb.png,1,2,3,4,5,6\r\nc.png,only\r\n")
+                         .toUtf8());
+    s.remarks = {QString(), QStringLiteral("2"), QString()};
+    s.fields = {{}, {{"工種", "1"}, {"測点", "3"}}, {{"工種", "only"}}};
+}
+
+// A Shift_JIS header whose rows break off in a byte that no character begins with.
+void aShiftJisTableBrokenAfterItsHeader(HostileRemarks& t, RemarkScene& s)
+{
+    s.photos = {QStringLiteral("a.png")};
+    s.table = t.file(QStringLiteral("fields.csv"),
+                     "\x83t\x83@\x83C\x83\x8b\x96\xbc,\x8dH\x8e\xed\r\na.png,\x81\x7f\xa0\r\n");
+    s.remarks = {QString()};
+    s.expectedBoxes = {failedTable(s.table)};
+}
+
 // Damaged metadata and a file that is no picture hold no description, and tell nobody.
 void damagedPhotosAskedForTheirDescriptions(HostileRemarks& t, RemarkScene& s)
 {
@@ -186,7 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
         RemarkCase{"controlCharactersInARemark", controlCharactersInARemark},
         RemarkCase{"aHundredThousandRowsNamingNothing", aHundredThousandRowsNamingNothing},
         RemarkCase{"damagedPhotosAskedForTheirDescriptions",
-                   damagedPhotosAskedForTheirDescriptions}),
+                   damagedPhotosAskedForTheirDescriptions},
+        RemarkCase{"aHugeHeaderName", aHugeHeaderName},
+        RemarkCase{"aHeaderOfTenThousandFields", aHeaderOfTenThousandFields},
+        RemarkCase{"aFieldNamedInTwoColumns", aFieldNamedInTwoColumns},
+        RemarkCase{"raggedRowsUnderAHeader", raggedRowsUnderAHeader},
+        RemarkCase{"aShiftJisTableBrokenAfterItsHeader", aShiftJisTableBrokenAfterItsHeader}),
     [](const testing::TestParamInfo<RemarkCase>& info) { return std::string(info.param.name); });
 
 } // namespace
