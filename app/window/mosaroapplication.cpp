@@ -62,6 +62,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
                    platform::templatePath(environment.programFolder))
     , remarkCommands_(imageList, environment.dialogs)
     , fieldEditors_(*this, imageList, this)
+    , blackboard_(imageList, *this, environment.dialogs)
     , project_(imageList, settingsAdapter_, previewRefresh_, environment.dialogs, root)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
@@ -260,6 +261,8 @@ void MosaroApplication::connectFields()
     connect(model, &QAbstractItemModel::modelReset, this, showSelected);
     connect(sameAsAboveAction, &QAction::triggered, this,
             guarded(&fieldEditors_, &FieldEditors::copyFromAbove));
+    connect(takeBlackboardAction, &QAction::triggered, this,
+            guarded(&blackboard_, &BlackboardCommand::commandTakeBlackboard));
     const auto showFields = guarded(this, &MosaroApplication::showFieldEditors);
     connect(ledgerFieldsButton, &FieldListButton::fieldsChanged, this, showFields);
     connect(layoutBox, &QComboBox::currentTextChanged, this, showFields);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/fields/blackboardcommand.h"
 #include "app/fields/fieldeditors.h"
 #include "app/form/mosaroform.h"
 #include "app/form/settingsadapter.h"
@@ -163,5 +164,6 @@ private:
     RemarkField remarkField_;
     RemarkCommands remarkCommands_;
     FieldEditors fieldEditors_;
+    BlackboardCommand blackboard_;
     ProjectCommands project_;
 };

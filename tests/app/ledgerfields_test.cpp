@@ -4,6 +4,7 @@
 #include "app/form/fieldlistbutton.h"
 #include "app/form/ledgerfieldsdialog.h"
 #include "core/ledgerfields.h"
+#include "imagelist/imagelistmodel.h"
 #include "project/projectfile.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 // 台帳の項目 as a person uses them: the dialog's name box typed into and its buttons clicked,
@@ -168,6 +170,69 @@ TEST_F(LedgerFieldsInWindow, theButtonAndTheMenuEditTheFieldsWhichProjectsAndSet
     EXPECT_EQ(again.ledgerFieldsButton->fields(), fields);
     click(again.button_07); // 設定のリセット
     EXPECT_EQ(again.ledgerFieldsButton->fields(), defaultLedgerFields());
+}
+
+// Values typed once for many photos: a value typed into 工種 with three entries selected goes to
+// all three as one undo step, which Ctrl+Z takes back from all three; 上と同じ gives the selected
+// entries the values of the entry above; entries whose values differ show none, with the
+// placeholder. The list marks the entries that have values.
+TEST_F(LedgerFieldsInWindow, aValueTypedForSeveralEntriesIsOneStepAndSameAsAboveCopiesValues)
+{
+    QStringList photos;
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        photos.append(makeImage(QString::fromUtf8(name)));
+    MosaroApplication& app = startShown(photos);
+    chooseLedger(app);
+    EXPECT_FALSE(app.fieldsArea->isVisible()); // today's fields have no boxes of their own
+    dialogs.ledgerFieldAnswers = {defaultLedgerFields() +
+                                  QStringList{QStringLiteral("工種"), QStringLiteral("撮影箇所")}};
+    click(app.ledgerFieldsButton);
+    ASSERT_TRUE(app.fieldsArea->isVisible());
+    QLineEdit* kind = nullptr;
+    for (QLineEdit* box : app.fieldBoxes->findChildren<QLineEdit*>()) {
+        if (box->accessibleName() == QStringLiteral("工種"))
+            kind = box;
+    }
+    ASSERT_NE(kind, nullptr);
+    const auto values = [&](const QString& field) {
+        QStringList shown;
+        for (const ListEntry& entry : app.imageList.entries())
+            shown.append(entry.fields.value(field));
+        return shown;
+    };
+
+    clickEntry(0);
+    clickEntry(2, Qt::ShiftModifier);
+    click(kind);
+    QTest::keyClicks(kind, QStringLiteral("基礎工"));
+    EXPECT_EQ(values(QStringLiteral("工種")), QStringList(3, QStringLiteral("基礎工")));
+    const QString marked = app.listbox_01->model()->index(1, 0).data().toString();
+    EXPECT_TRUE(marked.endsWith(ImageListModel::FIELDS_MARK)) << marked.toStdString();
+    press(Qt::Key_Z);
+    EXPECT_EQ(values(QStringLiteral("工種")), QStringList(3, QString()));
+    EXPECT_FALSE(app.listbox_01->model()->index(1, 0).data().toString().endsWith(
+        ImageListModel::FIELDS_MARK));
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(values(QStringLiteral("工種")), QStringList(3, QStringLiteral("基礎工")));
+
+    clickEntry(0);
+    click(kind);
+    kind->selectAll();
+    QTest::keyClicks(kind, QStringLiteral("型枠工"));
+    clickEntry(0);
+    clickEntry(2, Qt::ShiftModifier);
+    EXPECT_TRUE(kind->text().isEmpty());
+    EXPECT_EQ(kind->placeholderText(), QStringLiteral("（複数の値）"));
+
+    clickEntry(1);
+    clickEntry(2, Qt::ShiftModifier);
+    press(Qt::Key_D); // 上と同じ
+    EXPECT_EQ(values(QStringLiteral("工種")), QStringList(3, QStringLiteral("型枠工")));
+    EXPECT_EQ(kind->text(), QStringLiteral("型枠工"));
+    press(Qt::Key_Z);
+    EXPECT_EQ(values(QStringLiteral("工種")),
+              (QStringList{QStringLiteral("型枠工"), QStringLiteral("基礎工"),
+                           QStringLiteral("基礎工")}));
 }
 
 } // namespace
