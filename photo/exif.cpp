@@ -264,8 +264,9 @@ bool holdsJpegMetadata(const QByteArray& head)
 // The bytes of the open image `file` that hold its metadata: a large JPEG's first bytes when its
 // metadata lies whole within them (most photos: reading only those spares mapping the whole
 // file, which the system does for one thread at a time), else the whole file, mapped rather than
-// read where the system allows, so that large images stay out of memory. Mapped bytes stay valid
-// while `file` is open.
+// read where the system allows, so that large images stay out of memory. Handing exiv2 bytes
+// rather than a path lets Qt, not exiv2, deal with Unicode paths. Mapped bytes stay valid while
+// `file` is open.
 QByteArray metadataBytes(QFile& file)
 {
     if (file.size() > jpeg_head_bytes) {
@@ -341,8 +342,10 @@ QString localPath(const std::string& path)
     QStringList steps = QString::fromStdString(path).split(u'/');
     for (QString& step : steps) {
         const qsizetype colon = step.indexOf(u':');
-        if (colon >= 0)
-            step.remove(step.startsWith(u'?') ? 1 : 0, colon + (step.startsWith(u'?') ? 0 : 1));
+        // A qualifier keeps its mark: "?xml:lang" becomes "?lang".
+        const qsizetype from = step.startsWith(u'?') ? 1 : 0;
+        if (colon >= from)
+            step.remove(from, colon + 1 - from);
     }
     return steps.join(u'/');
 }
