@@ -66,8 +66,9 @@ struct StoredDescriptions {
 // gives that namespace, in the packet's order. A property is named by its path below the
 // namespace, each step by its local name and an array's item by its number from 1
 // ("Measurements/MeasurementItems[1]/Name"), and holds its texts: one for a plain property, one
-// for each item of an array of plain texts, the "x-default" one (else the first) of a language
-// alternative. A structure or an array of structures is no property itself: its members are.
+// for each item of an array of plain texts, the "x-default" one (else the first by language tag)
+// of a language alternative. A structure or an array of structures is no property itself: its
+// members are.
 struct StoredXmp {
     struct Property {
         QString path;
