@@ -59,6 +59,9 @@ void FieldEditors::showFields(const QStringList& fields, bool ledger)
         grid->addWidget(box, row, column + 1);
         QObject::connect(box, &QLineEdit::textEdited, box,
                          [this, field](const QString& value) { valueEdited(field, value); });
+        // A layout shows the widgets added to a shown parent only once the events are processed.
+        label->show();
+        box->show();
         boxes_.push_back({field, label, box});
     }
     ++editKey_;

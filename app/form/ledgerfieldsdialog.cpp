@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,10 +31,8 @@ LedgerFieldsDialog::LedgerFieldsDialog(const QStringList& fields, QWidget* paren
     problem_ = new QLabel(this);
     problem_->setStyleSheet(QStringLiteral("color: #c00000"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    // Return in the name's box adds the name rather than closing the dialog.
     for (QPushButton* button : {add_, remove_, up_, down_})
         button->setAutoDefault(false);
-    buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(list_, 0, 0, 3, 1);
@@ -47,7 +46,13 @@ LedgerFieldsDialog::LedgerFieldsDialog(const QStringList& fields, QWidget* paren
     layout->addLayout(grid);
     layout->addWidget(buttons);
 
-    connect(name_, &QLineEdit::returnPressed, this, &LedgerFieldsDialog::addTypedName);
+    // Return adds the name typed; with nothing typed it closes the dialog as OK does.
+    connect(name_, &QLineEdit::returnPressed, this, [this] {
+        if (name_->text().isEmpty())
+            accept();
+        else
+            addTypedName();
+    });
     connect(add_, &QPushButton::clicked, this, &LedgerFieldsDialog::addTypedName);
     connect(remove_, &QPushButton::clicked, this, &LedgerFieldsDialog::removeCurrent);
     connect(up_, &QPushButton::clicked, this, [this] { moveCurrent(-1); });
@@ -58,6 +63,15 @@ LedgerFieldsDialog::LedgerFieldsDialog(const QStringList& fields, QWidget* paren
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     name_->setFocus();
     updateButtons();
+}
+
+void LedgerFieldsDialog::keyPressEvent(QKeyEvent* event)
+{
+    // The name's box has Return to itself: the dialog's default button does not take it too.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && name_->hasFocus())
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 QStringList LedgerFieldsDialog::fields() const

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -11,13 +12,17 @@ class QPushButton;
 
 // 台帳の項目: the ledger's fields in order, where the user adds a field by name, removes one and
 // moves one up or down. A name that cannot be added is refused with the reason under the name's
-// box; at least one field stays.
+// box; at least one field stays. Return in the name's box adds the name, or with nothing typed
+// closes the dialog as OK.
 class LedgerFieldsDialog : public QDialog {
     Q_OBJECT
 public:
     LedgerFieldsDialog(const QStringList& fields, QWidget* parent);
 
     QStringList fields() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void addTypedName();

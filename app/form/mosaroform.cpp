@@ -185,6 +185,9 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     readRemarkTableAction = new QAction(QStringLiteral("備考の読み込み..."), listbox_01);
     ledgerFieldsAction =
         new QAction(QString::fromUtf8(descriptor(SettingId::LedgerFields).label), listbox_01);
+    sameAsAboveAction = new QAction(QStringLiteral("上と同じ"), listbox_01);
+    sameAsAboveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    takeBlackboardAction = new QAction(QStringLiteral("黒板情報を項目に取り込む"), listbox_01);
     auto* turnsApart = new QAction(listbox_01);
     turnsApart->setSeparator(true);
     turnRightAction = new QAction(QStringLiteral("右に90°回転"), listbox_01);

@@ -5,12 +5,13 @@
 #include "app/form/ledgerfieldsdialog.h"
 #include "core/ledgerfields.h"
 #include "imagelist/imagelistmodel.h"
+#include "photofixtures.h"
 #include "project/projectfile.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -62,8 +63,7 @@ TEST(LedgerFieldsDialog, namesAreAddedRefusedRemovedAndMovedAsTyped)
     const auto type = [&](const QString& text) {
         click(name);
         name->selectAll();
-        QTest::keyClicks(name, text);
-        QTest::keyClick(name, Qt::Key_Return);
+        typeText(text + u'\n');
     };
     type(QStringLiteral(" 工種 "));
     EXPECT_TRUE(dialog.isVisible()); // Return adds; it does not close the dialog
@@ -107,7 +107,9 @@ TEST(LedgerFieldsDialog, namesAreAddedRefusedRemovedAndMovedAsTyped)
     EXPECT_EQ(dialog.fields().size(), 1);
     EXPECT_FALSE(buttonNamed(dialog, QStringLiteral("削除"))->isEnabled());
 
-    click(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+    click(name);
+    QTest::keyClick(name, Qt::Key_Return); // nothing typed: OK
+    EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
@@ -119,11 +121,22 @@ protected:
         store->save_settings(builtIn);
     }
 
-    void chooseLedger(MosaroApplication& app)
+    // Picks `text` from the list's context menu; the window then has the keys again, as the
+    // window manager gives them back when a menu closes.
+    QStringList pickFromMenu(const QString& text)
     {
-        app.layoutBox->setFocus();
-        for (int presses = 0; presses < 2 && app.layoutBox->currentText() != "台帳"; ++presses)
-            press(Qt::Key_Down, Qt::NoModifier);
+        const QStringList offered = pickFromListMenu(frame->listbox_01, text);
+        root->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(root.get()));
+        return offered;
+    }
+
+    // Picks 台帳 on レイアウト: with the keys, the box focused as Tab would focus it.
+    static void chooseLedger(MosaroApplication& app)
+    {
+        app.layoutBox->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), app.layoutBox);
+        press(Qt::Key_Down, Qt::NoModifier);
         ASSERT_EQ(app.layoutBox->currentText(), QStringLiteral("台帳"));
     }
 };
@@ -150,14 +163,14 @@ TEST_F(LedgerFieldsInWindow, theButtonAndTheMenuEditTheFieldsWhichProjectsAndSet
     EXPECT_EQ(app.ledgerFieldsButton->fields(), fields);
 
     dialogs.ledgerFieldAnswers = {std::nullopt};
-    const QStringList offered = pickFromListMenu(app.listbox_01, QStringLiteral("台帳の項目..."));
+    const QStringList offered = pickFromMenu(QStringLiteral("台帳の項目..."));
     EXPECT_TRUE(offered.contains(QStringLiteral("台帳の項目...")));
     EXPECT_EQ(dialogs.lastLedgerFields, fields);
     EXPECT_EQ(app.ledgerFieldsButton->fields(), fields);
 
     const QString project = homePath(QStringLiteral("report.mosaro"));
     dialogs.saveFileNames.push_back(project);
-    app.listbox_01->setFocus();
+    clickEntry(0);
     press(Qt::Key_S);
     EXPECT_EQ(readProject(project).settings.at(SettingId::LedgerFields),
               QStringLiteral("番号,工種,撮影箇所,備考"));
@@ -204,7 +217,8 @@ TEST_F(LedgerFieldsInWindow, aValueTypedForSeveralEntriesIsOneStepAndSameAsAbove
     clickEntry(0);
     clickEntry(2, Qt::ShiftModifier);
     click(kind);
-    QTest::keyClicks(kind, QStringLiteral("基礎工"));
+    ASSERT_EQ(QApplication::focusWidget(), kind);
+    typeText(QStringLiteral("基礎工"));
     EXPECT_EQ(values(QStringLiteral("工種")), QStringList(3, QStringLiteral("基礎工")));
     const QString marked = app.listbox_01->model()->index(1, 0).data().toString();
     EXPECT_TRUE(marked.endsWith(ImageListModel::FIELDS_MARK)) << marked.toStdString();
@@ -218,7 +232,7 @@ TEST_F(LedgerFieldsInWindow, aValueTypedForSeveralEntriesIsOneStepAndSameAsAbove
     clickEntry(0);
     click(kind);
     kind->selectAll();
-    QTest::keyClicks(kind, QStringLiteral("型枠工"));
+    typeText(QStringLiteral("型枠工"));
     clickEntry(0);
     clickEntry(2, Qt::ShiftModifier);
     EXPECT_TRUE(kind->text().isEmpty());
@@ -233,6 +247,62 @@ TEST_F(LedgerFieldsInWindow, aValueTypedForSeveralEntriesIsOneStepAndSameAsAbove
     EXPECT_EQ(values(QStringLiteral("工種")),
               (QStringList{QStringLiteral("型枠工"), QStringLiteral("基礎工"),
                            QStringLiteral("基礎工")}));
+}
+
+// 黒板情報を項目に取り込む reads the selected photos only: the fields their blackboards fill are
+// added after the list's, 備考 fills only a photo without a remark, a value typed before that the
+// blackboard differs from is asked about once (キャンセル changes nothing, いいえ keeps it), and
+// a photo without a blackboard gives nothing and no box. The whole reading is one undo step.
+TEST_F(LedgerFieldsInWindow, theBlackboardFillsTheSelectedEntriesAfterOneQuestion)
+{
+    const QString boarded = homePath(QStringLiteral("boarded.jpg"));
+    photofixtures::writeJpegWithXmp(
+        boarded,
+        photofixtures::blackboardPacket("<photo:ConstructionType>基礎工</photo:ConstructionType>"
+                                        "<photo:ShootingSpot>北側通り芯X1</photo:ShootingSpot>"
+                                        "<photo:Remarks>配筋検査</photo:Remarks>"));
+    const QString other = homePath(QStringLiteral("other.jpg"));
+    photofixtures::writeJpegWithXmp(
+        other,
+        photofixtures::blackboardPacket("<photo:ConstructionType>型枠工</photo:ConstructionType>"));
+    const QString plain = makeImage(QStringLiteral("plain.png"));
+    MosaroApplication& app = startShown({boarded, plain, other});
+    chooseLedger(app);
+    dialogs.ledgerFieldAnswers = {defaultLedgerFields() + QStringList{QStringLiteral("工種")}};
+    click(app.ledgerFieldsButton);
+    clickEntry(0);
+    QLineEdit* kind = app.fieldBoxes->findChild<QLineEdit*>();
+    ASSERT_NE(kind, nullptr);
+    click(kind);
+    typeText(QStringLiteral("手入力"));
+
+    clickEntry(0);
+    clickEntry(1, Qt::ShiftModifier); // the photo without a blackboard, and not the third
+    for (const Dialogs::Answer answer : {Dialogs::Answer::Cancel, Dialogs::Answer::No}) {
+        dialogs.answers = {answer};
+        pickFromMenu(QStringLiteral("黒板情報を項目に取り込む"));
+        EXPECT_TRUE(dialogs.answers.empty());
+    }
+    const ListEntries& entries = app.imageList.entries();
+    const QStringList added = {QStringLiteral("工種"), QStringLiteral("撮影箇所")};
+    EXPECT_EQ(app.ledgerFieldsButton->fields(), defaultLedgerFields() + added);
+    EXPECT_EQ(entries.at(0).fields.value(QStringLiteral("工種")), QStringLiteral("手入力"));
+    EXPECT_EQ(entries.at(0).fields.value(QStringLiteral("撮影箇所")),
+              QStringLiteral("北側通り芯X1"));
+    EXPECT_EQ(entries.at(0).remark, QStringLiteral("配筋検査"));
+    EXPECT_TRUE(entries.at(1).fields.isEmpty());
+    EXPECT_TRUE(entries.at(2).fields.isEmpty());
+
+    clickEntry(0);
+    press(Qt::Key_Z);
+    EXPECT_EQ(app.imageList.entries().at(0).remark, QString());
+    dialogs.answers = {Dialogs::Answer::Yes};
+    pickFromMenu(QStringLiteral("黒板情報を項目に取り込む"));
+    EXPECT_EQ(app.imageList.entries().at(0).fields.value(QStringLiteral("工種")),
+              QStringLiteral("基礎工"));
+    for (const ScriptedDialogs::Shown& box : dialogs.shown)
+        EXPECT_TRUE(box.kind == Kind::Question || box.kind == Kind::LedgerFields)
+            << box.message.toStdString();
 }
 
 } // namespace

@@ -170,6 +170,21 @@ void AppTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::keyClick(focused, key, modifiers);
 }
 
+void typeText(const QString& text)
+{
+    for (const QChar character : text) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        if (character == u'\n')
+            QTest::keyClick(focused, Qt::Key_Return);
+        else if (character.unicode() < 128)
+            QTest::keyClick(focused, char(character.unicode()));
+        else // a key without a Qt name
+            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(character),
+                                Qt::NoModifier);
+    }
+}
+
 void AppTest::typeRemark(int row, const QString& text)
 {
     clickEntry(row);

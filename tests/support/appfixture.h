@@ -16,6 +16,10 @@
 class QListView;
 class QMimeData;
 
+// Types `text` key by key into whatever has the keys; a line break is the Enter key, and a letter
+// beyond ASCII comes as a keyboard layout of its script types it.
+void typeText(const QString& text);
+
 // Right-clicks the list and, in the menu that opens, clicks the entry `text`. Returns the texts
 // of the entries that the menu offered, separators left out.
 QStringList pickFromListMenu(QListView* list, const QString& text);
