@@ -2,6 +2,7 @@
 #include "photo/blackboard.h"
 
 #include "core/failurereport.h"
+#include "core/ledgerfields.h"
 #include "core/text.h"
 #include "photo/exif.h"
 
@@ -30,7 +31,7 @@ const Item ITEMS[] = {
     {QStringLiteral("写真タイトル"), {QStringLiteral("Title")}},
     {QStringLiteral("撮影箇所"), {QStringLiteral("ShootingSpot")}},
     {QStringLiteral("請負者説明文"), {QStringLiteral("ContractorRemarks")}},
-    {QStringLiteral("備考"), {QStringLiteral("Remarks")}},
+    {FIELD_REMARK, {QStringLiteral("Remarks")}},
     {QStringLiteral("工種区分予備"), {QStringLiteral("ClassificationRemarks")}},
 };
 

@@ -39,6 +39,34 @@ void initialiseExiv2()
     });
 }
 
+// exiv2 registers each namespace that an XMP packet declares, by the prefix that the packet gives
+// it, in one registry for the whole process, which its XMP toolkit mirrors; a packet that gives a
+// registered prefix to another namespace takes the prefix over, and exiv2 then drops the first
+// namespace from both. Packets parsed on several threads at once can so leave a namespace without
+// a prefix in the middle of another thread's parse, and exiv2 gives that packet up as damaged.
+// Every parse of XMP data, which reading any format's metadata makes, and every look-up in the
+// registry hold this lock, the reading of a namespace's properties from the parse to the last
+// look-up of their prefixes (hence a lock that its holder may take again).
+std::recursive_mutex& xmpRegistry()
+{
+    static std::recursive_mutex registry;
+    return registry;
+}
+
+// Reads the image's metadata (the pixels are not read).
+void readMetadataOf(Exiv2::Image& image)
+{
+    const std::lock_guard lock(xmpRegistry());
+    image.readMetadata();
+}
+
+// Parses an XMP packet into `xmp`; false when it does not parse.
+bool decodeXmp(Exiv2::XmpData& xmp, const std::string& packet)
+{
+    const std::lock_guard lock(xmpRegistry());
+    return Exiv2::XmpParser::decode(xmp, packet) == 0;
+}
+
 bool isWholeNumberType(Exiv2::TypeId type)
 {
     switch (type) {
@@ -106,7 +134,7 @@ Exiv2::ExifData readExif(const QByteArray& imageBytes)
     const auto image = openPhoto(imageBytes);
     if (image.get() == nullptr)
         return exif;
-    image->readMetadata();
+    readMetadataOf(*image);
     return image->exifData();
 }
 
@@ -125,8 +153,7 @@ Metadata readMetadata(const QByteArray& imageBytes)
     if (isHeif(imageBytes)) {
         metadata.exifByteOrder = decodeHeifExif(imageBytes, metadata.exif);
         metadata.xmpPacket = heifXmpPacket(imageBytes).toStdString();
-        if (!metadata.xmpPacket.empty() &&
-            Exiv2::XmpParser::decode(metadata.xmp, metadata.xmpPacket) != 0)
+        if (!metadata.xmpPacket.empty() && !decodeXmp(metadata.xmp, metadata.xmpPacket))
             logFailure("XMP data not read",
                        MosaroError::technical(QStringLiteral("the XMP packet does not parse")));
         return metadata;
@@ -134,7 +161,7 @@ Metadata readMetadata(const QByteArray& imageBytes)
     const auto image = openPhoto(imageBytes);
     if (image.get() == nullptr)
         return metadata;
-    image->readMetadata();
+    readMetadataOf(*image);
     metadata.exif = image->exifData();
     metadata.iptc = image->iptcData();
     metadata.xmp = image->xmpData();
@@ -293,20 +320,20 @@ Exiv2::XmpData readXmp(const QByteArray& imageBytes)
     Exiv2::XmpData xmp;
     if (isHeif(imageBytes)) {
         const std::string packet = heifXmpPacket(imageBytes).toStdString();
-        if (!packet.empty() && Exiv2::XmpParser::decode(xmp, packet) != 0)
+        if (!packet.empty() && !decodeXmp(xmp, packet))
             throw damaged();
         return xmp;
     }
     const auto image = openPhoto(imageBytes);
     if (image.get() == nullptr)
         return xmp;
-    image->readMetadata();
+    readMetadataOf(*image);
     xmp = image->xmpData();
     // No data from a packet: an empty one, or one that exiv2 could not parse and only warned of.
     if (xmp.empty()) {
         const std::string packet = image->xmpPacket();
         Exiv2::XmpData again;
-        if (!packet.empty() && Exiv2::XmpParser::decode(again, packet) != 0)
+        if (!packet.empty() && !decodeXmp(again, packet))
             throw damaged();
     }
     return xmp;
@@ -321,11 +348,8 @@ std::string registeredForm(std::string uri)
 }
 
 // Whether the properties that exiv2 names by `prefix` are of the namespace `uri`. exiv2 names a
-// property by the prefix that it registered for its namespace in one registry for the whole
-// process, the first time a packet declared that namespace. It registers under its own lock and
-// never moves a namespace to another prefix by itself (only a caller's registration would, and
-// this program makes none: a packet read later may declare the prefix for another namespace),
-// so the prefix that named a property still names its namespace now.
+// property by the prefix registered for its namespace when the packet was parsed: the caller
+// holds the registry's lock from that parse on, so that the prefix still names that namespace.
 bool prefixOf(const std::string& prefix, const std::string& uri)
 {
     try {
@@ -434,7 +458,7 @@ ExifThumbnail ExifThumbnail::read(const QString& path) noexcept
         const auto image = openPhoto(head);
         if (image.get() == nullptr || image->imageType() != Exiv2::ImageType::jpeg)
             return {};
-        image->readMetadata();
+        readMetadataOf(*image);
         const Exiv2::ExifData& exif = image->exifData();
         const Exiv2::ExifThumbC stored(exif);
         if (std::string(stored.mimeType()) != "image/jpeg")
@@ -555,6 +579,7 @@ StoredXmp xmpProperties(const QByteArray& imageBytes, const QString& namespaceUr
         return stored;
     initialiseExiv2();
     const std::string uri = registeredForm(namespaceUri.toStdString());
+    const std::lock_guard lock(xmpRegistry());
     std::map<std::string, bool> prefixes; // whether each prefix met names the namespace
     for (const Exiv2::Xmpdatum& datum : readXmp(imageBytes)) {
         const std::string prefix = datum.groupName();

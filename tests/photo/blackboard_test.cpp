@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 QString text(const char* utf8)
@@ -315,6 +318,46 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"badUtf8",
                     board("<photo:ConstructionType>\xff\xfe\x80</photo:ConstructionType>")}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// Photos that declare the namespace by other prefixes, and the usual prefix for another
+// namespace, read on several threads at once, as a list's photos are: each gives its own values.
+TEST(Blackboard, isReadOnSeveralThreadsWhateverThePrefixes)
+{
+    QTemporaryDir dir;
+    const auto declaring = [](const char* prefix, const char* uri, const QByteArray& value) {
+        return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+               "<rdf:Description rdf:about=\"\" xmlns:" +
+               QByteArray(prefix) + "=\"" + uri + "\"><" + prefix + ":ConstructionType>" + value +
+               "</" + prefix + ":ConstructionType></rdf:Description></rdf:RDF></x:xmpmeta>";
+    };
+    const char* blackboard = "http://dcpadv.org/schema/3.0/photoinfo";
+    const std::pair<QByteArray, BlackboardValues> photos[] = {
+        {declaring("photo", "http://example.com/elsewhere/", "偽"), {}},
+        {declaring("photo", blackboard, "擁壁工"), {{text("工種"), text("擁壁工")}}},
+        {declaring("pi", blackboard, "舗装工"), {{text("工種"), text("舗装工")}}},
+        {declaring("photo2", blackboard, "橋梁工"), {{text("工種"), text("橋梁工")}}},
+        {declaring("photo", blackboard, "cut").left(150), {}},
+    };
+    QStringList paths;
+    for (const auto& [packet, values] : photos) {
+        paths.append(dir.filePath(QString::number(paths.size()) + QStringLiteral(".jpg")));
+        photofixtures::writeJpegWithXmp(paths.last(), packet);
+    }
+    std::vector<QList<BlackboardValues>> read(8);
+    {
+        std::vector<std::jthread> threads;
+        for (QList<BlackboardValues>& values : read)
+            threads.emplace_back([&paths, &values] {
+                for (int round = 0; round < 20; ++round)
+                    for (const QString& path : paths)
+                        values.append(blackboardValues(path));
+            });
+    }
+    for (const QList<BlackboardValues>& values : read)
+        for (qsizetype at = 0; at < values.size(); ++at)
+            ASSERT_EQ(values.at(at), photos[at % paths.size()].second) << at;
+}
 
 TEST(Blackboard, isNoneForAPhotoThatCannotBeRead)
 {
