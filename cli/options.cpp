@@ -4,6 +4,7 @@
 #include "console.h"
 #include "run.h"
 
+#include "core/ledgerfields.h"
 #include "core/version.h"
 #include "generation/generation.h"
 
@@ -230,6 +231,17 @@ struct OptionTable {
         QStringLiteral("Photos without a remark from --remarks take the description stored in "
                        "the file (XMP, IPTC or EXIF), if any; what cameras write by themselves "
                        "is no description.")};
+    QCommandLineOption fieldsFromPhotos{
+        QStringLiteral("fields-from-photos"),
+        QStringLiteral("Fill the ledger's fields from the electronic blackboard that site cameras "
+                       "and apps store in each photo (its XMP): 工事名, 受注者名, 写真-大分類, "
+                       "写真区分, 工種, 種別, 細別, 写真タイトル, 撮影箇所, 請負者説明文, "
+                       "工種区分予備 and 施工管理値 (one line per measurement), and 備考 for the "
+                       "photos left without a remark by --remarks and --remarks-from-photos. A "
+                       "field that the ledger lacks is added after its others. A value that the "
+                       "project or the table of --remarks gives wins over the photo's. Photos "
+                       "without a blackboard fill nothing; a damaged one is skipped, its reason "
+                       "in the --verbose log.")};
     QCommandLineOption format{
         QStringLiteral("format"),
         QStringLiteral("What to write: docx (the default), pdf (the same pages as a PDF, with "
@@ -271,8 +283,9 @@ struct OptionTable {
                 options.push_back(&*setting.off);
         }
         options.insert(options.end(),
-                       {&remarks, &remarksFromPhotos, &exportFields, &outputDir, &onClash, &sort,
-                        &format, &relink, &templateFile, &saveSettings, &verbose, &help, &version});
+                       {&remarks, &remarksFromPhotos, &fieldsFromPhotos, &exportFields, &outputDir,
+                        &onClash, &sort, &format, &relink, &templateFile, &saveSettings, &verbose,
+                        &help, &version});
         return options;
     }
 };
@@ -336,6 +349,12 @@ bool readSetting(const QCommandLineParser& parser, const SettingOptions& setting
         return true;
     }
     const QString value = parser.value(setting.option);
+    if (descriptor(setting.id).kind == SettingKind::Names) {
+        const std::optional<QStringList> names = parseFieldNames(value);
+        if (names)
+            options.settings[setting.id] = joinFieldNames(*names);
+        return names.has_value();
+    }
     if (option.words.empty()) {
         options.settings[setting.id] = value;
         return true;
@@ -379,8 +398,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
     CommandLine line;
     CliOptions& options = line.options;
     for (const SettingOptions& setting : o.settings) {
-        if (!readSetting(parser, setting, options))
-            return badValue(setting.option);
+        if (readSetting(parser, setting, options))
+            continue;
+        if (descriptor(setting.id).kind == SettingKind::Names)
+            return usageError(QStringLiteral("--%1: each name must be 1 to %2 characters, and "
+                                             "none may be given twice: \"%3\".")
+                                  .arg(setting.option.names().constLast())
+                                  .arg(FIELD_NAME_MAX)
+                                  .arg(parser.value(setting.option)));
+        return badValue(setting.option);
     }
 
     if (parser.isSet(o.onClash)) {
@@ -419,6 +445,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     options.remarksFromPhotos = parser.isSet(o.remarksFromPhotos);
     if (parser.isSet(o.exportFields))
         options.exportFieldsFile = QDir(parser.value(o.exportFields)).absolutePath();
+    options.fieldsFromPhotos = parser.isSet(o.fieldsFromPhotos);
     options.saveSettings = parser.isSet(o.saveSettings);
     options.verbose = parser.isSet(o.verbose);
 

@@ -31,6 +31,8 @@ struct CliOptions {
     QString exportFieldsFile;
     // Whether photos without a remark from the table take the description stored in them.
     bool remarksFromPhotos = false;
+    // Whether the entries' fields are filled from the electronic blackboard stored in each photo.
+    bool fieldsFromPhotos = false;
     bool verbose = false; // the program's log on standard error
     // Where a project's missing photos are looked for; empty to fail for them.
     QString relinkFolder;

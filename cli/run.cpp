@@ -13,8 +13,10 @@
 #include "core/ledgerfields.h"
 #include "core/log.h"
 #include "generation/generation.h"
+#include "imagelist/fieldmerge.h"
 #include "imagelist/fieldtable.h"
 #include "imagelist/imageorder.h"
+#include "photo/blackboard.h"
 #include "photo/photodescription.h"
 #include "platform/platform.h"
 #include "platform/terminal.h"
@@ -146,6 +148,20 @@ ExitCode exportFields(const GenerationRequest& request, const QString& path, Dia
     return ExitCode::Written;
 }
 
+// Fills the entries' fields from the electronic blackboards of their photos, read one after the
+// other as the descriptions are: the fields that `fields` lacks are added after its others, and
+// a value that the entry holds already (from its project or the table of --remarks) wins.
+void readBlackboards(ListEntries& entries, QStringList& fields)
+{
+    QList<ReadFieldValues> read;
+    read.reserve(entries.size());
+    for (const ListEntry& entry : entries)
+        read.append(blackboardValues(entry.path));
+    FieldMerge merge = mergeFieldValues(entries, fields, read, HeldValues::Keep);
+    entries = std::move(merge.entries);
+    fields = std::move(merge.fields);
+}
+
 // The progress on the console's status line, and each file's path on standard output as soon as
 // it is saved, the Word document's first.
 class RunProgress : public ConsoleProgress {
@@ -247,6 +263,8 @@ ExitCode run(const CliOptions& options, const Interruption& interruption, Consol
         printReason(console, unreadable.reason());
         return ExitCode::Failed;
     }
+    if (options.fieldsFromPhotos)
+        readBlackboards(list->entries, request.options.ledgerFields);
     request.entries = list->entries;
     if (!options.exportFieldsFile.isEmpty())
         return exportFields(request, options.exportFieldsFile, dialogs, console);

@@ -3,6 +3,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The program's only way to talk to the user: modal message boxes and the file dialogs.
 // The window uses Qt's boxes; tests use a scripted fake, so no test ever blocks on a real box.
@@ -50,5 +53,12 @@ public:
         (void)title;
         (void)initialFolder;
         return {};
+    }
+    // 台帳の項目: the ledger's fields in order as the user leaves them, or none when the user
+    // cancels. Only the window edits them this way; elsewhere nothing changes.
+    virtual std::optional<QStringList> ledgerFields(const QStringList& fields)
+    {
+        (void)fields;
+        return std::nullopt;
     }
 };

@@ -34,6 +34,7 @@ QByteArray dragToken(const ImageListModel* model, quint64 drag)
 }
 
 } // namespace
+const QString ImageListModel::FIELDS_MARK = QStringLiteral("　［項目］");
 const QString ImageListModel::MISSING_MARK = QStringLiteral("　［見つかりません］");
 
 int ImageListModel::rowCount(const QModelIndex& parent) const
@@ -45,21 +46,27 @@ QVariant ImageListModel::data(const QModelIndex& index, int role) const
 {
     if (index.row() < 0 || index.row() >= entries_.size())
         return {};
-    const QString& path = entries_.at(index.row()).path;
-    const QString& remark = entries_.at(index.row()).remark;
+    const ListEntry& entry = entries_.at(index.row());
+    const QString& path = entry.path;
+    const QString& remark = entry.remark;
     // Only the few photos marked are looked for on disk, so that painting stays cheap.
     const bool missing = missing_.contains(path) && !QFileInfo::exists(path);
     switch (role) {
     case Qt::DisplayRole:
         return QString(path + (missing ? MISSING_MARK : QString()) +
-                       (remark.isEmpty() ? QString() : REMARK_MARK));
+                       (remark.isEmpty() ? QString() : REMARK_MARK) +
+                       (entry.fields.isEmpty() ? QString() : FIELDS_MARK));
     case Qt::EditRole:
         return path;
     case Qt::ToolTipRole: {
-        const QString missingLine = QStringLiteral("写真が見つかりません");
-        if (!missing)
-            return remark.isEmpty() ? QVariant() : QVariant(remark);
-        return remark.isEmpty() ? missingLine : QString(missingLine + u'\n' + remark);
+        QStringList lines;
+        if (missing)
+            lines.append(QStringLiteral("写真が見つかりません"));
+        if (!remark.isEmpty())
+            lines.append(remark);
+        for (auto field = entry.fields.begin(); field != entry.fields.end(); ++field)
+            lines.append(field.key() + QStringLiteral(": ") + field.value());
+        return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
     }
     default:
         return {};

@@ -48,6 +48,8 @@ public:
     // What the view shows after the path of an entry that has a remark. Every entry stays one
     // line, so the view may take the sizes of its items as uniform.
     static const QString REMARK_MARK;
+    // What the view shows after the remark mark for an entry with values of the ledger's fields.
+    static const QString FIELDS_MARK;
     // The format of the entries dragged within the list.
     static const QString ENTRIES_MIME_TYPE;
     // What the view shows after the path of an entry whose photo was found missing, before any
@@ -55,9 +57,10 @@ public:
     static const QString MISSING_MARK;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    // The path, with MISSING_MARK after it for a photo known to be missing and REMARK_MARK for an
-    // entry with a remark; the remark as the tooltip, after a line saying that the photo is
-    // missing. The edit role is the path alone.
+    // The path, with MISSING_MARK after it for a photo known to be missing, REMARK_MARK for an
+    // entry with a remark and FIELDS_MARK for one with field values; as the tooltip, a line saying
+    // that the photo is missing, the remark, and a line "name: value" for each field value. The
+    // edit role is the path alone.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // Entries are dragged; they are dropped between entries or after the last, never onto one.

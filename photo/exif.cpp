@@ -261,6 +261,121 @@ bool holdsJpegMetadata(const QByteArray& head)
     }
 }
 
+// The bytes of the open image `file` that hold its metadata: a large JPEG's first bytes when its
+// metadata lies whole within them (most photos: reading only those spares mapping the whole
+// file, which the system does for one thread at a time), else the whole file, mapped rather than
+// read where the system allows, so that large images stay out of memory. Handing exiv2 bytes
+// rather than a path lets Qt, not exiv2, deal with Unicode paths. Mapped bytes stay valid while
+// `file` is open.
+QByteArray metadataBytes(QFile& file)
+{
+    if (file.size() > jpeg_head_bytes) {
+        QByteArray head = file.read(jpeg_head_bytes);
+        if (holdsJpegMetadata(head))
+            return head;
+    }
+    const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (mapped == nullptr) {
+        file.seek(0);
+        return file.readAll();
+    }
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                   static_cast<qsizetype>(file.size()));
+}
+
+// The XMP data of an image in memory. A packet that does not parse throws: exiv2 itself would
+// give no data for it, as for an image without XMP.
+Exiv2::XmpData readXmp(const QByteArray& imageBytes)
+{
+    const auto damaged = [] {
+        return MosaroError::technical(QStringLiteral("the XMP packet does not parse"));
+    };
+    Exiv2::XmpData xmp;
+    if (isHeif(imageBytes)) {
+        const std::string packet = heifXmpPacket(imageBytes).toStdString();
+        if (!packet.empty() && Exiv2::XmpParser::decode(xmp, packet) != 0)
+            throw damaged();
+        return xmp;
+    }
+    const auto image = openPhoto(imageBytes);
+    if (image.get() == nullptr)
+        return xmp;
+    image->readMetadata();
+    xmp = image->xmpData();
+    // No data from a packet: an empty one, or one that exiv2 could not parse and only warned of.
+    if (xmp.empty()) {
+        const std::string packet = image->xmpPacket();
+        Exiv2::XmpData again;
+        if (!packet.empty() && Exiv2::XmpParser::decode(again, packet) != 0)
+            throw damaged();
+    }
+    return xmp;
+}
+
+// How exiv2 keeps a namespace's URI: ending in "/" unless it ends in "/" or "#".
+std::string registeredForm(std::string uri)
+{
+    if (!uri.empty() && uri.back() != '/' && uri.back() != '#')
+        uri += '/';
+    return uri;
+}
+
+// Whether the properties that exiv2 names by `prefix` are of the namespace `uri`. exiv2 names a
+// property by the prefix that it registered for its namespace in one registry for the whole
+// process, the first time a packet declared that namespace. It registers under its own lock and
+// never moves a namespace to another prefix by itself (only a caller's registration would, and
+// this program makes none: a packet read later may declare the prefix for another namespace),
+// so the prefix that named a property still names its namespace now.
+bool prefixOf(const std::string& prefix, const std::string& uri)
+{
+    try {
+        return registeredForm(Exiv2::XmpProperties::ns(prefix)) == uri;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A path below a namespace as exiv2 writes it, "Measurements/m:MeasurementItems[1]/it:Name", with
+// each step by its local name: the prefixes are whatever the packet declared.
+QString localPath(const std::string& path)
+{
+    QStringList steps = QString::fromStdString(path).split(u'/');
+    for (QString& step : steps) {
+        const qsizetype colon = step.indexOf(u':');
+        // A qualifier keeps its mark: "?xml:lang" becomes "?lang".
+        const qsizetype from = step.startsWith(u'?') ? 1 : 0;
+        if (colon >= from)
+            step.remove(from, colon + 1 - from);
+    }
+    return steps.join(u'/');
+}
+
+// The texts of a property's value; none for a structure or an array that holds structures.
+QStringList textsOf(const Exiv2::Value& value)
+{
+    if (const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&value)) {
+        if (alternatives->value_.empty())
+            return {};
+        const auto standard = alternatives->value_.find("x-default");
+        const auto& chosen =
+            standard != alternatives->value_.end() ? *standard : *alternatives->value_.begin();
+        return {QString::fromStdString(chosen.second)};
+    }
+    if (const auto* array = dynamic_cast<const Exiv2::XmpArrayValue*>(&value)) {
+        QStringList texts;
+        for (long item = 0; item < array->count(); ++item)
+            texts.append(QString::fromStdString(array->toString(item)));
+        return texts;
+    }
+    if (const auto* text = dynamic_cast<const Exiv2::XmpTextValue*>(&value)) {
+        if (text->xmpStruct() != Exiv2::XmpValue::xsNone ||
+            text->xmpArrayType() != Exiv2::XmpValue::xaNone)
+            return {};
+        return {QString::fromStdString(text->value_)};
+    }
+    return {QString::fromStdString(value.toString())};
+}
+
 } // namespace
 
 ExifData ExifData::fromBytes(const QByteArray& imageBytes) noexcept
@@ -295,20 +410,7 @@ ExifData ExifData::read(const QString& path) noexcept
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
             return ExifData();
-        // Most photos are JPEGs with their metadata in their first bytes: reading only those
-        // spares mapping the whole file, which the system does for one thread at a time.
-        if (file.size() > jpeg_head_bytes) {
-            const QByteArray head = file.read(jpeg_head_bytes);
-            if (holdsJpegMetadata(head))
-                return fromBytes(head);
-        }
-        // Mapping the file rather than reading it keeps large images out of memory and lets Qt,
-        // not exiv2, deal with Unicode paths.
-        const uchar* mapped = file.map(0, file.size());
-        if (mapped == nullptr)
-            return fromBytes(file.readAll());
-        return fromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
-                                                 static_cast<qsizetype>(file.size())));
+        return fromBytes(metadataBytes(file));
     } catch (...) {
         logFailure("EXIF data not read",
                    MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
@@ -439,5 +541,61 @@ StoredDescriptions StoredDescriptions::read(const QString& path) noexcept
         logFailure("metadata not read for the description",
                    MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
         return StoredDescriptions();
+    }
+}
+
+namespace {
+
+// The properties of the namespace `namespaceUri` in the XMP data of an image in memory. Throws
+// when the image's metadata cannot be read.
+StoredXmp xmpProperties(const QByteArray& imageBytes, const QString& namespaceUri)
+{
+    StoredXmp stored;
+    if (imageBytes.isEmpty() || imageBytes.size() > LONG_MAX)
+        return stored;
+    initialiseExiv2();
+    const std::string uri = registeredForm(namespaceUri.toStdString());
+    std::map<std::string, bool> prefixes; // whether each prefix met names the namespace
+    for (const Exiv2::Xmpdatum& datum : readXmp(imageBytes)) {
+        const std::string prefix = datum.groupName();
+        auto known = prefixes.find(prefix);
+        if (known == prefixes.end())
+            known = prefixes.emplace(prefix, prefixOf(prefix, uri)).first;
+        if (!known->second)
+            continue;
+        QStringList texts = textsOf(datum.value());
+        if (!texts.isEmpty())
+            stored.properties.push_back({localPath(datum.tagName()), std::move(texts)});
+    }
+    return stored;
+}
+
+} // namespace
+
+StoredXmp StoredXmp::fromBytes(const QByteArray& imageBytes, const QString& namespaceUri) noexcept
+{
+    try {
+        return xmpProperties(imageBytes, namespaceUri);
+    } catch (...) {
+        logFailure("XMP data not read");
+        return StoredXmp();
+    }
+}
+
+StoredXmp StoredXmp::read(const QString& path, const QString& namespaceUri) noexcept
+{
+    try {
+        // Opening a named pipe or a device would wait for a writer that never comes.
+        if (!QFileInfo(path).isFile())
+            throw MosaroError::technical(QStringLiteral("%1 is no regular file").arg(path), path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw MosaroError::technical(
+                QStringLiteral("cannot open %1: %2").arg(path, file.errorString()), path);
+        return xmpProperties(metadataBytes(file), namespaceUri);
+    } catch (...) {
+        logFailure("XMP data not read",
+                   MosaroError::technical(asMosaroError(std::current_exception()).reason(), path));
+        return StoredXmp();
     }
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -59,6 +60,29 @@ struct StoredDescriptions {
     // give nothing, with the reason in the log.
     static StoredDescriptions read(const QString& path) noexcept;
     static StoredDescriptions fromBytes(const QByteArray& imageBytes) noexcept;
+};
+
+// The properties that an image's XMP packet holds in one namespace, whatever prefix the packet
+// gives that namespace, in the packet's order. A property is named by its path below the
+// namespace, each step by its local name and an array's item by its number from 1
+// ("Measurements/MeasurementItems[1]/Name"), and holds its texts: one for a plain property, one
+// for each item of an array of plain texts, the "x-default" one (else the first by language tag)
+// of a language alternative. A structure or an array of structures is no property itself: its
+// members are.
+struct StoredXmp {
+    struct Property {
+        QString path;
+        QStringList texts;
+    };
+    std::vector<Property> properties;
+
+    // Never throw. JPEG, TIFF, PNG and WebP files are read by exiv2 (a large JPEG from its first
+    // bytes when its metadata lies whole within them), HEIF files through libheif. An image
+    // without XMP, or without that namespace, gives none; a packet that does not parse, a file
+    // that cannot be read and metadata that exiv2 cannot read give none, with one line in the
+    // log.
+    static StoredXmp read(const QString& path, const QString& namespaceUri) noexcept;
+    static StoredXmp fromBytes(const QByteArray& imageBytes, const QString& namespaceUri) noexcept;
 };
 
 // The small picture that a camera stores in a JPEG's EXIF data, with what it takes to show it as

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/projectfile.h"
 
+#include "core/ledgerfields.h"
 #include "core/mosaroerror.h"
 #include "core/paths.h"
 #include "core/usermessages.h"
@@ -35,6 +36,7 @@ const QString ENTRIES = QStringLiteral("entries");
 const QString PATH = QStringLiteral("path");
 const QString REMARK = QStringLiteral("remark");
 const QString TURNS = QStringLiteral("clockwiseTurns");
+const QString FIELDS = QStringLiteral("fields");
 const QString SELECTED = QStringLiteral("selectedEntry");
 
 // The settings are kept under the names of the settings store, so that a person who reads one
@@ -42,6 +44,12 @@ const QString SELECTED = QStringLiteral("selectedEntry");
 bool isCheckBox(const SettingDescriptor& setting)
 {
     return setting.kind == SettingKind::Check;
+}
+
+// Names are kept as a list of texts, so that a name is read back whatever it holds.
+bool isNameList(const SettingDescriptor& setting)
+{
+    return setting.kind == SettingKind::Names;
 }
 
 QString native(const QString& path)
@@ -113,6 +121,22 @@ QJsonObject projectObject(const QString& path, const QByteArray& bytes)
     return object;
 }
 
+// The names of a list of texts, each a name that could be added to those before it.
+std::optional<QString> namesText(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue& name : value.toArray()) {
+        if (!isText(name) || fieldNameProblem(name.toString(), names))
+            return std::nullopt;
+        names.append(name.toString().trimmed());
+    }
+    if (names.isEmpty())
+        return std::nullopt;
+    return joinFieldNames(names);
+}
+
 ProjectSettings readSettings(const QString& path, const QJsonValue& value)
 {
     ProjectSettings settings;
@@ -126,9 +150,13 @@ ProjectSettings readSettings(const QString& path, const QJsonValue& value)
         const QJsonValue setting = object.value(name);
         if (setting.isUndefined())
             continue;
-        if (isCheckBox(descriptor) && setting.isBool())
+        const std::optional<QString> names =
+            isNameList(descriptor) ? namesText(setting) : std::nullopt;
+        if (names)
+            settings[descriptor.id] = *names;
+        else if (isCheckBox(descriptor) && setting.isBool())
             settings[descriptor.id] = setting.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-        else if (!isCheckBox(descriptor) && isText(setting))
+        else if (!isCheckBox(descriptor) && !isNameList(descriptor) && isText(setting))
             settings[descriptor.id] = setting.toString();
         else
             throw damaged(path,
@@ -161,6 +189,18 @@ ListEntry readEntry(const QString& path, const QJsonValue& value, qsizetype inde
         if (!count)
             throw wrong(QStringLiteral("the turns are no whole number"));
         entry.clockwiseTurns = (*count % 4 + 4) % 4;
+    }
+    const QJsonValue fields = object.value(FIELDS);
+    if (!fields.isUndefined() && !fields.isObject())
+        throw wrong(QStringLiteral("the fields are no object"));
+    const QJsonObject values = fields.toObject();
+    for (auto field = values.begin(); field != values.end(); ++field) {
+        // The remark has its own member; a computed field holds no value.
+        if (fieldNameProblem(field.key(), {FIELD_REMARK}) || isComputedField(field.key()) ||
+            !isText(field.value()))
+            throw wrong(QStringLiteral("the field \"%1\" is no name and text").arg(field.key()));
+        if (!field.value().toString().isEmpty())
+            entry.fields.insert(field.key().trimmed(), field.value().toString());
     }
     return entry;
 }
@@ -227,14 +267,27 @@ void writeProject(const QString& path, const Project& project)
         const QString name = QString::fromUtf8(descriptor.key);
         if (isCheckBox(descriptor))
             settings.insert(name, setting->second == u"1");
+        else if (isNameList(descriptor))
+            settings.insert(name,
+                            QJsonArray::fromStringList(
+                                parseFieldNames(setting->second).value_or(defaultLedgerFields())));
         else
             settings.insert(name, setting->second);
     }
     QJsonArray entries;
-    for (const ListEntry& entry : project.entries)
-        entries.append(QJsonObject{{PATH, projectpaths::kept(entry.path, projectFolder)},
-                                   {REMARK, entry.remark},
-                                   {TURNS, (entry.clockwiseTurns % 4 + 4) % 4}});
+    for (const ListEntry& entry : project.entries) {
+        QJsonObject kept{{PATH, projectpaths::kept(entry.path, projectFolder)},
+                         {REMARK, entry.remark},
+                         {TURNS, (entry.clockwiseTurns % 4 + 4) % 4}};
+        // Left out where there are none, so that a project without fields reads as before.
+        if (!entry.fields.isEmpty()) {
+            QJsonObject fields;
+            for (auto field = entry.fields.begin(); field != entry.fields.end(); ++field)
+                fields.insert(field.key(), field.value());
+            kept.insert(FIELDS, fields);
+        }
+        entries.append(kept);
+    }
     QJsonObject object{{FORMAT, FORMAT_NAME},
                        {VERSION, PROJECT_FORMAT_VERSION},
                        {SAVED_IN, QDir::fromNativeSeparators(projectFolder)},

@@ -17,6 +17,9 @@
 //         "entries": [
 //             {
 //                 "clockwiseTurns": 1,
+//                 "fields": {
+//                     "工種": "基礎工"
+//                 },
 //                 "path": "site/IMG_0001.jpg",
 //                 "remark": "北側の外壁"
 //             }
@@ -27,6 +30,7 @@
 //         "settings": {
 //             "auto_rotation": true,
 //             "datetime_type": "撮影日時",
+//             "ledger_fields": ["番号", "日時", "工種", "タイトル", "備考"],
 //             ...
 //         },
 //         "version": 1
@@ -35,8 +39,9 @@
 // A photo in the project's folder or below is kept relative to it, any other by its absolute
 // path, both with "/" between folders. "savedIn" is the folder the project was saved in, so that
 // each path can also be tried the other way when the project has moved (projectpaths.h).
-// "selectedEntry", the row of the entry selected when the project was saved, counted from 0, is
-// left out where none was; older projects have none.
+// An entry's "fields" holds its values of the ledger's own fields, by name; it is left out where
+// there are none. "selectedEntry", the row of the entry selected when the project was saved,
+// counted from 0, is left out where none was; older projects have none.
 
 inline constexpr int PROJECT_FORMAT_VERSION = 1;
 inline const QString PROJECT_EXTENSION = QStringLiteral(".mosaro");
@@ -49,7 +54,7 @@ bool isProjectFile(const QString& path);
 using ProjectSettings = std::map<SettingId, QString>;
 
 struct Project {
-    ListEntries entries; // in list order, each with its path, remark and turns
+    ListEntries entries; // in list order, each with its path, remark, turns and fields
     // The settings the file holds; one that it leaves out is not there, and stays as it is where
     // the project is opened.
     ProjectSettings settings;

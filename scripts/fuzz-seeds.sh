@@ -166,6 +166,15 @@ describe png-iptc png 'set Iptc.Application2.Caption PNG caption' \
     'set Xmp.dc.description lang=de Riss'
 describe tiff-description tiff-turned 'set Exif.Image.ImageDescription "      "'
 
+# Electronic blackboards: XMP packets as site cameras write them, with another prefix, with
+# attributes, and damaged.
+xmp_head='<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description rdf:about=""'
+xmp_namespaces=' xmlns:photo="http://dcpadv.org/schema/3.0/photoinfo" xmlns:measurement="http://dcpadv.org/schema/3.0/measurement" xmlns:item="http://dcpadv.org/schema/3.0/measurementitem">'
+xmp_tail='</rdf:Description></rdf:RDF></x:xmpmeta>'
+seed blackboard every-item "$xmp_head$xmp_namespaces<photo:ConstructionName>県道改良工事</photo:ConstructionName><photo:Contructor>山田建設</photo:Contructor><photo:LargeClassification>工事</photo:LargeClassification><photo:PhotoClassification>施工状況写真</photo:PhotoClassification><photo:ConstructionType>擁壁工</photo:ConstructionType><photo:MiddleClassification>場所打擁壁工</photo:MiddleClassification><photo:SmallClassification>型枠</photo:SmallClassification><photo:Title>配筋</photo:Title><photo:ShootingSpot>No.12</photo:ShootingSpot><photo:ContractorRemarks>立会</photo:ContractorRemarks><photo:Remarks>北側</photo:Remarks><photo:ClassificationRemarks><rdf:Seq><rdf:li>出来形</rdf:li><rdf:li>幅</rdf:li></rdf:Seq></photo:ClassificationRemarks><photo:Measurements rdf:parseType=\"Resource\"><measurement:MeasurementItems><rdf:Seq><rdf:li rdf:parseType=\"Resource\"><item:Name>幅</item:Name><item:Mark>W</item:Mark><item:DesignedValue>1200</item:DesignedValue><item:MeasuredValue>1205</item:MeasuredValue><item:UnitName>mm</item:UnitName></rdf:li><rdf:li rdf:parseType=\"Resource\"><item:Name>高さ</item:Name><item:Unit>m</item:Unit></rdf:li></rdf:Seq></measurement:MeasurementItems></photo:Measurements>$xmp_tail"
+seed blackboard other-prefix "$xmp_head xmlns:pi=\"http://dcpadv.org/schema/3.0/photoinfo\" pi:ConstructionType=\"舗装工\" pi:Constructor=\" 川村組 \"><pi:Title><rdf:Alt><rdf:li xml:lang=\"x-default\">題</rdf:li></rdf:Alt></pi:Title>$xmp_tail"
+seed blackboard cut-short "$xmp_head$xmp_namespaces<photo:ConstructionType>擁壁"
+
 # Templates: the program's own template as a package, and as its parts.
 parts=('[Content_Types].xml' _rels/.rels docProps/app.xml docProps/core.xml word/document.xml
     word/_rels/document.xml.rels word/fontTable.xml word/settings.xml word/styles.xml)

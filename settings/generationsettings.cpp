@@ -71,6 +71,8 @@ GenerationOptions generationOptions(const Settings& settings)
     options.quarterTurns = tickedOf(settings.value(SettingId::AutoRotation));
     options.pageNumbers = tickedOf(settings.value(SettingId::PageNumbers));
     options.layout = layoutOf(settings.value(SettingId::Layout));
+    options.ledgerFields =
+        parseFieldNames(settings.value(SettingId::LedgerFields)).value_or(defaultLedgerFields());
     return options;
 }
 

@@ -2,6 +2,7 @@
 #include "settingsstore.h"
 
 #include "core/failurereport.h"
+#include "core/ledgerfields.h"
 #include "core/text.h"
 #include "settings.h"
 #include "streamedvalues.h"
@@ -131,6 +132,10 @@ void SettingsStore::read_setting(const QSettings& key, const SettingDescriptor& 
         if (stored && isChoice(setting, *stored))
             value = *stored;
         return;
+    case SettingKind::Names:
+        if (stored && parseFieldNames(*stored))
+            value = joinFieldNames(*parseFieldNames(*stored));
+        return;
     }
 }
 
@@ -147,6 +152,7 @@ void SettingsStore::write_setting(QSettings& key, const SettingDescriptor& setti
         key.setValue(name + QStringLiteral("_value"), storedOf(value));
         return;
     case SettingKind::Choice:
+    case SettingKind::Names:
         key.setValue(name + QStringLiteral("_value"), value);
         return;
     }

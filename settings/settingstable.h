@@ -24,7 +24,8 @@ enum class SettingId {
     FileTitle,
     AutoRotation,
     Layout,
-    PageNumbers
+    PageNumbers,
+    LedgerFields
 };
 
 enum class SettingKind {
@@ -34,6 +35,9 @@ enum class SettingKind {
     Choice,
     // A check box: "1" when ticked, "0" when not.
     Check,
+    // Names in order, changed in a dialog of their own; the text is the names joined by
+    // FIELD_SEPARATOR (core/ledgerfields.h), and a text that parseFieldNames refuses is not kept.
+    Names,
 };
 
 // A word that a mosaro-cli option takes in place of one of the setting's texts.
@@ -196,6 +200,16 @@ inline constexpr SettingDescriptor SETTINGS_TABLE[] = {
       "no-page-numbers",
       "Leave the pages unnumbered.",
       "0"}},
+    {SettingId::LedgerFields,
+     SettingKind::Names,
+     "ledger_fields",
+     "台帳の項目...",
+     {},
+     "番号,日時,タイトル,備考",
+     {"fields", "LIST",
+      "The ledger's fields in order, separated by commas: 番号 (the picture's number), 日時 (its "
+      "time), タイトル (its caption), 備考 (its remark) and any names of your own, each 1 to 20 "
+      "characters."}},
 };
 
 inline constexpr std::size_t SETTING_COUNT = std::size(SETTINGS_TABLE);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form/mosaroform.h"
 
+#include "app/form/fieldlistbutton.h"
+
 #include "settings/settings.h"
 
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -122,6 +125,19 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
         *place.box = box;
         settingControls_[std::size_t(place.id)] = box;
     }
+    // The ledger's fields go with the layout that shows them: their button sits beside the
+    // layout's box and follows it in the order of Tab.
+    auto* layoutRow = new QWidget(group2);
+    auto* layoutControls = new QHBoxLayout(layoutRow);
+    layoutControls->setContentsMargins(0, 0, 0, 0);
+    grid->removeWidget(layoutBox);
+    layoutControls->addWidget(layoutBox);
+    ledgerFieldsButton = new FieldListButton(
+        QString::fromUtf8(descriptor(SettingId::LedgerFields).label), layoutRow);
+    layoutControls->addWidget(ledgerFieldsButton);
+    grid->addWidget(layoutRow, 4, 1, Qt::AlignHCenter | Qt::AlignVCenter);
+    QWidget::setTabOrder(layoutBox, ledgerFieldsButton);
+    settingControls_[std::size_t(SettingId::LedgerFields)] = ledgerFieldsButton;
 
     auto* group4 = new QWidget(group2);
     group4->setMinimumHeight(50);
@@ -167,6 +183,8 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     remarksApart->setSeparator(true);
     takeDescriptionsAction = new QAction(QStringLiteral("写真の説明を備考に取り込む"), listbox_01);
     readRemarkTableAction = new QAction(QStringLiteral("備考の読み込み..."), listbox_01);
+    ledgerFieldsAction =
+        new QAction(QString::fromUtf8(descriptor(SettingId::LedgerFields).label), listbox_01);
     auto* turnsApart = new QAction(listbox_01);
     turnsApart->setSeparator(true);
     turnRightAction = new QAction(QStringLiteral("右に90°回転"), listbox_01);
@@ -180,9 +198,24 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     openProjectAction = new QAction(QStringLiteral("作業を開く..."), listbox_01);
     openProjectAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     listbox_01->addActions({sortByShootingTimeAction, sortByFileNameAction, remarksApart,
-                            takeDescriptionsAction, readRemarkTableAction, turnsApart,
-                            turnRightAction, turnLeftAction, projectApart, saveProjectAction,
-                            openProjectAction});
+                            takeDescriptionsAction, readRemarkTableAction, ledgerFieldsAction,
+                            sameAsAboveAction, takeBlackboardAction, turnsApart, turnRightAction,
+                            turnLeftAction, projectApart, saveProjectAction, openProjectAction});
+
+    fieldsArea = new QScrollArea(group1);
+    fieldsArea->setFrameShape(QFrame::NoFrame);
+    fieldsArea->setWidgetResizable(true);
+    fieldsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldBoxes = new QWidget(fieldsArea);
+    auto* fieldGrid = new QGridLayout(fieldBoxes);
+    fieldGrid->setContentsMargins(0, 4, 0, 0);
+    fieldGrid->setColumnStretch(1, 1);
+    fieldGrid->setColumnStretch(3, 1);
+    fieldsArea->setWidget(fieldBoxes);
+    // Three rows of boxes show; more scroll, so that the window keeps its size.
+    fieldsArea->setFixedHeight(3 * QLineEdit().sizeHint().height() + 3 * fieldGrid->spacing() + 4);
+    fieldsArea->hide();
+    listLayout->addWidget(fieldsArea);
 
     auto* remarkRow = new QHBoxLayout;
     remarkRow->setContentsMargins(0, 4, 0, 0);

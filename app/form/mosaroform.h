@@ -11,11 +11,13 @@ class QAbstractItemModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class FieldListButton;
 class QFrame;
 class QItemSelectionModel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class Settings;
 
 // The controls of the application frame, made and laid out by setupForm and named as the rest of
@@ -28,8 +30,8 @@ public:
     void setupForm(QFrame& frame, const Settings& settings, QAbstractItemModel* list,
                    QItemSelectionModel* selection);
 
-    // The control of a setting: its QCheckBox for a setting of SettingKind::Check, else its
-    // QComboBox.
+    // The control of a setting: its QCheckBox for a setting of SettingKind::Check, its
+    // FieldListButton for SettingKind::Names, else its QComboBox.
     QWidget* settingControl(SettingId id) const;
 
     QLabel* label_18 = nullptr; // thumbnail
@@ -43,9 +45,16 @@ public:
     QComboBox* combobox_15 = nullptr;
     QComboBox* combobox_16 = nullptr;
     QComboBox* layoutBox = nullptr;
+    // 台帳の項目... beside the layout, and in the list's context menu.
+    FieldListButton* ledgerFieldsButton = nullptr;
+    QAction* ledgerFieldsAction = nullptr;
     QCheckBox* checkbox_01 = nullptr;
     QCheckBox* pageNumbersBox = nullptr;
     EntryListView* listbox_01 = nullptr;
+    // The boxes of the ledger's own fields under the list, in an area that scrolls when there are
+    // more than it shows; the field editors fill fieldBoxes, whose layout is a grid.
+    QScrollArea* fieldsArea = nullptr;
+    QWidget* fieldBoxes = nullptr;
     // 備考: under the list, and the note under it when a remark will not fit its room on the page.
     QPlainTextEdit* remarkField = nullptr;
     QLabel* remarkNote = nullptr;
@@ -61,6 +70,9 @@ public:
     QAction* sortByFileNameAction = nullptr;
     QAction* takeDescriptionsAction = nullptr;
     QAction* readRemarkTableAction = nullptr;
+    // 上と同じ (Ctrl+D) and 黒板情報を項目に取り込む, for the ledger's fields.
+    QAction* sameAsAboveAction = nullptr;
+    QAction* takeBlackboardAction = nullptr;
     QAction* turnRightAction = nullptr;
     QAction* turnLeftAction = nullptr;
     // 作業の保存... and 作業を開く..., in the window's context menu too; their keys work over the

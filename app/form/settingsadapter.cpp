@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form/settingsadapter.h"
 
+#include "app/form/fieldlistbutton.h"
 #include "app/form/mosaroform.h"
 
+#include "core/ledgerfields.h"
 #include "settings/generationsettings.h"
 #include "settings/settingsstore.h"
 
@@ -21,6 +23,8 @@ SettingsAdapter::SettingsAdapter(Settings& settings, MosaroForm& form, Dialogs& 
 QString SettingsAdapter::text(SettingId id) const
 {
     QWidget* control = form_.settingControl(id);
+    if (descriptor(id).kind == SettingKind::Names)
+        return joinFieldNames(static_cast<FieldListButton*>(control)->fields());
     if (descriptor(id).kind == SettingKind::Check)
         return static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("1")
                                                              : QStringLiteral("0");
@@ -30,7 +34,10 @@ QString SettingsAdapter::text(SettingId id) const
 void SettingsAdapter::setText(SettingId id, const QString& text)
 {
     QWidget* control = form_.settingControl(id);
-    if (descriptor(id).kind == SettingKind::Check)
+    if (descriptor(id).kind == SettingKind::Names)
+        static_cast<FieldListButton*>(control)->setFields(
+            parseFieldNames(text).value_or(defaultLedgerFields()));
+    else if (descriptor(id).kind == SettingKind::Check)
         static_cast<QCheckBox*>(control)->setChecked(text == QLatin1String("1"));
     else
         static_cast<QComboBox*>(control)->setEditText(text);
@@ -58,6 +65,10 @@ void SettingsAdapter::connectChanges(QObject* receiver, const std::function<void
         case SettingKind::Check:
             QObject::connect(static_cast<QCheckBox*>(control), &QCheckBox::toggled, receiver,
                              changed);
+            break;
+        case SettingKind::Names:
+            QObject::connect(static_cast<FieldListButton*>(control),
+                             &FieldListButton::fieldsChanged, receiver, changed);
             break;
         }
     }

@@ -2,6 +2,7 @@
 #include "app/window/mosaroapplication.h"
 
 #include "app/form/enabledstates.h"
+#include "app/form/fieldlistbutton.h"
 #include "app/list/entrylistview.h"
 #include "app/window/guarded.h"
 #include "app/window/mainwindow.h"
@@ -60,6 +61,8 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , remarkField_(*this, imageList, settings, settingsAdapter_,
                    platform::templatePath(environment.programFolder))
     , remarkCommands_(imageList, environment.dialogs)
+    , fieldEditors_(*this, imageList, this)
+    , blackboard_(imageList, *this, environment.dialogs)
     , project_(imageList, settingsAdapter_, previewRefresh_, environment.dialogs, root)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
@@ -74,6 +77,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     connectThumbnails(environment.store);
     previewRefresh_.update_count();
     remarkField_.showSelected();
+    showFieldEditors();
     root.layout()->addWidget(this);
     setAcceptDrops(true);
     dropPoll_.start();
@@ -170,6 +174,9 @@ void MosaroApplication::connectControls()
     onClick(button_04, guarded(this, &MosaroApplication::commandDeleteItems));
     onClick(button_05, guarded(this, &MosaroApplication::commandOK));
     onClick(button_06, guarded(this, &MosaroApplication::commandExit));
+    onClick(ledgerFieldsButton, guarded(this, &MosaroApplication::commandLedgerFields));
+    connect(ledgerFieldsAction, &QAction::triggered, this,
+            guarded(this, &MosaroApplication::commandLedgerFields));
     connect(layoutBox, &QComboBox::editTextChanged, this,
             [this] { runGuarded([this] { updateEnabledStates(*this, imageList); }); });
     connect(sortByShootingTimeAction, &QAction::triggered, this,
@@ -199,6 +206,7 @@ void MosaroApplication::connectControls()
     connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(&previewRefresh_, &PreviewRefresh::selectionChanged));
     connectRemarks();
+    connectFields();
     connectProject();
     connectUndo();
     // Last in the list's context menu: the pages as an Excel workbook, saved where the user says.
@@ -241,6 +249,31 @@ void MosaroApplication::connectRemarks()
             guarded(&remarkCommands_, &RemarkCommands::commandReadRemarkTable));
 }
 
+// The boxes of the fields follow the fields and the layout chosen, and show the selected entries'
+// values whatever changed them, as 備考: does.
+void MosaroApplication::connectFields()
+{
+    const auto showSelected = guarded(&fieldEditors_, &FieldEditors::showSelected);
+    connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this, showSelected);
+    ImageListModel* model = imageList.model();
+    connect(model, &QAbstractItemModel::dataChanged, this, showSelected);
+    connect(model, &QAbstractItemModel::layoutChanged, this, showSelected);
+    connect(model, &QAbstractItemModel::modelReset, this, showSelected);
+    connect(sameAsAboveAction, &QAction::triggered, this,
+            guarded(&fieldEditors_, &FieldEditors::copyFromAbove));
+    connect(takeBlackboardAction, &QAction::triggered, this,
+            guarded(&blackboard_, &BlackboardCommand::commandTakeBlackboard));
+    const auto showFields = guarded(this, &MosaroApplication::showFieldEditors);
+    connect(ledgerFieldsButton, &FieldListButton::fieldsChanged, this, showFields);
+    connect(layoutBox, &QComboBox::currentTextChanged, this, showFields);
+}
+
+void MosaroApplication::showFieldEditors()
+{
+    fieldEditors_.showFields(ledgerFieldsButton->fields(),
+                             layoutBox->currentText() == LAYOUT_LEDGER);
+}
+
 // The list's undo and redo, the stack's own actions, take the platform's keys over the whole
 // window. A setting's text field keeps them for its own typing; the field 備考 lets them through
 // to the list, whose steps its typing makes.
@@ -274,8 +307,9 @@ bool MosaroApplication::eventFilter(QObject* watched, QEvent* event)
     if (!undoKey)
         return QFrame::eventFilter(watched, event);
     // Accepted, the keys stay with a setting's field; left unaccepted, they go on to the
-    // window's shortcuts.
-    if (qobject_cast<QLineEdit*>(watched))
+    // window's shortcuts. A box of a field's value is typing into the list, as 備考: is.
+    if (qobject_cast<QLineEdit*>(watched) &&
+        !fieldBoxes->isAncestorOf(static_cast<QWidget*>(watched)))
         key->accept();
     return true;
 }
@@ -334,6 +368,13 @@ void MosaroApplication::commandResetSettings()
     settingsAdapter_.reset();
     previewRefresh_.listbox_on_sel_change();
     dialogs_.information(BOX_TITLE, QStringLiteral("設定を初期化しました。"));
+}
+
+void MosaroApplication::commandLedgerFields()
+{
+    if (const std::optional<QStringList> fields =
+            dialogs_.ledgerFields(ledgerFieldsButton->fields()))
+        ledgerFieldsButton->setFields(*fields);
 }
 
 void MosaroApplication::on_closing()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/fields/blackboardcommand.h"
+#include "app/fields/fieldeditors.h"
 #include "app/form/mosaroform.h"
 #include "app/form/settingsadapter.h"
 #include "app/generation/generationcommand.h"
@@ -89,6 +91,9 @@ public:
     // 終了: the unsaved changes of the project settled, the settings stored and the window ended.
     void commandExit();
     void commandResetSettings();
+    // 台帳の項目...: the fields' dialog over the names the button holds, which take what it is
+    // left with.
+    void commandLedgerFields();
     const ProjectCommands& project() const { return project_; }
 
     // WindowHandlers: the events of the whole window.
@@ -112,6 +117,9 @@ private:
     void connectControls();
     void connectUndo();
     void connectRemarks();
+    void connectFields();
+    // The field editors' boxes for the fields and the layout the controls show.
+    void showFieldEditors();
     void connectProject();
     // Opens the project at `path` as 作業を開く does, and gives the list the keyboard's focus;
     // returns whether it was opened.
@@ -155,5 +163,7 @@ private:
     PreviewCommand preview_;
     RemarkField remarkField_;
     RemarkCommands remarkCommands_;
+    FieldEditors fieldEditors_;
+    BlackboardCommand blackboard_;
     ProjectCommands project_;
 };

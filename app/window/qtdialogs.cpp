@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/qtdialogs.h"
 
+#include "app/form/ledgerfieldsdialog.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -133,4 +135,12 @@ QString QtDialogs::folderName(const QString& title, const QString& initialFolder
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QStringList> QtDialogs::ledgerFields(const QStringList& fields)
+{
+    LedgerFieldsDialog dialog(fields, parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.fields();
 }

@@ -23,6 +23,7 @@ public:
                          const QList<FileType>& types) override;
     Answer askToSave(const QString& title, const QString& message) override;
     QString folderName(const QString& title, const QString& initialFolder) override;
+    std::optional<QStringList> ledgerFields(const QStringList& fields) override;
 
 private:
     QWidget* parent_ = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
 
+#include "core/ledgerfields.h"
 #include "project/projectfile.h"
 
 #include <QApplication>
@@ -253,24 +254,42 @@ void pickText(QComboBox* box, const QString& text)
 TEST_F(ProjectTest, aChangeToAnySettingMarksTheTitleUntilItIsChangedBack)
 {
     MosaroApplication& app = open({makeImage(QStringLiteral("a.png"))});
-    saveAs(homePath(QStringLiteral("report")));
-    ASSERT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
-    for (const SettingDescriptor& setting : SETTINGS_TABLE) {
-        SCOPED_TRACE(setting.key);
-        QWidget* control = app.settingControl(setting.id);
-        tabTo(control);
-        auto* box = qobject_cast<QComboBox*>(control);
-        const QString shownBefore = box ? box->currentText() : QString();
-        if (box)
-            pickAnother(box);
-        else
-            press(Qt::Key_Space, Qt::NoModifier);
-        EXPECT_TRUE(title().startsWith(QStringLiteral("report* - "))) << title().toStdString();
-        if (box)
-            pickText(box, shownBefore);
-        else
-            press(Qt::Key_Space, Qt::NoModifier);
-        EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+    // Each control is changed where it is in use: the grid's under 写真のみ, 台帳の項目... under
+    // 台帳, where the fields' dialog adds a field and then takes it out again.
+    for (const QString& layout : {QStringLiteral("写真のみ"), QStringLiteral("台帳")}) {
+        SCOPED_TRACE(layout.toStdString());
+        tabTo(app.layoutBox);
+        pickText(app.layoutBox, layout);
+        if (layout == QStringLiteral("写真のみ")) {
+            saveAs(homePath(QStringLiteral("report")));
+        } else {
+            focusList();
+            press(Qt::Key_S);
+        }
+        ASSERT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+        for (const SettingDescriptor& setting : SETTINGS_TABLE) {
+            QWidget* control = app.settingControl(setting.id);
+            if (!control->isEnabled())
+                continue;
+            SCOPED_TRACE(setting.key);
+            tabTo(control);
+            auto* box = qobject_cast<QComboBox*>(control);
+            const QString shownBefore = box ? box->currentText() : QString();
+            const QStringList fields = defaultLedgerFields();
+            dialogs.ledgerFieldAnswers = {fields + QStringList{QStringLiteral("工種")}, fields};
+            if (box)
+                pickAnother(box);
+            else
+                press(Qt::Key_Space, Qt::NoModifier);
+            EXPECT_TRUE(title().startsWith(QStringLiteral("report* - "))) << title().toStdString();
+            if (box)
+                pickText(box, shownBefore);
+            else
+                press(Qt::Key_Space, Qt::NoModifier);
+            EXPECT_TRUE(title().startsWith(QStringLiteral("report - "))) << title().toStdString();
+            EXPECT_EQ(dialogs.ledgerFieldAnswers.size(),
+                      setting.kind == SettingKind::Names ? 0U : 2U);
+        }
     }
 }
 

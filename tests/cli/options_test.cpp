@@ -59,6 +59,10 @@ TEST(ParseCommandLine, turnsEachChoiceIntoTheSettingsTextAlsoFromTheJapaneseText
         {{QStringLiteral("--rows"), QStringLiteral(" ３ ")},
          SettingId::Gyousuu,
          QStringLiteral(" ３ ")},
+        {{QStringLiteral("--fields"),
+          QStringLiteral("番号, 日時,工事名,工種,撮影箇所,タイトル,備考")},
+         SettingId::LedgerFields,
+         QStringLiteral("番号,日時,工事名,工種,撮影箇所,タイトル,備考")},
     };
     for (const SettingCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -85,6 +89,11 @@ TEST(ParseCommandLine, rejectsUnknownChoicesContradictionsAndMissingValues)
         {QStringLiteral("--format"), QStringLiteral("docx,,pdf")},
         {QStringLiteral("--format"), QStringLiteral("both,xlsx")},
         {QStringLiteral("--format"), QString()},
+        {QStringLiteral("--fields"), QString()},
+        {QStringLiteral("--fields"), QStringLiteral("番号,,備考")},
+        {QStringLiteral("--fields"), QStringLiteral("番号, ,備考")},
+        {QStringLiteral("--fields"), QStringLiteral("工種,備考,工種")},
+        {QStringLiteral("--fields"), QStringLiteral("番号,") + QString(21, u'x')},
         {QStringLiteral("--unknown")},
     };
     for (const QStringList& arguments : cases) {

@@ -2,6 +2,7 @@
 #include "clifixture.h"
 #include "hostilefixture.h"
 #include "imagefixtures.h"
+#include "photofixtures.h"
 
 #include <QDir>
 
@@ -220,7 +221,55 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "mosaro-cli: warning: 1 row of \"{home}/table.csv\" names no listed photo: "
                     "\"b.png\".\n",
-                    "写真一覧.docx"}),
+                    "写真一覧.docx"},
+        // Blackboards cut short, nested past reason, expanding entities, holding a character
+        // that XML forbids, or with markup, control characters, a value far longer than a page,
+        // one of whitespace alone or 700 measurements: those that parse fill what they hold,
+        // the others nothing, and nobody is told.
+        ConsoleCase{
+            "blackboardsDamagedOrHostile",
+            [](const HostileConsole& t) {
+                const QByteArray board = photofixtures::blackboardPacket(
+                    "<photo:Remarks>&lt;w:p&gt;&amp;\x7f&#x9;" + QByteArray(20000, 'x') +
+                    "</photo:Remarks><photo:Title>\xc2\x85\xe2\x80\xa8</photo:Title>");
+                QByteArray nested;
+                for (int depth = 0; depth < 1000; ++depth)
+                    nested += "<photo:a rdf:parseType=\"Resource\">";
+                for (int depth = 0; depth < 1000; ++depth)
+                    nested += "</photo:a>";
+                QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY l0 \"ha\">";
+                for (int level = 1; level < 10; ++level)
+                    laughs += "<!ENTITY l" + QByteArray::number(level) + " \"" +
+                              QByteArray("&l" + QByteArray::number(level - 1) + ";").repeated(10) +
+                              "\">";
+                laughs += "]>";
+                QByteArray items;
+                for (int item = 0; item < 700; ++item)
+                    items += "<rdf:li rdf:parseType=\"Resource\"><item:Name>" +
+                             QByteArray::number(item) + "</item:Name></rdf:li>";
+                const std::pair<const char*, QByteArray> photos[] = {
+                    {"cut.jpg", board.left(board.size() / 2)},
+                    {"markup.jpg", board},
+                    {"noncharacter.jpg", QByteArray(board).replace("\xc2\x85", "\xef\xbf\xbe")},
+                    {"nested.jpg", photofixtures::blackboardPacket(nested)},
+                    {"laughs.jpg",
+                     laughs + photofixtures::blackboardPacket("<photo:Title>&l9;</photo:Title>")},
+                    {"measurements.jpg", photofixtures::blackboardPacket(
+                                             "<photo:Measurements rdf:parseType=\"Resource\">"
+                                             "<measurement:MeasurementItems><rdf:Seq>" +
+                                             items +
+                                             "</rdf:Seq></measurement:MeasurementItems>"
+                                             "</photo:Measurements>")},
+                };
+                QStringList arguments = {QStringLiteral("--fields-from-photos"),
+                                         QStringLiteral("--layout"), QStringLiteral("ledger")};
+                for (const auto& [name, packet] : photos) {
+                    photofixtures::writeJpegWithXmp(t.homePath(text(name)), packet);
+                    arguments.append(text(name));
+                }
+                return arguments;
+            },
+            0, "", "写真一覧.docx"}),
     [](const testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
 
 } // namespace

@@ -54,6 +54,7 @@ const ProjectSettings EVERY_SETTING = {
     {SettingId::AutoRotation, QStringLiteral("0")},
     {SettingId::PageNumbers, QStringLiteral("1")},
     {SettingId::Layout, text("台帳")},
+    {SettingId::LedgerFields, text("番号,工種,撮影箇所,タイトル,備考")},
 };
 
 class ProjectFile : public testing::Test {
@@ -71,6 +72,10 @@ TEST_F(ProjectFile, keepsTheEntriesInOrderWithTheirRemarksAndTurnsAndEverySettin
         {makePhoto(path(QStringLiteral("a.jpg"))), {}, 0},
         {makePhoto(path(QStringLiteral("site/b.jpg"))), text("同じ写真をもう一度"), 3},
         {makePhoto(path(text("写真/c d.png"))), QStringLiteral("\t "), 2},
+        {makePhoto(path(QStringLiteral("e.jpg"))),
+         {},
+         0,
+         {{text("工種"), text("基礎工, \"配筋\"\n2行目")}, {text("撮影箇所"), text("北側")}}},
     };
     project.settings = EVERY_SETTING;
     const QString file = path(QStringLiteral("report.mosaro"));
@@ -78,7 +83,7 @@ TEST_F(ProjectFile, keepsTheEntriesInOrderWithTheirRemarksAndTurnsAndEverySettin
     writeProject(file, project);
     EXPECT_EQ(readProject(file), project);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"a.jpg", "report.mosaro"}))
+              (QStringList{"a.jpg", "e.jpg", "report.mosaro"}))
         << "the save left a file behind";
 }
 
@@ -100,6 +105,10 @@ TEST_F(ProjectFile, isIndentedUtf8JsonWithOneMemberToALine)
     EXPECT_TRUE(bytes.contains(text("\"layout\": \"台帳\",\n").toUtf8())) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(text("\"datetime_type\": \"撮影日時\",\n").toUtf8()))
         << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(text("\"ledger_fields\": [\n            \"番号\",\n").toUtf8()))
+        << bytes.toStdString();
+    // An entry without field values has no member for them.
+    EXPECT_FALSE(bytes.contains("\"fields\"")) << bytes.toStdString();
 }
 
 // How a photo's path is kept, for a project in {folder}.
@@ -327,6 +336,33 @@ TEST_F(ProjectFile, refusesWhatIsNoProjectOrDamagedOrNewerWithAMessageNamingIt)
         {"the layout as true or false",
          withText(
              R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"layout": true}})")},
+        {"the ledger's fields as text",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"ledger_fields": "番号,備考"}})")},
+        {"a ledger field named twice",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"ledger_fields": ["番号", "番号"]}})")},
+        {"no ledger fields",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"ledger_fields": []}})")},
+        {"a ledger field as a number",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [], "settings": {"ledger_fields": [7]}})")},
+        {"field values as a list",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "fields": ["x"]}]})")},
+        {"a field value as a number",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "fields": {"工種": 1}}]})")},
+        {"a value of the remark's field",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "fields": {"備考": "x"}}]})")},
+        {"a value of a computed field",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "fields": {"番号": "7"}}]})")},
+        {"a field name of 21 characters",
+         withText(
+             R"({"format": "mosaro-project", "version": 1, "entries": [{"path": "a.jpg", "fields": {"aaaaaaaaaaaaaaaaaaaaa": "x"}}]})")},
         {"the saved folder as a number",
          withText(R"({"format": "mosaro-project", "version": 1, "entries": [], "savedIn": 3})")},
         {"larger than any project",

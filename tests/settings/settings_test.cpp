@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ledgerfields.h"
 #include "qtprinters.h"
 #include "scripteddialogs.h"
 #include "settings/settings.h"
@@ -36,7 +37,8 @@ std::map<SettingId, QString> builtInControlTexts()
             {SettingId::FileTitle, "写真一覧"},
             {SettingId::AutoRotation, "1"},
             {SettingId::PageNumbers, "0"},
-            {SettingId::Layout, "写真のみ"}};
+            {SettingId::Layout, "写真のみ"},
+            {SettingId::LedgerFields, "番号,日時,タイトル,備考"}};
 }
 
 TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
@@ -79,6 +81,7 @@ TEST(ResetSettings, dropsHistoryAndRestoresEveryBuiltInListAndValue)
         {SettingId::AutoRotation, "auto_rotation", {}, "1"},
         {SettingId::Layout, "layout", {LAYOUT_GRID, LAYOUT_LEDGER}, "写真のみ"},
         {SettingId::PageNumbers, "page_numbers", {}, "0"},
+        {SettingId::LedgerFields, "ledger_fields", {}, "番号,日時,タイトル,備考"},
     };
     ASSERT_EQ(std::size(SETTINGS_TABLE), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -118,6 +121,11 @@ TEST(SettingsTable, namesEverySettingApartInEveryPlaceAndOffersItsOwnValue)
         case SettingKind::List:
         case SettingKind::Choice:
             EXPECT_TRUE(choices.contains(value));
+            EXPECT_NE(setting.option.valueName, nullptr);
+            break;
+        case SettingKind::Names:
+            EXPECT_EQ(parseFieldNames(value), defaultLedgerFields());
+            EXPECT_TRUE(choices.isEmpty());
             EXPECT_NE(setting.option.valueName, nullptr);
             break;
         }
@@ -223,7 +231,8 @@ TEST(Apply, keepsTheUntrimmedTextsAsCurrentValuesAndShowsTheTidiedOnes)
                                                 {SettingId::FileTitle, ""},
                                                 {SettingId::AutoRotation, "0"},
                                                 {SettingId::PageNumbers, "1"},
-                                                {SettingId::Layout, "台帳"}};
+                                                {SettingId::Layout, "台帳"},
+                                                {SettingId::LedgerFields, "番号,工種,備考"}};
     Settings settings;
     MapControls controls(typed);
     ScriptedDialogs dialogs;
@@ -233,12 +242,17 @@ TEST(Apply, keepsTheUntrimmedTextsAsCurrentValuesAndShowsTheTidiedOnes)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     for (const auto& [id, text] : typed)
         EXPECT_EQ(settings.value(id), text) << int(id);
-    const std::map<SettingId, QString> shown = {
-        {SettingId::Muki, "縦向き"},           {SettingId::Gyousuu, NOSPEC},
-        {SettingId::Retsusuu, "４"},           {SettingId::PageSize, "A4"},
-        {SettingId::DatetimeType, "撮影日時"}, {SettingId::ImageTitle, NOSPEC},
-        {SettingId::FileTitle, NOSPEC},        {SettingId::AutoRotation, "0"},
-        {SettingId::PageNumbers, "1"},         {SettingId::Layout, "台帳"}};
+    const std::map<SettingId, QString> shown = {{SettingId::Muki, "縦向き"},
+                                                {SettingId::Gyousuu, NOSPEC},
+                                                {SettingId::Retsusuu, "４"},
+                                                {SettingId::PageSize, "A4"},
+                                                {SettingId::DatetimeType, "撮影日時"},
+                                                {SettingId::ImageTitle, NOSPEC},
+                                                {SettingId::FileTitle, NOSPEC},
+                                                {SettingId::AutoRotation, "0"},
+                                                {SettingId::PageNumbers, "1"},
+                                                {SettingId::Layout, "台帳"},
+                                                {SettingId::LedgerFields, "番号,工種,備考"}};
     EXPECT_EQ(controls.texts, shown);
 }
 

@@ -55,7 +55,7 @@ protected:
     SettingsStore settingsStore{path};
 };
 
-TEST_F(SettingsStoreTest, firstSaveOfTheBuiltInSettingsWritesExactlyTheFiftyValues)
+TEST_F(SettingsStoreTest, firstSaveOfTheBuiltInSettingsWritesExactlyTheBuiltInValues)
 {
     Settings settings;
     ASSERT_FALSE(settingsStore.load_settings(settings));
@@ -114,8 +114,9 @@ TEST_F(SettingsStoreTest, firstSaveOfTheBuiltInSettingsWritesExactlyTheFiftyValu
         {"auto_rotation_value", "yes"},
         {"page_numbers_value", "no"},
         {"layout_value", "写真のみ"},
+        {"ledger_fields_value", "番号,日時,タイトル,備考"},
     };
-    ASSERT_EQ(expected.size(), 52);
+    ASSERT_EQ(expected.size(), 53);
     const QVariantMap stored = storedValues();
     EXPECT_EQ(stored.keys(), expected.keys());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
@@ -141,6 +142,7 @@ TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip)
     settings.value(SettingId::AutoRotation) = "0";
     settings.value(SettingId::PageNumbers) = "1";
     settings.value(SettingId::Layout) = "台帳";
+    settings.value(SettingId::LedgerFields) = "番号,工種;種別 =\"x\",備考";
     ASSERT_TRUE(settingsStore.save_settings(settings));
     ASSERT_TRUE(settingsStore.save_settings(settings));
 
@@ -158,6 +160,30 @@ TEST_F(SettingsStoreTest, typedValuesJoinTheHistoryOnceAndSurviveTheRoundTrip)
     Settings reloaded;
     EXPECT_TRUE(settingsStore.load_settings(reloaded));
     expectSameSettings(reloaded, settings);
+}
+
+// A hand-edited list of the ledger's fields is read only when it is one: otherwise the fields
+// stay as they were.
+TEST_F(SettingsStoreTest, storedLedgerFieldsAreReadTidiedOrNotAtAll)
+{
+    const struct {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {" 番号 , 工種,備考", "番号,工種,備考"},
+        {"工種", "工種"},
+        {"", "番号,日時,タイトル,備考"},
+        {"番号,,備考", "番号,日時,タイトル,備考"},
+        {"番号,番号", "番号,日時,タイトル,備考"},
+        {"番号,あいうえおかきくけこさしすせそたちつてとな", "番号,日時,タイトル,備考"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store({{"ledger_fields_value", QString::fromUtf8(c.stored)}});
+        Settings settings;
+        ASSERT_TRUE(settingsStore.load_settings(settings));
+        EXPECT_EQ(settings.value(SettingId::LedgerFields), QString::fromUtf8(c.read));
+    }
 }
 
 TEST_F(SettingsStoreTest, resetStoresTheBuiltInListsAndLeavesLongerHistoryUnread)

@@ -75,6 +75,39 @@ void writeJpegWithExif(const QString& path, const std::vector<ExifEntry>& entrie
     file->writeMetadata();
 }
 
+void writeJpegWithXmp(const QString& path, const QByteArray& packet)
+{
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPEG"))
+        throw std::runtime_error("cannot make the test image " + path.toStdString());
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + packet;
+    if (payload.size() + 2 > 0xFFFF)
+        throw std::runtime_error("an XMP packet too large for one JPEG segment");
+    QByteArray length(2, '\0');
+    qToBigEndian(static_cast<quint16>(payload.size() + 2), length.data());
+    QFile file(path);
+    const QByteArray bytes =
+        jpeg.left(2) + QByteArray("\xFF\xE1", 2) + length + payload + jpeg.mid(2);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the test image " + path.toStdString());
+}
+
+QByteArray blackboardPacket(const QByteArray& properties)
+{
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+           "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+           "<rdf:Description rdf:about=\"\"\n"
+           " xmlns:photo=\"http://dcpadv.org/schema/3.0/photoinfo\"\n"
+           " xmlns:measurement=\"http://dcpadv.org/schema/3.0/measurement\"\n"
+           " xmlns:item=\"http://dcpadv.org/schema/3.0/measurementitem\">\n" +
+           properties + "\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
 namespace {
 
 HeifPointer<heif_image> heifImage(const QImage& picture)

@@ -30,6 +30,14 @@ QByteArray withExif(const QByteArray& jpeg, const QByteArray& exif);
 // picture or its EXIF data cannot be written.
 void writeJpegWithExif(const QString& path, const std::vector<ExifEntry>& entries);
 
+// Writes a small JPEG made by Qt with `packet` as its XMP segment, written as it is (as damaged as
+// a test wants it) right after the start-of-image marker. Throws when it cannot be written.
+void writeJpegWithXmp(const QString& path, const QByteArray& packet);
+// An XMP packet as the cameras of construction sites write their electronic blackboard: one
+// rdf:Description that declares the blackboard's namespaces with the prefixes "photo",
+// "measurement" and "item", and holds `properties` (XML, written as it is).
+QByteArray blackboardPacket(const QByteArray& properties);
+
 enum class HeifCodec { Hevc, Av1 };
 
 // `picture` as HEIC (HEVC) or AVIF (AV1). `orientation`, numbered as EXIF numbers it, becomes

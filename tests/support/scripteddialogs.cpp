@@ -79,3 +79,16 @@ QString ScriptedDialogs::folderName(const QString& title, const QString& initial
     folderNames.pop_front();
     return name;
 }
+
+std::optional<QStringList> ScriptedDialogs::ledgerFields(const QStringList& fields)
+{
+    shown.append({Kind::LedgerFields, QStringLiteral("台帳の項目"), QString()});
+    lastLedgerFields = fields;
+    if (ledgerFieldAnswers.empty()) {
+        ADD_FAILURE() << "unexpected fields dialog";
+        return std::nullopt;
+    }
+    const std::optional<QStringList> answer = ledgerFieldAnswers.front();
+    ledgerFieldAnswers.pop_front();
+    return answer;
+}

@@ -14,7 +14,16 @@
 // from scripts the test sets up. An unscripted question or dialog fails the test.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Question, SaveQuestion, SaveFile, OpenFile, Folder };
+    enum class Kind {
+        Information,
+        Error,
+        Question,
+        SaveQuestion,
+        SaveFile,
+        OpenFile,
+        Folder,
+        LedgerFields
+    };
 
     struct Shown {
         Kind kind;
@@ -31,12 +40,15 @@ public:
                          const QList<FileType>& types) override;
     Answer askToSave(const QString& title, const QString& message) override;
     QString folderName(const QString& title, const QString& initialFolder) override;
+    std::optional<QStringList> ledgerFields(const QStringList& fields) override;
 
     // The answers of both kinds of question, in the order they are asked.
     std::deque<Answer> answers;
     std::deque<QString> saveFileNames;
     std::deque<QString> openFileNames;
     std::deque<QString> folderNames;
+    // What the fields' dialog is left with; none for cancelling it.
+    std::deque<std::optional<QStringList>> ledgerFieldAnswers;
 
     QList<Shown> shown;
     // The arguments of the last save dialog.
@@ -48,6 +60,8 @@ public:
     QList<FileType> lastOpenTypes;
     // The folder the last folder dialog opened in.
     QString lastFolderInitialFolder;
+    // The fields the last fields' dialog opened with.
+    QStringList lastLedgerFields;
 
 private:
     Answer nextAnswer(const QString& message);
