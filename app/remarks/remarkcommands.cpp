@@ -3,13 +3,16 @@
 
 #include "core/dialogs.h"
 #include "core/failurereport.h"
+#include "core/ledgerfields.h"
 #include "core/usermessages.h"
+#include "imagelist/fieldtable.h"
 #include "imagelist/imagelist.h"
-#include "imagelist/remarktable.h"
 #include "photo/photodescription.h"
 #include "platform/platform.h"
+#include "settings/settings.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -34,7 +37,7 @@ QString tableFolder(const QStringList& listed)
                             : QFileInfo(listed.constFirst()).absolutePath();
 }
 
-QString unmatchedMessage(const RemarkMatch& match)
+QString unmatchedMessage(const FieldMatch& match)
 {
     QStringList names;
     for (const QString& name : match.unmatchedNames)
@@ -47,10 +50,39 @@ QString unmatchedMessage(const RemarkMatch& match)
         .arg(names.join(u'\n'));
 }
 
+const QList<Dialogs::FileType> TABLE_TYPES = {
+    {QStringLiteral("CSV・TSVファイル"), QStringLiteral("*.csv *.tsv *.txt")},
+    {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}};
+
+// The list's fields, as the setting 台帳の項目 shows them.
+QStringList ledgerFields(const SettingControls& controls)
+{
+    return parseFieldNames(controls.text(SettingId::LedgerFields)).value_or(defaultLedgerFields());
+}
+
+void setLedgerFields(SettingControls& controls, const QStringList& fields)
+{
+    controls.setText(SettingId::LedgerFields, joinFieldNames(fields));
+}
+
+QString replacingQuestion(const QStringList& fields, std::size_t entries)
+{
+    if (fields == QStringList{FIELD_REMARK})
+        return QStringLiteral("表には、備考が入力済みの画像%1個の備考もあります。\n"
+                              "入力済みの備考を表の備考で置き換えますか？\n\n"
+                              "「いいえ」を選ぶと、入力済みの備考は残ります。")
+            .arg(entries);
+    return QStringLiteral("表には、項目が入力済みの画像%1個の値もあります。\n"
+                          "入力済みの値を表の値で置き換えますか？\n\n"
+                          "「いいえ」を選ぶと、入力済みの値は残ります。")
+        .arg(entries);
+}
+
 } // namespace
 
-RemarkCommands::RemarkCommands(ImageList& list, Dialogs& dialogs)
+RemarkCommands::RemarkCommands(ImageList& list, SettingControls& controls, Dialogs& dialogs)
     : list_(list)
+    , controls_(controls)
     , dialogs_(dialogs)
 {
 }
@@ -71,33 +103,57 @@ void RemarkCommands::commandTakeDescriptions()
 void RemarkCommands::commandReadRemarkTable()
 {
     const QStringList paths = list_.get_file_list();
-    const QString table = dialogs_.openFileName(
-        QStringLiteral("備考の読み込み"), tableFolder(paths),
-        {{QStringLiteral("CSV・TSVファイル"), QStringLiteral("*.csv *.tsv *.txt")},
-         {QStringLiteral("すべてのファイル"), QStringLiteral("*.*")}});
-    if (table.isEmpty())
+    const QString tablePath =
+        dialogs_.openFileName(QStringLiteral("備考の読み込み"), tableFolder(paths), TABLE_TYPES);
+    if (tablePath.isEmpty())
         return; // the dialog was cancelled
-    RemarkMatch match;
+    FieldTable table;
+    FieldMatch match;
     try {
-        match = matchRemarks(readRemarkTable(table), paths);
+        table = readFieldTable(tablePath);
+        match = matchFieldTable(table, paths);
     } catch (...) {
-        reportFailure("remark table not read", std::current_exception(), dialogs_);
+        reportFailure("field table not read", std::current_exception(), dialogs_);
         return;
     }
 
     const ListEntries& entries = list_.entries();
     bool replaceTyped = true;
-    if (const std::size_t replacing = typedRemarksReplaced(entries, match.remarks)) {
-        const Dialogs::Answer answer = dialogs_.question(
-            BOX_TITLE, QStringLiteral("表には、備考が入力済みの画像%1個の備考もあります。\n"
-                                      "入力済みの備考を表の備考で置き換えますか？\n\n"
-                                      "「いいえ」を選ぶと、入力済みの備考は残ります。")
-                           .arg(replacing));
+    if (const std::size_t replacing = typedValuesReplaced(entries, table.fields, match.values)) {
+        const Dialogs::Answer answer =
+            dialogs_.question(BOX_TITLE, replacingQuestion(table.fields, replacing));
         if (answer == Dialogs::Answer::Cancel)
             return;
         replaceTyped = answer == Dialogs::Answer::Yes;
     }
-    list_.setRemarks(remarksToTake(entries, std::move(match.remarks), replaceTyped));
+    const QStringList fields = ledgerFields(controls_);
+    if (const QStringList added = fieldsToAdd(table, fields); !added.isEmpty())
+        setLedgerFields(controls_, fields + added);
+    list_.setValues(valuesToTake(entries, table.fields, match.values, replaceTyped));
     if (match.unmatchedCount > 0)
         dialogs_.information(BOX_TITLE, unmatchedMessage(match));
+}
+
+void RemarkCommands::commandExportFields()
+{
+    const QStringList paths = list_.get_file_list();
+    const QString tablePath = dialogs_.saveFileName(
+        QStringLiteral("項目の書き出し"), tableFolder(paths),
+        {{QStringLiteral("CSVファイル"), QStringLiteral("*.csv")}, TABLE_TYPES.constLast()},
+        QStringLiteral(".csv"));
+    if (tablePath.isEmpty())
+        return; // the dialog was cancelled
+    QStringList valueFields;
+    for (const QString& field : ledgerFields(controls_))
+        if (!isComputedField(field))
+            valueFields.append(field);
+    try {
+        writeFieldTable(tablePath, list_.entries(), valueFields);
+    } catch (const std::exception&) {
+        reportFailure("field table not written",
+                      MosaroError(QStringLiteral("ファイル「%1」の保存に失敗しました。")
+                                      .arg(QDir::toNativeSeparators(tablePath)),
+                                  asMosaroError(std::current_exception()).reason(), tablePath),
+                      dialogs_);
+    }
 }

@@ -60,7 +60,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
                generationState_)
     , remarkField_(*this, imageList, settings, settingsAdapter_,
                    platform::templatePath(environment.programFolder))
-    , remarkCommands_(imageList, environment.dialogs)
+    , remarkCommands_(imageList, settingsAdapter_, environment.dialogs)
     , fieldEditors_(*this, imageList, this)
     , blackboard_(imageList, *this, environment.dialogs)
     , project_(imageList, settingsAdapter_, previewRefresh_, environment.dialogs, root)
@@ -247,6 +247,17 @@ void MosaroApplication::connectRemarks()
             guarded(&remarkCommands_, &RemarkCommands::commandTakeDescriptions));
     connect(readRemarkTableAction, &QAction::triggered, this,
             guarded(&remarkCommands_, &RemarkCommands::commandReadRemarkTable));
+    // Beside the reading of a table, its writing.
+    auto* exportFields = new QAction(QStringLiteral("項目の書き出し..."), listbox_01);
+    const QList<QAction*> listActions = listbox_01->actions();
+    const qsizetype after = listActions.indexOf(readRemarkTableAction) + 1;
+    listbox_01->insertAction(listActions.value(after), exportFields);
+    connect(exportFields, &QAction::triggered, this, [this] {
+        runGuarded([this] {
+            additions_.finishAll();
+            remarkCommands_.commandExportFields();
+        });
+    });
 }
 
 // The boxes of the fields follow the fields and the layout chosen, and show the selected entries'
