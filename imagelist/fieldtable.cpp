@@ -25,11 +25,12 @@ MosaroError unreadable(const QString& path, const QString& reason)
     return MosaroError(unreadableFileMessage(QDir::toNativeSeparators(path)), reason, path);
 }
 
-// Empty when a byte does not decode.
+// Empty when a byte does not decode, or UTF-16 holds half a character: text that no file can
+// hold again once written as UTF-8.
 std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
 {
     QString decoded = decoder.decode(bytes);
-    if (!decoder.isValid() || decoder.hasError())
+    if (!decoder.isValid() || decoder.hasError() || !decoded.isValidUtf16())
         return std::nullopt;
     return decoded;
 }

@@ -57,14 +57,12 @@ const QList<Dialogs::FileType> TABLE_TYPES = {
 // The list's fields, as the setting 台帳の項目 shows them.
 QStringList ledgerFields(const SettingControls& controls)
 {
-    (void)controls;
-    return defaultLedgerFields();
+    return parseFieldNames(controls.text(SettingId::LedgerFields)).value_or(defaultLedgerFields());
 }
 
 void setLedgerFields(SettingControls& controls, const QStringList& fields)
 {
-    (void)controls;
-    (void)fields;
+    controls.setText(SettingId::LedgerFields, joinFieldNames(fields));
 }
 
 QString replacingQuestion(const QStringList& fields, std::size_t entries)

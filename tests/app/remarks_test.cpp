@@ -446,6 +446,87 @@ TEST_F(Remarks, aTableThatCannotBeReadLeavesTheRemarksWithTheFailureBox)
     EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"typed"}));
 }
 
+// Each entry's values of 工種 and 測点 and its remark, in list order.
+QStringList valuesOf(const ListEntries& entries)
+{
+    QStringList values;
+    for (const ListEntry& entry : entries)
+        values.append(entry.fields.value("工種") + u'|' + entry.fields.value("測点") + u'|' +
+                      entry.remark);
+    return values;
+}
+
+// A table of fields read through the list's menu gives the entries their values and the list the
+// fields it lacked; 項目の書き出し... writes them back; one Ctrl+Z takes the table's values back
+// from every entry, and reading the written table gives them all again.
+TEST_F(Remarks, fieldsReadFromATableWrittenBackAndReadAgainAreTheSame)
+{
+    QDir(homePath({})).mkdir(QStringLiteral("photos"));
+    const QString a = makeImage(QStringLiteral("photos/a, \"1\".png"));
+    const QString b = makeImage(QStringLiteral("photos/写真.png"));
+    const QString c = makeImage(QStringLiteral("photos/c.png"));
+    MosaroApplication& app = open({a, b, c});
+    typeRemarkOf(0, QStringLiteral("北側, \"X1\"\n2行目"));
+    dialogs.saveFileNames.push_back(homePath(QStringLiteral("site")));
+    press(Qt::Key_S);
+    const QString table =
+        writeTable(QStringLiteral("fields.csv"),
+                   shiftJis(QStringLiteral("ファイル名,工種,測点,備考\r\n"
+                                           "写真.png,基礎工,No.1,\r\n"
+                                           "c.png,\"配筋,型枠\",,\"二行\r\n目\"\r\n")));
+    const QStringList before = {"||北側, \"X1\"\n2行目", "||", "||"};
+    const QStringList read = {"||北側, \"X1\"\n2行目", "基礎工|No.1|", "配筋,型枠||二行\n目"};
+
+    readTable(table);
+    EXPECT_EQ(valuesOf(app.imageList.entries()), read);
+    EXPECT_EQ(app.text(SettingId::LedgerFields),
+              QStringLiteral("番号,日時,タイトル,備考,工種,測点"));
+    EXPECT_TRUE(root->windowHandle()->title().startsWith(QStringLiteral("site* - ")));
+
+    const QString exported = homePath(QStringLiteral("photos/書き出し.csv"));
+    dialogs.saveFileNames.push_back(exported);
+    pickFromListMenu(frame->listbox_01, QStringLiteral("項目の書き出し..."));
+    EXPECT_EQ(dialogs.lastSaveInitialFolder, homePath(QStringLiteral("photos")));
+    EXPECT_EQ(dialogs.lastSaveDefaultSuffix, QStringLiteral(".csv"));
+    QFile written(exported);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(),
+              "\xEF\xBB\xBF" + QStringLiteral("ファイル名,備考,工種,測点\r\n"
+                                              "\"%1\",\"北側, \"\"X1\"\"\n2行目\",,\r\n"
+                                              "%2,,基礎工,No.1\r\n"
+                                              "%3,\"二行\n目\",\"配筋,型枠\",\r\n")
+                                   .arg(QString(a).replace(u'"', QStringLiteral("\"\"")), b, c)
+                                   .toUtf8());
+
+    clickEntry(1);
+    press(Qt::Key_Z);
+    EXPECT_EQ(valuesOf(app.imageList.entries()), before);
+    readTable(exported);
+    EXPECT_EQ(valuesOf(app.imageList.entries()), read);
+    // The dialogs alone: the project's, the table's, the export's and the table's again.
+    EXPECT_EQ(takeMessages().size(), 4);
+}
+
+// A value given before, by a table or typed, is replaced only when the person says so.
+TEST_F(Remarks, aTableThatWouldReplaceFieldValuesAsksOnce)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    const QString b = makeImage(QStringLiteral("b.png"));
+    MosaroApplication& app = open({a, b});
+    readTable(writeTable(QStringLiteral("first.csv"), "file,工種\na.png,x\n"));
+    takeMessages();
+    dialogs.answers.push_back(Dialogs::Answer::No);
+
+    readTable(writeTable(QStringLiteral("second.csv"), "file,工種\na.png,y\nb.png,z\n"));
+
+    EXPECT_EQ(valuesOf(app.imageList.entries()), (QStringList{"x||", "z||"}));
+    EXPECT_EQ(takeMessages(),
+              (QStringList{QString(), // the open dialog
+                           QStringLiteral("表には、項目が入力済みの画像1個の値もあります。\n"
+                                          "入力済みの値を表の値で置き換えますか？\n\n"
+                                          "「いいえ」を選ぶと、入力済みの値は残ります。")}));
+}
+
 // The remarks live as long as the list: no setting keeps them and closing asks nothing.
 // Remarks are kept in a project, never in the settings: closing asks whether to save them as one.
 TEST_F(Remarks, remarksAreNotStoredWithTheSettingsAndClosingAsksToSaveThem)

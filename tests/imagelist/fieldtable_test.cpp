@@ -224,6 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"workbook", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + "[Content_Types]",
                     "not text"},
         FailureCase{"utf16WithoutBom", QByteArray("a\0.\0j\0p\0g\0", 10), "NUL"},
+        FailureCase{"utf16WithHalfACharacter",
+                    QByteArray("\xFF\xFE"
+                               "a\0\x00\xDC,\0",
+                               8),
+                    "UTF-16LE"},
         FailureCase{"neitherUtf8NorShiftJis", "a.jpg,\x81\x7f\xa0\n", "Shift_JIS"},
         FailureCase{"badUtf8AfterItsBom",
                     "\xEF\xBB\xBF"
