@@ -25,20 +25,21 @@ const CharacterWidth MEASURE = printedWidth;
 // As many lines as a value may take: more than any row holds.
 constexpr qsizetype ANY_LINES = 1000;
 
-// A cell for a text of `width` (a printed width) in a font of `fontSize` millimetres, with the
-// cell's margins.
+// What a word processor may count into a cell besides its text: its margins and the rules on
+// either side.
+constexpr double AROUND_TEXT = 2 * CELL_MARGIN_MM + docx::units::mmPerPoint;
+
+// A cell for a text of `width` (a printed width) in a font of `fontSize` millimetres, in whole
+// millimetres.
 std::int64_t cellWidthFor(qint64 width, double fontSize)
 {
-    return wholePart(std::ceil(double(width) * fontSize / 1000)) + cellMarginsWholeMm();
+    return wholePart(std::ceil(double(width) * fontSize / 1000 + AROUND_TEXT));
 }
 
-// The printed width a line holds in a cell `width` millimetres wide, inside its margins and
-// the rules on either side, which a word processor may count into the cell.
+// The printed width a line holds in a cell `width` millimetres wide.
 qint64 lineWidthIn(double width, double fontSize)
 {
-    constexpr double RULES = 2 * docx::units::mmPerPoint / 2;
-    return std::max<qint64>(
-        1, wholePart(divide((width - 2 * CELL_MARGIN_MM - RULES) * 1000, fontSize)));
+    return std::max<qint64>(1, wholePart(divide((width - AROUND_TEXT) * 1000, fontSize)));
 }
 
 // One field's row before the table's height is shared out: its texts and the lines they need.
