@@ -207,7 +207,11 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
                               cell.fields[field].lines.join(u'\n'));
                 }
                 if (c.remarks && cell.image % 3 == 2) {
-                    ASSERT_EQ(cell.remark.size(), geometry.remark_lines);
+                    // As many lines as the caption's leaves it, at most those of a row whose
+                    // other fields take a line each.
+                    ASSERT_FALSE(cell.remark.isEmpty());
+                    EXPECT_LE(cell.remark.size(), geometry.remark_lines);
+                    EXPECT_TRUE(cell.fields.back().cut);
                     EXPECT_TRUE(cell.remark.back().endsWith(QStringLiteral("[...]")));
                 }
             }
