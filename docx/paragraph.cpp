@@ -110,6 +110,13 @@ void Paragraph::setMarkFontSize(double mm)
     wordml::setValue(wordml::ensureChild(mark, "szCs", wordml::runProperties), halfPoints);
 }
 
+void Paragraph::setLinesAsWritten()
+{
+    XmlElement properties = wordml::ensureChild(element_, "pPr", {"pPr"});
+    for (const char* name : {"kinsoku", "autoSpaceDE", "autoSpaceDN"})
+        wordml::setValue(wordml::ensureChild(properties, name, wordml::paragraphProperties), "0");
+}
+
 Style Paragraph::style() const
 {
     std::optional<std::string> styleId;

@@ -48,6 +48,10 @@ public:
     // The size of the paragraph's mark, in millimetres as Run::setFontSize: what an empty
     // paragraph's line is as high as.
     void setMarkFontSize(double mm);
+    // Leaves the characters of each line where they are: no room added between Asian and Latin
+    // text (w:autoSpaceDE, w:autoSpaceDN) and no character moved across a line's end by the
+    // Japanese line-breaking rules (w:kinsoku), so that lines broken beforehand stay as broken.
+    void setLinesAsWritten();
     // The paragraph's style; the document's default paragraph style when it names none.
     Style style() const;
 

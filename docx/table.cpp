@@ -54,6 +54,22 @@ void buildRuledTable(XmlElement table, const std::vector<double>& columnWidthsMm
 
 } // namespace detail
 
+namespace {
+
+// The left and right margins of a w:tcMar or w:tblCellMar.
+void setMargins(XmlElement margins, double mm, std::string_view what)
+{
+    const std::string twips =
+        std::to_string(units::twipsFromMm(wordml::checkedLength(mm, false, what)));
+    for (const char* side : {"left", "right"}) {
+        XmlElement margin = wordml::ensureChild(margins, side, {"top", "left", "bottom", "right"});
+        margin.setAttribute(ns::w, "w", twips);
+        margin.setAttribute(ns::w, "type", "dxa");
+    }
+}
+
+} // namespace
+
 Cell::Cell(detail::DocumentParts* parts, XmlElement element)
     : parts_(parts)
     , element_(element)
@@ -100,6 +116,12 @@ void Cell::setVerticalAlignment(VerticalAlignment alignment)
         wordml::setValue(vertical, "bottom");
         break;
     }
+}
+
+void Cell::setSideMargins(double mm)
+{
+    XmlElement properties = wordml::ensureChild(element_, "tcPr", {"tcPr"});
+    setMargins(wordml::ensureChild(properties, "tcMar", wordml::cellProperties), mm, "cell margin");
 }
 
 Row::Row(detail::DocumentParts* parts, XmlElement element)
@@ -152,6 +174,13 @@ Row Table::addRow()
         cell.appendChild(ns::w, "p");
     }
     return Row(parts_, row);
+}
+
+void Table::setCellSideMargins(double mm)
+{
+    XmlElement properties = wordml::ensureChild(element_, "tblPr", {"tblPr"});
+    setMargins(wordml::ensureChild(properties, "tblCellMar", wordml::tableProperties), mm,
+               "cell margin");
 }
 
 std::vector<Row> Table::rows() const

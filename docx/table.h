@@ -29,6 +29,9 @@ public:
     // A new empty paragraph at the end of the cell.
     Paragraph addParagraph();
     void setVerticalAlignment(VerticalAlignment alignment);
+    // The room between the cell's left and right edges and its content, in millimetres, whatever
+    // the table's style keeps.
+    void setSideMargins(double mm);
     // A table without rows at the start of the cell, before its paragraphs: the cell keeps a
     // paragraph after the table, which word processors want at a cell's end. Its columns have
     // `columnWidthsMm` and thin single rules around and between its cells, as for
@@ -68,6 +71,9 @@ public:
     // A new last row with one cell per grid column, each holding one empty paragraph.
     Row addRow();
     std::vector<Row> rows() const;
+    // The room between each cell's left and right edges and its text, in millimetres, whatever
+    // the document's default table style keeps.
+    void setCellSideMargins(double mm);
 
 private:
     friend class Body;

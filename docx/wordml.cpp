@@ -31,6 +31,11 @@ const ElementOrder cellProperties = {
     "textDirection", "tcFitText", "vAlign", "hideMark", "headers", "cellIns", "cellDel",
     "cellMerge", "tcPrChange"};
 
+const ElementOrder tableProperties = {
+    "tblStyle", "tblpPr",    "tblOverlap", "bidiVisual", "tblStyleRowBandSize", "tblStyleColBandSize",
+    "tblW",     "jc",        "tblCellSpacing", "tblInd", "tblBorders", "shd", "tblLayout",
+    "tblCellMar", "tblLook", "tblCaption", "tblDescription", "tblPrChange"};
+
 const ElementOrder sectionProperties = {
     "headerReference", "footerReference", "footnotePr", "endnotePr", "type", "pgSz", "pgMar",
     "paperSrc", "pgBorders", "lnNumType", "pgNumType", "cols", "formProt", "vAlign", "noEndnote",

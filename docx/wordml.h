@@ -17,6 +17,7 @@ using ElementOrder = std::initializer_list<std::string_view>;
 extern const ElementOrder paragraphProperties;
 extern const ElementOrder runProperties;
 extern const ElementOrder cellProperties;
+extern const ElementOrder tableProperties;
 extern const ElementOrder sectionProperties;
 
 // The w: child of that name, created when missing after the last sibling that `order` puts

@@ -8,6 +8,7 @@
 #include "core/usermessages.h"
 #include "docx/error.h"
 #include "generation/preparationpipeline.h"
+#include "page/ledgerplan.h"
 #include "page/templatepage.h"
 #include "page/titles.h"
 #include "photo/imagetime.h"
@@ -30,10 +31,13 @@
 
 namespace {
 
-// The one place where the files' name is made.
-QString baseNameAt(const GenerationOptions& options, const QDateTime& lastTime)
+// The one place where the files' name is made: from the last image's time and fields.
+QString baseNameAt(const GenerationOptions& options, const ListEntries& entries,
+                   const QDateTime& lastTime)
 {
-    return convert_title(options.fileName, {}, 0, lastTime);
+    const qsizetype last = entries.size() - 1;
+    return convert_title(options.fileName, {}, 0, lastTime, 0,
+                         pictureFields(entries.at(last), last, lastTime));
 }
 
 // The failure to read a time, which is read before its image is placed: it names the image
@@ -75,13 +79,11 @@ TemplatePage openPage(const GenerationOptions& options, const QStringList& paths
 
 // The pages of `page` for the images whose times are known, named when every time is.
 GenerationPlan planWith(const TemplatePage& page, const GenerationOptions& options,
-                        const QStringList& paths, const QStringList& remarks,
-                        const ListTimes& times)
+                        const ListEntries& entries, const ListTimes& times)
 {
-    GenerationPlan plan{planPages(page.frame, page.geometry, options, paths, times.times, remarks),
-                        {}};
+    GenerationPlan plan{planPages(page.frame, page.geometry, options, entries, times.times), {}};
     if (!times.failure)
-        plan.baseName = baseNameAt(options, times.times.back());
+        plan.baseName = baseNameAt(options, entries, times.times.back());
     return plan;
 }
 
@@ -206,7 +208,7 @@ std::optional<GenerationPlan> planGeneration(const GenerationOptions& options,
     const ListTimes times = readTimes(paths, options.time);
     if (times.failure)
         throwTimeFailure(times, paths);
-    return planWith(page, options, paths, remarks, times);
+    return planWith(page, options, entries, times);
 }
 
 GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialogs,
@@ -247,15 +249,15 @@ GenerationOutcome runGeneration(const GenerationRequest& request, Dialogs& dialo
     // The pictures are prepared ahead on other threads from here on, while the times are read;
     // everything that reaches a writer still goes in on this thread, in list order, so the files
     // are those a single thread makes.
-    PreparationPipeline pictures(
-        paths, turnsOf(request.entries),
-        {double(geometry.contents_width), double(geometry.contents_height), options.quarterTurns},
-        threads);
+    PreparationPipeline pictures(paths, turnsOf(request.entries),
+                                 {double(geometry.contents_width), double(geometry.contents_height),
+                                  picturesTurnToFit(options)},
+                                 threads);
     ListTimes times;
     std::optional<GenerationPlan> planned;
     if (!request.plan) {
         times = readTimes(paths, options.time);
-        planned = planWith(*page, options, paths, remarks, times);
+        planned = planWith(*page, options, request.entries, times);
     }
     const GenerationPlan& plan = request.plan ? *request.plan : *planned;
 

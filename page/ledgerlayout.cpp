@@ -5,26 +5,27 @@
 
 namespace {
 
-// One row of the fields' table: its two cells ruled, its label and value in their text room, the
-// value's lines one under the other.
-void layOutFieldRow(const LedgerGeometry& ledger, double left, double top, double height,
-                    double lineHeight, const QString& label, const QStringList& value,
-                    LaidOutPage& out)
+// One row of the fields' table: its two cells ruled, its label's and value's lines one under the
+// other in their cells' text room.
+void layOutFieldRow(const LedgerGeometry& ledger, double left, double top, double lineHeight,
+                    const LedgerField& field, LaidOutPage& out)
 {
     const double labelWidth = double(ledger.label_width);
-    const double valueWidth = double(ledger.value_width);
+    const double valueWidth = ledger.value_width;
+    const double height = double(field.height);
     out.rules.emplace_back(left, top, labelWidth, height);
     out.rules.emplace_back(left + labelWidth, top, valueWidth, height);
-    out.fields.push_back(
-        {QRectF(left + CELL_MARGIN_MM, top, labelWidth - 2 * CELL_MARGIN_MM, lineHeight), label,
-         TextAlignment::Left});
-    double lineTop = top;
-    for (const QString& line : value) {
-        out.fields.push_back({QRectF(left + labelWidth + CELL_MARGIN_MM, lineTop,
-                                     valueWidth - 2 * CELL_MARGIN_MM, lineHeight),
-                              line, TextAlignment::Left});
-        lineTop += lineHeight;
-    }
+    const auto addLines = [&](const QStringList& lines, double cellLeft, double cellWidth) {
+        double lineTop = top;
+        for (const QString& line : lines) {
+            out.fields.push_back({QRectF(cellLeft + CELL_MARGIN_MM, lineTop,
+                                         cellWidth - 2 * CELL_MARGIN_MM, lineHeight),
+                                  line, TextAlignment::Left});
+            lineTop += lineHeight;
+        }
+    };
+    addLines(field.labelLines, left, labelWidth);
+    addLines(field.lines, left + labelWidth, valueWidth);
 }
 
 } // namespace
@@ -50,15 +51,11 @@ void layOutLedgerPage(const PagePlan& plan, const PlannedPage& page, double top,
                         top + (rowHeight - size.height()) / 2, size.width(), size.height()),
                  picture.sized});
 
-            const double fieldsLeft = left + pictureWidth;
             double fieldTop = top;
             for (const LedgerField& field : cell.fields) {
-                layOutFieldRow(ledger, fieldsLeft, fieldTop, double(ledger.field_height),
-                               lineHeight, field.label, {field.value}, out);
-                fieldTop += double(ledger.field_height);
+                layOutFieldRow(ledger, left + pictureWidth, fieldTop, lineHeight, field, out);
+                fieldTop += double(field.height);
             }
-            layOutFieldRow(ledger, fieldsLeft, fieldTop, double(ledger.remark_height), lineHeight,
-                           LEDGER_REMARK_LABEL, cell.remark, out);
         }
         top += rowHeight;
     }

@@ -46,6 +46,16 @@ constexpr qint64 displayWidth(char32_t c)
 // The display width of a text: its characters' added up.
 qint64 displayWidth(std::u32string_view text);
 
+// How far a character may advance in a printed line, in thousandths of the font size: the most
+// that the fonts printing a template's text give it, so that a line broken by these widths fits
+// its cell in each of them. A Mincho font of a template (half the size for ASCII, the whole for
+// the rest) and the fonts that stand in for it where it is not installed (DejaVu for Latin
+// letters in LibreOffice, Noto CJK in LibreOffice and our PDF) advance at most this much.
+qint64 printedWidth(char32_t c);
+
+// The printed width of a text: its characters' added up.
+qint64 printedWidth(std::u32string_view text);
+
 // `value` truncated to a whole number; throws when it is no finite number or beyond any page.
 std::int64_t wholePart(double value);
 

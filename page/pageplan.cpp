@@ -37,8 +37,8 @@ void checkLayout(const PageGeometry& geometry, const QStringList& paths)
 }
 
 PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
-                   const GenerationOptions& options, const QStringList& paths,
-                   const std::vector<QDateTime>& times, const QStringList& remarks)
+                   const GenerationOptions& options, const ListEntries& entries,
+                   const std::vector<QDateTime>& times)
 {
     PagePlan plan;
     plan.frame = frame;
@@ -50,15 +50,18 @@ PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
         std::llround(divide(geometry.table_width, double(geometry.columns)) * double(EMU_PER_MM)));
     plan.rowHeight = emuFromWholeMm(geometry.cell_max_height);
     const EmuSize room = pictureRoom(geometry);
+    // A ledger's caption is broken into lines like its other values, never cut to one.
+    const qint64 captionLimit = geometry.ledger ? 0 : geometry.char_limit;
 
-    const qsizetype count = std::min(paths.size(), qsizetype(times.size()));
+    const qsizetype count = std::min(entries.size(), qsizetype(times.size()));
     for (qsizetype image = 0; image < count; ++image) {
         const QDateTime& time = times.at(std::size_t(image));
+        const ListEntry& entry = entries.at(image);
         if (image % geometry.page_cells == 0) {
             PlannedPage& page = plan.pages.emplace_back();
             if (options.pageTitle)
-                page.title =
-                    convert_title(*options.pageTitle, {}, qint64(plan.pages.size() - 1), time);
+                page.title = convert_title(*options.pageTitle, {}, qint64(plan.pages.size() - 1),
+                                           time, 0, pictureFields(entry, image, time));
         }
         std::vector<PlannedRow>& rows = plan.pages.back().rows;
         if (image % geometry.columns == 0)
@@ -66,25 +69,29 @@ PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
         PlannedCell& cell = rows.back().cells.emplace_back();
         cell.image = image;
         cell.room = room;
-        if (options.caption) {
-            try {
-                cell.caption = convert_title(*options.caption, paths.at(image), image, time,
-                                             geometry.char_limit);
-            } catch (...) {
-                throwImageFailure(paths.at(image));
-            }
+        try {
+            if (options.caption)
+                cell.caption = convert_title(*options.caption, entry.path, image, time,
+                                             captionLimit, pictureFields(entry, image, time));
+            if (geometry.ledger)
+                cell.fields = ledgerFields(geometry, options, entry, image, time, cell.caption);
+        } catch (...) {
+            throwImageFailure(entry.path);
         }
         if (geometry.ledger) {
-            try {
-                cell.fields = ledgerFields(options, image, time, cell.caption);
-            } catch (...) {
-                throwImageFailure(paths.at(image));
+            for (const LedgerField& field : cell.fields) {
+                if (field.name == FIELD_REMARK)
+                    cell.remark = field.lines;
             }
-        }
-        if (geometry.remark_lines > 0)
+        } else if (geometry.remark_lines > 0) {
             cell.remark =
-                wrapRemark(remarks.value(image), remarkLineWidth(geometry), geometry.remark_lines)
-                    .lines;
+                wrapRemark(entry.remark, remarkLineWidth(geometry), geometry.remark_lines).lines;
+        }
     }
     return plan;
+}
+
+bool picturesTurnToFit(const GenerationOptions& options)
+{
+    return options.quarterTurns && options.layout != PageLayoutKind::Ledger;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/listentry.h"
 #include "page/planparts.h"
 
 #include <QDateTime>
@@ -25,12 +26,16 @@ PageGeometry computeGeometry(const PageFrame& frame, const GenerationOptions& op
 void checkLayout(const PageGeometry& geometry, const QStringList& paths);
 
 // The pages for the listed pictures whose times are known: `times` holds the time of each of the
-// first pictures of `paths`, and may be shorter when a time could not be read. Page titles take
-// the time of their page's first picture; each picture's remark, from `remarks` (as for
-// computeGeometry, which made `geometry`), is wrapped into the lines the geometry reserves; on a
-// ledger's page each picture has its fields.
-// Throws ImageFailure naming the picture whose caption cannot be formed, and what convert_title
-// throws for a page title that cannot be.
+// first `entries`, and may be shorter when a time could not be read. Page titles take the time
+// and the fields of their page's first picture; captions those of their picture; each picture's
+// remark (the grid's geometry made by computeGeometry with the entries' remarks) is wrapped into
+// the lines the geometry reserves; on a ledger's page each picture has its fields.
+// Throws ImageFailure naming the picture whose caption or fields cannot be formed, and what
+// convert_title throws for a page title that cannot be.
 PagePlan planPages(const PageFrame& frame, const PageGeometry& geometry,
-                   const GenerationOptions& options, const QStringList& paths,
-                   const std::vector<QDateTime>& times, const QStringList& remarks = {});
+                   const GenerationOptions& options, const ListEntries& entries,
+                   const std::vector<QDateTime>& times);
+
+// Whether a picture may turn a quarter to fill its cell better: as the options ask, never in a
+// ledger, whose pictures stay upright as taken.
+bool picturesTurnToFit(const GenerationOptions& options);

@@ -46,13 +46,18 @@ struct PageFrame {
 };
 
 // A ledger's row, in millimetres: the picture's column, and beside it the column that holds the
-// table of the picture's fields, one line to a field and the remark's row taking the rest.
+// table of the picture's fields, which fills it: a label and a value to a row.
 struct LedgerGeometry {
     std::int64_t picture_width = 0;
     double fields_width = 0;
-    std::int64_t label_width = 0;  // the fields' table: labels
-    std::int64_t value_width = 0;  // and values
-    std::int64_t field_height = 0; // each field's row but the remark's
+    std::int64_t label_width = 0;   // the fields' table: labels
+    double value_width = 0;         // and values, the rest of the column
+    qint64 label_chars = 0;         // the printed width (measures.h) of a label's line
+    qint64 value_chars = 0;         // and of a value's
+    double font_size = 0;           // the frame's, in millimetres
+    std::int64_t field_height = 0;  // a field's row of one line
+    std::int64_t fields_height = 0; // the whole table, under which the cell ends
+    // The remark's row where every other field takes one line: what is left of the table.
     std::int64_t remark_height = 0;
 };
 
@@ -99,10 +104,17 @@ EmuSize pictureRoom(const PageGeometry& geometry);
 // ratio, less 2 percent, in whole millimetres. Throws for a picture or room without area.
 EmuSize pictureBox(const EmuSize& room, QSize pixels);
 
-// A field of a ledger's picture, beside it.
+// A field of a ledger's picture, beside it: a row of the fields' table.
 struct LedgerField {
-    QString label;
-    QString value;
+    QString name;  // as the options list it
+    QString label; // as the page shows it
+    QString value; // whole
+    QStringList labelLines;
+    QStringList lines;       // the value as the row prints it; "[...]" ends the last when cut
+    std::int64_t height = 0; // the row's, in millimetres
+    // Whether the row prints less than the whole value, or, for the last row shown, whether
+    // fields after it are left out.
+    bool cut = false;
 };
 
 // One cell that shows a picture. The cells of a row are its first cells, left to right; the
@@ -114,7 +126,8 @@ struct PlannedCell {
     // at most; fewer, or none, leave the rest of the remark's room empty.
     QStringList remark;
     EmuSize room; // the most the picture may take; see pictureBox()
-    // On ledger pages, the fields above the remark's, in the order they are shown.
+    // On ledger pages, the rows of the fields' table, in the order they are shown; the remark's
+    // lines are those of its field, when it is shown.
     std::vector<LedgerField> fields;
 };
 

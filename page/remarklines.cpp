@@ -9,7 +9,19 @@
 namespace {
 
 const QString CUT_MARK = QStringLiteral("[...]");
-constexpr qint64 CUT_MARK_WIDTH = 5;
+
+qint64 widthOf(char32_t c, CharacterWidth measure)
+{
+    return measure ? measure(c) : displayWidth(c);
+}
+
+qint64 widthOf(const std::u32string& text, CharacterWidth measure)
+{
+    qint64 width = 0;
+    for (const char32_t c : text)
+        width += widthOf(c, measure);
+    return width;
+}
 
 bool xmlCanHold(char32_t c)
 {
@@ -51,16 +63,17 @@ QString toQString(const std::u32string& text)
 }
 
 // Breaks one paragraph into lines of at most `width`; stops once `enough` lines are made.
-void breakParagraph(const std::u32string& text, qint64 width, qsizetype enough, QStringList& lines)
+void breakParagraph(const std::u32string& text, qint64 width, qsizetype enough, QStringList& lines,
+                    CharacterWidth measure)
 {
     std::u32string line;
     qint64 lineWidth = 0;
     for (const char32_t c : text) {
         if (lines.size() >= enough)
             return;
-        if (line.empty() || lineWidth + displayWidth(c) <= width) {
+        if (line.empty() || lineWidth + widthOf(c, measure) <= width) {
             line += c;
-            lineWidth += displayWidth(c);
+            lineWidth += widthOf(c, measure);
             continue;
         }
         if (c == U' ') {
@@ -79,27 +92,28 @@ void breakParagraph(const std::u32string& text, qint64 width, qsizetype enough, 
             line.clear();
         }
         line += c;
-        lineWidth = displayWidth(line);
+        lineWidth = widthOf(line, measure);
     }
     if (lines.size() < enough)
         lines.append(toQString(line));
 }
 
-// `line` shortened until the cut mark fits after it within `width`, with the mark.
-QString withCutMark(const QString& line, qint64 width)
+} // namespace
+
+QString withCutMark(const QString& line, qint64 width, CharacterWidth measure)
 {
     std::u32string kept = line.toStdU32String();
-    qint64 keptWidth = displayWidth(kept);
-    while (!kept.empty() && keptWidth + CUT_MARK_WIDTH > width) {
-        keptWidth -= displayWidth(kept.back());
+    qint64 keptWidth = widthOf(kept, measure);
+    const qint64 markWidth = widthOf(CUT_MARK.toStdU32String(), measure);
+    while (!kept.empty() && keptWidth + markWidth > width) {
+        keptWidth -= widthOf(kept.back(), measure);
         kept.pop_back();
     }
     return toQString(kept) + CUT_MARK;
 }
 
-} // namespace
-
-RemarkLines wrapRemark(const QString& remark, qint64 width, qsizetype maxLines)
+RemarkLines wrapRemark(const QString& remark, qint64 width, qsizetype maxLines,
+                       CharacterWidth measure)
 {
     RemarkLines wrapped;
     if (maxLines < 1)
@@ -109,11 +123,11 @@ RemarkLines wrapRemark(const QString& remark, qint64 width, qsizetype maxLines)
     for (const std::u32string& paragraph : paragraphsOf(remark)) {
         if (wrapped.lines.size() >= enough)
             break;
-        breakParagraph(paragraph, width, enough, wrapped.lines);
+        breakParagraph(paragraph, width, enough, wrapped.lines, measure);
     }
     if (wrapped.lines.size() > maxLines) {
         wrapped.lines.resize(maxLines);
-        wrapped.lines.back() = withCutMark(wrapped.lines.back(), width);
+        wrapped.lines.back() = withCutMark(wrapped.lines.back(), width, measure);
         wrapped.cut = true;
     }
     return wrapped;

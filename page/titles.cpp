@@ -42,10 +42,36 @@ qint64 codePointCount(const QString& text)
     return count;
 }
 
+// `text` with each "%{name}" replaced by the field's value, its "%" doubled for the time
+// formatting that follows; a "%%" is left to it.
+QString expandFields(const QString& text, const FieldLookup& fields)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool fieldStart = text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u'{';
+        if (!fieldStart) {
+            result += text[i];
+            if (text[i] == u'%' && i + 1 < text.size())
+                result += text[++i];
+            continue;
+        }
+        const qsizetype end = text.indexOf(u'}', i + 2);
+        if (end < 0)
+            throw TimeFormatError(
+                QStringLiteral("the pattern \"%1\" holds \"%{\" without \"}\"").arg(text));
+        const QString name = text.mid(i + 2, end - i - 2);
+        QString value = fields ? fields(name) : QString();
+        result += value.replace(QLatin1Char('%'), QStringLiteral("%%"));
+        i = end;
+    }
+    return result;
+}
+
 } // namespace
 
 QString convert_title(const QString& title, const QString& filename, qint64 image_index,
-                      const QDateTime& the_time, qint64 char_limit)
+                      const QDateTime& the_time, qint64 char_limit, const FieldLookup& fields)
 {
     // Doubled so that the time formatting gives every "%" of the file name back as it was.
     QString nameText = paths::stem(filename);
@@ -55,7 +81,7 @@ QString convert_title(const QString& title, const QString& filename, qint64 imag
     text.replace(QStringLiteral("%F"), nameText);
     text.replace(QStringLiteral("%N"), QString::number(image_index + 1));
     text.replace(QStringLiteral("%n"), QString::number(image_index));
-    text = replaceForbiddenRuns(formatTime(text, the_time));
+    text = replaceForbiddenRuns(formatTime(expandFields(text, fields), the_time));
 
     if (char_limit > 0)
         return truncate(text, char_limit - 4, CAPTION_ELLIPSIS);

@@ -2,7 +2,7 @@
 #include "writers/wordledgerwriter.h"
 
 #include "docx/units.h"
-#include "page/ledgerplan.h"
+#include "page/measures.h"
 #include "writers/wordtext.h"
 
 WordLedgerWriter::WordLedgerWriter(docx::Document& document, const PagePlan& plan)
@@ -36,14 +36,15 @@ void WordLedgerWriter::place(const PlannedCell& cell, const PreparedImage& copy)
 
     placePicture(cells.at(0), cell, copy);
 
+    // The fields' table fills its cell, its rules on the cell's, and keeps the margins the plan
+    // counts on for its texts, whatever the template's table style keeps.
     docx::Cell& fieldsCell = cells.at(1);
+    fieldsCell.setSideMargins(0);
     docx::Table fields =
-        fieldsCell.addRuledTable({double(ledger_.label_width), double(ledger_.value_width)});
+        fieldsCell.addRuledTable({double(ledger_.label_width), ledger_.value_width});
+    fields.setCellSideMargins(CELL_MARGIN_MM);
     for (const LedgerField& field : cell.fields)
-        addFieldRow(fields, double(ledger_.field_height), field.label, field.value);
-    // The breaks are explicit, the lines those the plan broke.
-    addFieldRow(fields, double(ledger_.remark_height), LEDGER_REMARK_LABEL,
-                cell.remark.join(u'\n'));
+        addFieldRow(fields, field);
     // The empty paragraph that ends the fields' cell, at the least size, so that it takes as
     // little of the row as a paragraph can.
     fieldsCell.firstParagraph().setMarkFontSize(docx::units::mmPerPoint);
@@ -51,17 +52,19 @@ void WordLedgerWriter::place(const PlannedCell& cell, const PreparedImage& copy)
 
 void WordLedgerWriter::finishPage(std::size_t) {}
 
-void WordLedgerWriter::addFieldRow(docx::Table& fields, double heightMm, const QString& label,
-                                   const QString& value)
+void WordLedgerWriter::addFieldRow(docx::Table& fields, const LedgerField& field)
 {
     docx::Row row = fields.addRow();
-    row.setHeight(heightMm);
+    row.setHeight(double(field.height));
     const std::vector<docx::Cell> cells = row.cells();
     for (std::size_t column = 0; column < 2; ++column) {
-        const QString& text = column == 0 ? label : value;
+        // The breaks are explicit, the lines those the plan broke.
+        const QString text = (column == 0 ? field.labelLines : field.lines).join(u'\n');
         if (text.isEmpty())
             continue;
-        docx::Run run = cells.at(column).firstParagraph().addRun(text.toStdString());
+        docx::Paragraph paragraph = cells.at(column).firstParagraph();
+        paragraph.setLinesAsWritten();
+        docx::Run run = paragraph.addRun(text.toStdString());
         applyPageFont(plan_.frame.font, run);
     }
 }

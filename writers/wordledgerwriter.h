@@ -11,8 +11,9 @@
 // A ledger's plan written into the document's body, set up by setUpPage, as the pictures come:
 // each page's title, then its ruled table of one row to a picture, rows of the plan's height that
 // do not break across pages; in each row the picture centred in its cell and beside it a ruled
-// table of its fields, each a label and a value, then the remark's row with its lines; a page
-// break before every page but the first. Throws as WordPageWriter does.
+// table of its fields that fills its cell, each row a label and a value in the lines and of the
+// height the plan gives it; a page break before every page but the first. Throws as WordPageWriter
+// does.
 class WordLedgerWriter : public PageWriter {
 public:
     // `document` and `plan` (a ledger's) must outlive the writer.
@@ -23,8 +24,7 @@ public:
     void finishPage(std::size_t page) override;
 
 private:
-    void addFieldRow(docx::Table& fields, double heightMm, const QString& label,
-                     const QString& value);
+    void addFieldRow(docx::Table& fields, const LedgerField& field);
 
     docx::Document& document_;
     const PagePlan& plan_;

@@ -2,7 +2,6 @@
 #include "writers/xlsxoutput.h"
 
 #include "core/mosaroerror.h"
-#include "page/ledgerplan.h"
 #include "page/measures.h"
 #include "writers/xlsxworkbook.h"
 
@@ -86,7 +85,7 @@ public:
 
         if (const std::optional<LedgerGeometry>& ledger = plan.geometry.ledger)
             columns_ = {pixels(double(ledger->picture_width)), pixels(double(ledger->label_width)),
-                        pixels(double(ledger->value_width))};
+                        pixels(ledger->value_width)};
         else
             columns_.assign(std::size_t(plan.columns), pixels(mmOf(plan.columnWidth)));
         for (std::size_t column = 0; column < columns_.size(); ++column)
@@ -140,26 +139,26 @@ public:
     }
 
     // The picture's cell, merged down the rows of its fields, beside a label and a value to a
-    // row, the remark's last.
+    // row, each with the lines and of the height the plan gives it.
     void writeLedgerRow(
         const PlannedRow& row,
         const std::function<XlsxWorkbook::Picture(const PlannedCell&, QSize cell)>& picture)
     {
-        const LedgerGeometry& ledger = *plan_.geometry.ledger;
         for (const PlannedCell& cell : row.cells) {
             const int first = row_;
             int height = 0;
-            const auto fieldRow = [&](const QString& label, const QString& value, int rowHeight) {
+            for (const LedgerField& field : cell.fields) {
+                const int rowHeight = pixels(double(field.height));
                 book_.setRowHeight(row_, rowHeight);
-                book_.write(row_, 1, label, field_);
-                book_.write(row_, 2, value, field_);
+                book_.write(row_, 1, field.labelLines.join(u'\n'), field_);
+                book_.write(row_, 2, field.lines.join(u'\n'), field_);
                 height += rowHeight;
                 ++row_;
-            };
-            for (const LedgerField& field : cell.fields)
-                fieldRow(field.label, field.value, pixels(double(ledger.field_height)));
-            fieldRow(LEDGER_REMARK_LABEL, cell.remark.join(u'\n'),
-                     pixels(double(ledger.remark_height)));
+            }
+            if (cell.fields.empty()) {
+                height = pixels(double(plan_.geometry.ledger->fields_height));
+                book_.setRowHeight(row_++, height);
+            }
             book_.merge(first, 0, row_ - 1, 0, QString(), field_);
             book_.insertPicture(first, 0, picture(cell, QSize(columns_[0], height)));
         }

@@ -280,7 +280,7 @@ void PagePreview::requestPictures(int page)
     const PagePlan& plan = content_->plan;
     const double roomWidth = double(plan.geometry.contents_width);
     const double roomHeight = double(plan.geometry.contents_height);
-    const bool quarterTurns = content_->options.quarterTurns;
+    const bool quarterTurns = picturesTurnToFit(content_->options);
     for (qsizetype image : imagesOf(plan.pages[std::size_t(page)])) {
         if (pictures_.contains(image) || requested_.contains(image))
             continue;

@@ -7,6 +7,7 @@
 #include "core/failurereport.h"
 #include "core/log.h"
 #include "imagelist/imagelist.h"
+#include "page/ledgerplan.h"
 #include "page/titles.h"
 #include "photo/imagetime.h"
 #include "settings/generationsettings.h"
@@ -115,7 +116,8 @@ void PreviewRefresh::showThumbnail(const MadeThumbnail& made)
         std::rethrow_exception(made.failure);
     // The thumbnail is the selected entry's, shown as the user turned it.
     const QList<int> selected = list_.selectedRows();
-    const int turn = selected.isEmpty() ? 0 : list_.entries().at(selected.constFirst()).clockwiseTurns;
+    const int turn =
+        selected.isEmpty() ? 0 : list_.entries().at(selected.constFirst()).clockwiseTurns;
     form_.label_18->setPixmap(QPixmap::fromImage(
         turn == 0 ? made.thumbnail : made.thumbnail.transformed(QTransform().rotate(90.0 * turn))));
 }
@@ -149,8 +151,9 @@ void PreviewRefresh::showTitle(int position, const QString& path)
 {
     const QDateTime time = get_datetime(path);
     settings_.value(SettingId::ImageTitle) = controls_.text(SettingId::ImageTitle);
-    const QString title =
-        convert_title(settings_.value(SettingId::ImageTitle), path, position, time);
+    const ListEntry& entry = list_.entries().at(position);
+    const QString title = convert_title(settings_.value(SettingId::ImageTitle), path, position,
+                                        time, 0, pictureFields(entry, position, time));
     form_.label_22->setText(QStringLiteral("画像タイトル「%1」").arg(title));
 }
 

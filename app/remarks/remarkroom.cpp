@@ -2,6 +2,7 @@
 #include "app/remarks/remarkroom.h"
 
 #include "core/failurereport.h"
+#include "page/ledgerplan.h"
 #include "page/remarklines.h"
 #include "page/templatepage.h"
 
@@ -21,11 +22,13 @@ bool RemarkRoom::cuts(const QString& remark, const GenerationOptions& options)
     try {
         // Laid out for this remark alone, a row of the grid reserves the lines the remark
         // itself needs as far as the page allows; longer remarks of other entries cannot give it
-        // more. A ledger's remark has the rest of its row, whatever the others.
+        // more. A ledger's remark has the rest of its row after the other fields, here empty.
+        if (options.layout == PageLayoutKind::Ledger)
+            return cutLedgerFields(*page, options, {{}, remark, 0, {}}, 0,
+                                   QDateTime::currentDateTime())
+                .contains(FIELD_REMARK);
         const PageGeometry geometry = computeGeometry(*page, options, {remark});
         const qint64 width = remarkLineWidth(geometry);
-        if (geometry.ledger)
-            return wrapRemark(remark, width, geometry.remark_lines).cut;
         return remarkRoom({remark}, width) > geometry.remark_lines ||
                wrapRemark(remark, width, MAX_REMARK_LINES).cut;
     } catch (const std::exception&) {

@@ -104,13 +104,13 @@ protected:
         QStringList paths;
         for (int i = 0; i < pages * perPage; ++i)
             paths.append(QStringLiteral("p%1.jpg").arg(i));
-        PagePlan plan = planPages(frame, computeGeometry(frame, options, remarks), options, paths,
-                                  readTimes(paths, TimeSource::Now).times, remarks);
-        preview = std::make_unique<PagePreview>(
-            nullptr, [](const PreviewContent&, Output) {}, gate.decoder());
         ListEntries entries = entriesOf(paths);
         for (qsizetype i = 0; i < entries.size(); ++i)
             entries[i].remark = remarks.value(i);
+        PagePlan plan = planPages(frame, computeGeometry(frame, options, remarks), options, entries,
+                                  readTimes(paths, TimeSource::Now).times);
+        preview = std::make_unique<PagePreview>(
+            nullptr, [](const PreviewContent&, Output) {}, gate.decoder());
         preview->showContent({std::move(plan), options, entries, {}});
         preview->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(preview.get()));

@@ -104,11 +104,12 @@ protected:
     {
         const QString caption =
             QStringLiteral("(%1) %2").arg(number).arg(QFileInfo(photo).completeBaseName());
-        return {{LEDGER_NUMBER_LABEL, QString::number(number)},
-                {ledgerTimeLabel(TimeSource::Modified),
-                 QFileInfo(photo).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm"))},
-                {LEDGER_CAPTION_LABEL, caption},
-                {LEDGER_REMARK_LABEL, {}}};
+        const QString time =
+            QFileInfo(photo).lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+        return {{FIELD_NUMBER, FIELD_NUMBER, QString::number(number)},
+                {FIELD_TIME, ledgerTimeLabel(TimeSource::Modified), time},
+                {FIELD_CAPTION, FIELD_CAPTION, caption},
+                {FIELD_REMARK, FIELD_REMARK, {}}};
     }
 };
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The entries of `paths`, each with its remark from `remarks`.
@@ -183,26 +185,33 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
                 EXPECT_LE(body.number("string(" + tr + "/w:tc[1]//wp:extent/@cy)"),
                           double(geometry.contents_height * EMU_PER_MM));
                 const std::string fields = tr + "/w:tc[2]/w:tbl/w:tr";
-                EXPECT_EQ(body.number("count(" + fields + ")"), double(cell.fields.size() + 1));
-                std::vector<LedgerField> expected = {
-                    {LEDGER_NUMBER_LABEL, QString::number(cell.image + 1)},
-                    {ledgerTimeLabel(TimeSource::Modified),
-                     QFileInfo(paths.at(cell.image))
-                         .lastModified()
-                         .toString(QStringLiteral("yyyy/MM/dd HH:mm"))}};
+                ASSERT_EQ(cell.fields.size(), c.captions ? 4u : 3u);
+                EXPECT_EQ(body.number("count(" + fields + ")"), double(cell.fields.size()));
+                EXPECT_EQ(cell.fields[0].value, QString::number(cell.image + 1));
+                EXPECT_EQ(cell.fields[1].label, ledgerTimeLabel(TimeSource::Modified));
+                EXPECT_EQ(cell.fields[1].value, QFileInfo(paths.at(cell.image))
+                                                    .lastModified()
+                                                    .toString(QStringLiteral("yyyy/MM/dd HH:mm")));
                 if (c.captions) {
                     EXPECT_TRUE(
                         cell.caption->startsWith(QStringLiteral("(%1) ").arg(cell.image + 1)));
-                    expected.push_back({LEDGER_CAPTION_LABEL, *cell.caption});
+                    EXPECT_EQ(cell.fields[2].value, *cell.caption);
                 }
-                expected.push_back({LEDGER_REMARK_LABEL, cell.remark.join(u'\n')});
-                for (std::size_t field = 0; field < expected.size(); ++field) {
+                EXPECT_EQ(cell.fields.back().name, FIELD_REMARK);
+                EXPECT_EQ(cell.fields.back().lines, cell.remark);
+                for (std::size_t field = 0; field < cell.fields.size(); ++field) {
                     const std::string tc = "(" + fields + ")[" + std::to_string(field + 1) + "]";
-                    EXPECT_EQ(cellText(body, tc + "/w:tc[1]"), expected[field].label);
-                    EXPECT_EQ(cellText(body, tc + "/w:tc[2]"), expected[field].value);
+                    EXPECT_EQ(cellText(body, tc + "/w:tc[1]"),
+                              cell.fields[field].labelLines.join(u'\n'));
+                    EXPECT_EQ(cellText(body, tc + "/w:tc[2]"),
+                              cell.fields[field].lines.join(u'\n'));
                 }
                 if (c.remarks && cell.image % 3 == 2) {
-                    ASSERT_EQ(cell.remark.size(), geometry.remark_lines);
+                    // As many lines as the caption's leaves it, at most those of a row whose
+                    // other fields take a line each.
+                    ASSERT_FALSE(cell.remark.isEmpty());
+                    EXPECT_LE(cell.remark.size(), geometry.remark_lines);
+                    EXPECT_TRUE(cell.fields.back().cut);
                     EXPECT_TRUE(cell.remark.back().endsWith(QStringLiteral("[...]")));
                 }
             }
@@ -218,11 +227,9 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
                 const PlannedCell& cell = planned.cells.at(0);
                 for (const LedgerField& field : cell.fields) {
                     EXPECT_TRUE(shows(text, field.label)) << field.label.toStdString();
-                    EXPECT_TRUE(shows(text, field.value)) << field.value.toStdString();
+                    for (const QString& line : field.lines)
+                        EXPECT_TRUE(shows(text, line)) << line.toStdString();
                 }
-                EXPECT_TRUE(shows(text, LEDGER_REMARK_LABEL));
-                for (const QString& line : cell.remark)
-                    EXPECT_TRUE(shows(text, line)) << line.toStdString();
             }
             EXPECT_EQ(shows(text, pageNumberText(page, pages)), c.pageNumbers);
         }
@@ -250,6 +257,119 @@ TEST_F(LedgerDocuments, showTheSameFieldsOnTheSamePagesInEveryOutput)
                                   pageNumberText(std::size_t(page), std::size_t(pages))))
                     << "page " << page + 1;
         }
+    }
+}
+
+// Seven fields with long values, at 2 and 3 rows on A4 portrait: every value whole that fits,
+// the last fields cut with "[...]" where the row ends, the line breaks of LibreOffice's rendering
+// those of the PDF, the landscape pictures upright although pictures may turn, and the trade's
+// field in the captions and, from the last photo, in the file's name.
+TEST_F(LedgerDocuments, keepLongValuesWholeAndBreakThemAsLibreOfficeDoes)
+{
+    const QString twenty = QStringLiteral("北側通り芯基礎配筋検査鉄筋径間隔確認済み");
+    struct Written {
+        QString docx;
+        GenerationPlan plan;
+    };
+    std::vector<Written> written;
+    for (const int rows : {2, 3}) {
+        SCOPED_TRACE(rows);
+        const LedgerCase c{"A4", rows, false, 3, true, true, false};
+        GenerationOptions options = optionsFor(c);
+        options.quarterTurns = true;
+        options.ledgerFields = {QStringLiteral("番号"),     QStringLiteral("日時"),
+                                QStringLiteral("工事名"),   QStringLiteral("工種"),
+                                QStringLiteral("撮影箇所"), QStringLiteral("タイトル"),
+                                QStringLiteral("備考")};
+        options.caption = QStringLiteral("(%N) %{工種}_%{撮影箇所}");
+        options.fileName = QStringLiteral("ledger%1_%{工種}").arg(rows);
+        ListEntries entries;
+        for (int i = 0; i < c.photos; ++i) {
+            const QString path =
+                folder.sourcePath(QStringLiteral("long%1-%2.jpg").arg(rows).arg(i + 1));
+            ASSERT_TRUE(imagefixtures::noise(QSize(120, 80), unsigned(i + 1)).save(path, "JPEG"));
+            ListEntry entry{path, QStringLiteral("北側外壁のひび割れ 幅 0.3 mm"), 0, {}};
+            entry.fields = {{QStringLiteral("工事名"), twenty},
+                            {QStringLiteral("工種"), QStringLiteral("基礎配筋検査")},
+                            {QStringLiteral("撮影箇所"), QStringLiteral("北側通り芯X1")}};
+            entries.append(entry);
+        }
+        // The second photo's values run far beyond any row; the last names the file.
+        for (const char* name : {"工事名", "工種", "撮影箇所"})
+            entries[1].fields[QString::fromUtf8(name)] = twenty.repeated(6);
+        entries[2].fields[QStringLiteral("工種")] = QStringLiteral("型枠検査");
+
+        const std::optional<GenerationPlan> plan = planGeneration(options, entries, dialogs);
+        ASSERT_TRUE(plan);
+        std::vector<const PlannedCell*> cells;
+        for (const PlannedPage& page : plan->pages.pages)
+            for (const PlannedRow& row : page.rows)
+                cells.push_back(&row.cells.at(0));
+        ASSERT_EQ(cells.size(), 3u);
+        const PlannedCell& first = *cells[0];
+        ASSERT_EQ(first.fields.size(), 7u);
+        for (const LedgerField& field : first.fields) {
+            EXPECT_FALSE(field.cut) << field.name.toStdString();
+            EXPECT_EQ(field.lines.join(QString()).remove(u' '), QString(field.value).remove(u' '));
+        }
+        EXPECT_EQ(first.fields[2].lines.size(), 2) << "twenty full-width characters";
+        EXPECT_EQ(first.fields[5].value, QStringLiteral("(1) 基礎配筋検査_北側通り芯X1"));
+        const std::vector<LedgerField>& second = cells[1]->fields;
+        EXPECT_TRUE(std::any_of(second.cbegin(), second.cend(),
+                                [](const LedgerField& field) { return field.cut; }));
+        for (const LedgerField& field : second) {
+            if (field.cut)
+                EXPECT_TRUE(field.lines.back().endsWith(QStringLiteral("[...]")));
+        }
+
+        const GenerationOutcome outcome =
+            runGeneration({options, entries, Output::Word | Output::Pdf}, dialogs);
+        ASSERT_EQ(outcome.status, GenerationOutcome::Status::Saved);
+        EXPECT_EQ(QFileInfo(outcome.path).fileName(),
+                  QStringLiteral("ledger%1_型枠検査.docx").arg(rows));
+        written.push_back({outcome.path, *plan});
+
+        // Every landscape picture stays landscape, although a ledger of 2 rows has tall rooms.
+        const PartXml body = SavedPackage(std::filesystem::path(outcome.path.toStdU16String()))
+                                 .xml("word/document.xml");
+        for (std::size_t row = 1; row <= cells.size(); ++row) {
+            const std::string extent =
+                "(/w:document/w:body/w:tbl/w:tr)[" + std::to_string(row) + "]/w:tc[1]//wp:extent";
+            EXPECT_GT(body.number("string(" + extent + "/@cx)"),
+                      body.number("string(" + extent + "/@cy)"));
+        }
+        const std::optional<PdfReport> report = readPdf(outcome.pdfPath);
+        if (!report)
+            GTEST_SKIP() << "poppler-utils is not installed";
+        for (std::size_t page = 0; page < plan->pages.pages.size(); ++page)
+            for (const PlannedRow& row : plan->pages.pages[page].rows)
+                for (const LedgerField& field : row.cells.at(0).fields)
+                    for (const QString& line : field.lines)
+                        EXPECT_TRUE(shows(report->pageTexts.value(qsizetype(page)), line))
+                            << line.toStdString();
+    }
+
+    // LibreOffice keeps every line of ours whole, on the page the plan gives it.
+    const std::optional<LibreOffice> office = LibreOffice::find();
+    if (!office)
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QStringList documents;
+    for (const Written& document : written)
+        documents.append(document.docx);
+    const LibreOffice::Conversion conversion =
+        office->convertToPdf(documents, folder.sourcePath(QStringLiteral("lo-long")));
+    ASSERT_EQ(conversion.failure, QString());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::optional<PdfReport> report = readPdf(conversion.pdfs.at(qsizetype(i)));
+        ASSERT_TRUE(report);
+        const std::vector<PlannedPage>& pages = written[i].plan.pages.pages;
+        ASSERT_EQ(std::size_t(report->pages), pages.size());
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            for (const PlannedRow& row : pages[page].rows)
+                for (const LedgerField& field : row.cells.at(0).fields)
+                    for (const QString& line : field.lines)
+                        EXPECT_TRUE(shows(report->pageTexts.value(qsizetype(page)), line))
+                            << "page " << page + 1 << ": " << line.toStdString();
     }
 }
 

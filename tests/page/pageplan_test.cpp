@@ -122,7 +122,8 @@ TEST_P(Plan, fillsRowsLeftToRightAndPagesTopToBottomInListOrder)
     const PlanCase& c = GetParam();
     const GenerationOptions options = layout(c.rows, c.columns);
     const PageGeometry geometry = computeGeometry(a4(), options);
-    const PagePlan plan = planPages(a4(), geometry, options, listOf(c.images), timesOf(c.images));
+    const PagePlan plan =
+        planPages(a4(), geometry, options, entriesOf(listOf(c.images)), timesOf(c.images));
 
     ASSERT_EQ(plan.pages.size(), c.cellsPerRowPerPage.size());
     EXPECT_EQ(plan.columns, c.columns);
@@ -163,7 +164,7 @@ TEST(PlanText, takesTitlesFromEachPagesFirstTimeAndCutsLongCaptions)
     paths[1] = QStringLiteral("/photos/") + QString(60, u'x') + QStringLiteral(".png");
     const PageGeometry geometry = computeGeometry(a4(), options);
     ASSERT_EQ(geometry.char_limit, 45);
-    const PagePlan plan = planPages(a4(), geometry, options, paths, timesOf(3));
+    const PagePlan plan = planPages(a4(), geometry, options, entriesOf(paths), timesOf(3));
 
     ASSERT_EQ(plan.pages.size(), 2u);
     EXPECT_EQ(plan.pages[0].title, QStringLiteral("2024-05-17"));
@@ -177,7 +178,7 @@ TEST(PlanText, leavesOutTitlesAndCaptionsThatAreNotAskedFor)
     options.pageTitle.reset();
     options.caption.reset();
     const PagePlan plan =
-        planPages(a4(), computeGeometry(a4(), options), options, listOf(2), timesOf(2));
+        planPages(a4(), computeGeometry(a4(), options), options, entriesOf(listOf(2)), timesOf(2));
     ASSERT_EQ(plan.pages.size(), 1u);
     EXPECT_EQ(plan.pages[0].title, std::nullopt);
     EXPECT_EQ(plan.pages[0].rows[0].cells[0].caption, std::nullopt);
@@ -187,7 +188,7 @@ TEST(PlanText, endsWithTheLastPictureWhoseTimeIsKnown)
 {
     const GenerationOptions options = layout(2, 2);
     const PagePlan plan =
-        planPages(a4(), computeGeometry(a4(), options), options, listOf(6), timesOf(5));
+        planPages(a4(), computeGeometry(a4(), options), options, entriesOf(listOf(6)), timesOf(5));
     ASSERT_EQ(plan.pages.size(), 2u);
     EXPECT_EQ(plan.pages[1].rows.back().cells.back().image, 4);
 }
@@ -198,7 +199,7 @@ TEST(PlanText, namesThePictureWhoseCaptionCannotBeFormed)
     options.caption = QStringLiteral("%Ec");
     const QStringList paths = listOf(2);
     try {
-        planPages(a4(), computeGeometry(a4(), options), options, paths, timesOf(2));
+        planPages(a4(), computeGeometry(a4(), options), options, entriesOf(paths), timesOf(2));
         FAIL() << "a rejected pattern was accepted";
     } catch (const ImageFailure& failure) {
         EXPECT_EQ(failure.file(), paths[0]);
@@ -274,7 +275,10 @@ TEST(PlanText, wrapsEachRemarkIntoTheLinesItsRowKeeps)
     const QStringList paths = listOf(4);
     const PageGeometry geometry = computeGeometry(a4(), options, remarks);
     ASSERT_EQ(geometry.remark_lines, 3);
-    const PagePlan plan = planPages(a4(), geometry, options, paths, timesOf(4), remarks);
+    ListEntries entries = entriesOf(paths);
+    for (qsizetype i = 0; i < remarks.size(); ++i)
+        entries[i].remark = remarks[i];
+    const PagePlan plan = planPages(a4(), geometry, options, entries, timesOf(4));
     ASSERT_EQ(plan.pages.size(), 2u);
     const std::vector<PlannedCell>& cells = plan.pages[0].rows[0].cells;
     EXPECT_EQ(cells[0].remark,

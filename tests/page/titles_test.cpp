@@ -56,6 +56,45 @@ TEST(ConvertTitleFailure, passesOnTheFormattersRejection)
     EXPECT_THROW(convert_title(QStringLiteral("100%"), QString(), 0, THE_TIME), TimeFormatError);
 }
 
+// The fields of a photo: its trade, and a value that looks like a pattern.
+QString fieldOf(const QString& name)
+{
+    if (name == QStringLiteral("工種"))
+        return QStringLiteral("基礎工");
+    if (name == QStringLiteral("測点"))
+        return QStringLiteral("No.3+%Y");
+    return {};
+}
+
+struct FieldTitleCase {
+    const char* pattern;
+    const char* expected;
+};
+
+class FieldTitle : public testing::TestWithParam<FieldTitleCase> {};
+
+TEST_P(FieldTitle, givesEachFieldsValueAsItIs)
+{
+    const FieldTitleCase& c = GetParam();
+    EXPECT_EQ(convert_title(QString::fromUtf8(c.pattern),
+                            QStringLiteral("C:\\photos\\a%{工種}.jpg"), 0, THE_TIME, 0, fieldOf),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldTitle,
+    testing::Values(FieldTitleCase{"(%N) %{工種}", "(1) 基礎工"},
+                    FieldTitleCase{"%{工種}_%{測点}_%Y", "基礎工_No.3+%Y_2023"},
+                    FieldTitleCase{"[%{種別}]%{}", "[]"}, FieldTitleCase{"%%{工種}", "%{工種}"},
+                    FieldTitleCase{"%F", "a%{工種}"}));
+
+TEST(FieldTitle, isEmptyWithoutFieldsAndRefusedWhenNotClosed)
+{
+    EXPECT_EQ(convert_title(QStringLiteral("%{工種}"), QString(), 0, THE_TIME), QString());
+    EXPECT_THROW(convert_title(QStringLiteral("(%N) %{工種"), QString(), 0, THE_TIME, 0, fieldOf),
+                 TimeFormatError);
+}
+
 struct TruncateCase {
     QString text;
     qint64 length;

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The entries of `paths`, each with its remark from `remarks`.
+ListEntries withRemarks(const QStringList& paths, const QStringList& remarks)
+{
+    ListEntries entries = entriesOf(paths);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        entries[i].remark = remarks.value(i);
+    return entries;
+}
+
 using imagefixtures::TempFolder;
 
 PageFrame a4Landscape()
@@ -50,7 +59,7 @@ TEST(APdfPageWriter, drawsEveryPageOfThePlanAsItsLayoutPlacesIt)
     const PageFrame frame = a4Landscape();
     const PageGeometry geometry = computeGeometry(frame, options);
     const PagePlan plan =
-        planPages(frame, geometry, options, paths,
+        planPages(frame, geometry, options, entriesOf(paths),
                   std::vector<QDateTime>(8, QDateTime(QDate(2024, 5, 17), QTime(9, 30))));
     ASSERT_EQ(plan.pages.size(), 2u);
 
@@ -115,10 +124,10 @@ TEST(APageLayout, centresEachPictureAndItsCaptionInItsCellUnderTheTitle)
     options.pageTitle = QStringLiteral("題");
     options.caption = QStringLiteral("%F");
     const PageFrame frame = a4Landscape();
-    const PagePlan plan =
-        planPages(frame, computeGeometry(frame, options), options,
-                  {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg"), QStringLiteral("/c.jpg")},
-                  std::vector<QDateTime>(3, QDateTime(QDate(2024, 5, 17), QTime(9, 30))));
+    const PagePlan plan = planPages(
+        frame, computeGeometry(frame, options), options,
+        entriesOf({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg"), QStringLiteral("/c.jpg")}),
+        std::vector<QDateTime>(3, QDateTime(QDate(2024, 5, 17), QTime(9, 30))));
     const double line = 5;
     const LaidOutPage page = layOutPage(plan, 0, line, [](qsizetype image) {
         return image == 1 ? std::nullopt : std::optional(QSize(400, 300));
@@ -162,7 +171,7 @@ TEST(APageLayout, putsThePageNumberOnTheFootersLine)
         SCOPED_TRACE(numbered);
         options.pageNumbers = numbered;
         const PagePlan plan =
-            planPages(frame, computeGeometry(frame, options), options, paths, times);
+            planPages(frame, computeGeometry(frame, options), options, entriesOf(paths), times);
         ASSERT_EQ(plan.pages.size(), 3u);
         for (std::size_t page = 0; page < 3; ++page) {
             const LaidOutPage laidOut = layOutPage(plan, page, line, {});
@@ -197,8 +206,8 @@ TEST(APageLayout, putsTheRemarksLinesLeftAlignedUnderTheCaption)
     const PageGeometry geometry = computeGeometry(frame, options, remarks);
     ASSERT_EQ(geometry.remark_lines, 2);
     const PagePlan plan =
-        planPages(frame, geometry, options, paths,
-                  std::vector<QDateTime>(2, QDateTime(QDate(2024, 5, 17), QTime(9, 30))), remarks);
+        planPages(frame, geometry, options, withRemarks(paths, remarks),
+                  std::vector<QDateTime>(2, QDateTime(QDate(2024, 5, 17), QTime(9, 30))));
     const double line = lineHeightMm(pageTextFont(frame.font));
     const LaidOutPage page =
         layOutPage(plan, 0, line, [](qsizetype) { return std::optional(QSize(90, 120)); });
@@ -254,9 +263,9 @@ TEST(APageLayout, rulesEachLedgerRowWithThePicturesFieldsBesideIt)
     const PageFrame frame = a4Landscape();
     const PagePlan plan =
         planPages(frame, computeGeometry(frame, options), options,
-                  {QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")},
-                  std::vector<QDateTime>(2, QDateTime(QDate(2024, 5, 17), QTime(9, 30))),
-                  {QStringLiteral("一行目\n二行目")});
+                  withRemarks({QStringLiteral("/a.jpg"), QStringLiteral("/b.jpg")},
+                              {QStringLiteral("一行目\n二行目")}),
+                  std::vector<QDateTime>(2, QDateTime(QDate(2024, 5, 17), QTime(9, 30))));
     ASSERT_TRUE(plan.geometry.ledger);
     const LedgerGeometry& ledger = *plan.geometry.ledger;
     const double line = 5;

@@ -43,9 +43,9 @@ TEST_P(AWordPageWriter, failsWithTheProgramsOwnErrorWhenTheTemplateNamesNoFont)
         options.pageTitle = QStringLiteral("題");
     PageFrame frame = setUpPage(document, options);
     frame.font.name.reset();
-    const PagePlan plan =
-        planPages(frame, computeGeometry(frame, options), options,
-                  {QStringLiteral("/photos/a.jpg")}, {QDateTime(QDate(2024, 5, 17), QTime(9, 30))});
+    const PagePlan plan = planPages(frame, computeGeometry(frame, options), options,
+                                    entriesOf({QStringLiteral("/photos/a.jpg")}),
+                                    {QDateTime(QDate(2024, 5, 17), QTime(9, 30))});
     try {
         const std::unique_ptr<PageWriter> writer = makeWordPageWriter(document, plan);
         writer->startPage(0);
