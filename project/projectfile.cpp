@@ -36,6 +36,7 @@ const QString PATH = QStringLiteral("path");
 const QString REMARK = QStringLiteral("remark");
 const QString TURNS = QStringLiteral("clockwiseTurns");
 const QString SELECTED = QStringLiteral("selectedEntry");
+const QString FIELDS = QStringLiteral("fields");
 
 // The settings are kept under the names of the settings store, so that a person who reads one
 // file knows the other; the check boxes as true or false rather than as their controls' texts.
@@ -162,6 +163,15 @@ ListEntry readEntry(const QString& path, const QJsonValue& value, qsizetype inde
             throw wrong(QStringLiteral("the turns are no whole number"));
         entry.clockwiseTurns = (*count % 4 + 4) % 4;
     }
+    const QJsonValue fields = object.value(FIELDS);
+    if (!fields.isUndefined() && !fields.isObject())
+        throw wrong(QStringLiteral("the fields are no object"));
+    const QJsonObject values = fields.toObject();
+    for (auto field = values.constBegin(); field != values.constEnd(); ++field) {
+        if (!isText(field.value()) || !field.key().isValidUtf16())
+            throw wrong(QStringLiteral("the field \"%1\" is no text").arg(field.key()));
+        entry.fields.insert(field.key(), field.value().toString());
+    }
     return entry;
 }
 
@@ -185,8 +195,13 @@ bool isProjectFile(const QString& path)
 
 Project readProject(const QString& path)
 {
-    const QJsonObject object =
-        projectObject(path, readWholeFile(path, MAX_PROJECT_BYTES, QStringLiteral("project")));
+    QJsonObject object;
+    return readProject(path, object);
+}
+
+Project readProject(const QString& path, QJsonObject& object)
+{
+    object = projectObject(path, readWholeFile(path, MAX_PROJECT_BYTES, QStringLiteral("project")));
     Project project;
     project.settings = readSettings(path, object.value(SETTINGS));
 
@@ -216,9 +231,9 @@ Project readProject(const QString& path)
     return project;
 }
 
-void writeProject(const QString& path, const Project& project)
+QByteArray projectBytes(const Project& project, const QString& projectFolder,
+                        const QJsonObject& more)
 {
-    const QString projectFolder = QFileInfo(path).absolutePath();
     QJsonObject settings;
     for (const SettingDescriptor& descriptor : SETTINGS_TABLE) {
         const auto setting = project.settings.find(descriptor.id);
@@ -231,10 +246,19 @@ void writeProject(const QString& path, const Project& project)
             settings.insert(name, setting->second);
     }
     QJsonArray entries;
-    for (const ListEntry& entry : project.entries)
-        entries.append(QJsonObject{{PATH, projectpaths::kept(entry.path, projectFolder)},
-                                   {REMARK, entry.remark},
-                                   {TURNS, (entry.clockwiseTurns % 4 + 4) % 4}});
+    for (const ListEntry& entry : project.entries) {
+        QJsonObject kept{{PATH, projectpaths::kept(entry.path, projectFolder)},
+                         {REMARK, entry.remark},
+                         {TURNS, (entry.clockwiseTurns % 4 + 4) % 4}};
+        // Entries without values by name read as before in older programs.
+        if (!entry.fields.isEmpty()) {
+            QJsonObject fields;
+            for (auto field = entry.fields.constBegin(); field != entry.fields.constEnd(); ++field)
+                fields.insert(field.key(), field.value());
+            kept.insert(FIELDS, fields);
+        }
+        entries.append(kept);
+    }
     QJsonObject object{{FORMAT, FORMAT_NAME},
                        {VERSION, PROJECT_FORMAT_VERSION},
                        {SAVED_IN, QDir::fromNativeSeparators(projectFolder)},
@@ -242,7 +266,14 @@ void writeProject(const QString& path, const Project& project)
                        {ENTRIES, entries}};
     if (project.selectedEntry)
         object.insert(SELECTED, *project.selectedEntry);
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    for (auto member = more.constBegin(); member != more.constEnd(); ++member)
+        object.insert(member.key(), member.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void writeProject(const QString& path, const Project& project)
+{
+    const QByteArray bytes = projectBytes(project, QFileInfo(path).absolutePath());
 
     try {
         platform::saveFile(

@@ -4,6 +4,7 @@
 #include "core/listentry.h"
 #include "settings/settings.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <map>
@@ -37,6 +38,7 @@
 // each path can also be tried the other way when the project has moved (projectpaths.h).
 // "selectedEntry", the row of the entry selected when the project was saved, counted from 0, is
 // left out where none was; older projects have none.
+// An entry's values by name are kept as "fields": {"工種": "基礎工"}, left out where it has none.
 
 inline constexpr int PROJECT_FORMAT_VERSION = 1;
 inline const QString PROJECT_EXTENSION = QStringLiteral(".mosaro");
@@ -69,6 +71,14 @@ struct Project {
 //     "ファイル「<path>」は新しいバージョンのモサロで保存されたため、開けません。"
 // The English reason says what was wrong.
 Project readProject(const QString& path);
+// The same, handing the file's whole JSON object in `object` for the members that files built on
+// a project add to it.
+Project readProject(const QString& path, QJsonObject& object);
+
+// The project file's text for `project`, its photos kept against `projectFolder`, with the
+// members of `more` added to the object.
+QByteArray projectBytes(const Project& project, const QString& projectFolder,
+                        const QJsonObject& more = {});
 
 // Writes `project` to `path` whole or not at all, replacing a file of that name (through a link,
 // keeping its permissions). Relative entry paths are taken against the current folder. Throws

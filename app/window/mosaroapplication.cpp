@@ -61,6 +61,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
                    platform::templatePath(environment.programFolder))
     , remarkCommands_(imageList, environment.dialogs)
     , project_(imageList, settingsAdapter_, previewRefresh_, environment.dialogs, root)
+    , recovery_(project_, environment.dialogs, environment.recoveryFolder)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
     imageList.setStepHandler([this](const std::function<void()>& step) {
@@ -77,6 +78,12 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     root.layout()->addWidget(this);
     setAcceptDrops(true);
     dropPoll_.start();
+    runGuarded([this] {
+        if (const std::optional<RecoveredWork> work = recovery_.takeLeftWork()) {
+            project_.restore(*work);
+            listbox_01->setFocus();
+        }
+    });
     // The greeting follows the boxes of the arguments' addition, which the window shows, and
     // answers, while it is worked out.
     QStringList added = arguments;
@@ -287,7 +294,14 @@ void MosaroApplication::connectProject()
             guarded(this, &MosaroApplication::commandSaveProject));
     connect(openProjectAction, &QAction::triggered, this,
             guarded(this, &MosaroApplication::commandOpenProject));
-    const auto showModified = guarded(&project_, &ProjectCommands::showModified);
+    addSaveAs();
+    // What the title marks as unsaved is also what the recovery file keeps.
+    const auto showModified = [this]() noexcept {
+        runGuarded([this] {
+            project_.showModified();
+            recovery_.changed();
+        });
+    };
     ImageListModel* model = imageList.model();
     connect(model, &QAbstractItemModel::rowsInserted, this, showModified);
     connect(model, &QAbstractItemModel::rowsRemoved, this, showModified);
@@ -296,6 +310,16 @@ void MosaroApplication::connectProject()
     connect(model, &QAbstractItemModel::modelReset, this, showModified);
     connect(imageList.undoStack(), &QUndoStack::cleanChanged, this, showModified);
     settingsAdapter_.connectChanges(this, showModified);
+}
+
+void MosaroApplication::addSaveAs()
+{
+    saveProjectAsAction_ = new QAction(QStringLiteral("名前を付けて保存..."), listbox_01);
+    saveProjectAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveProjectAsAction_->setShortcutContext(saveProjectAction->shortcutContext());
+    listbox_01->insertAction(openProjectAction, saveProjectAsAction_);
+    connect(saveProjectAsAction_, &QAction::triggered, this,
+            guarded(this, &MosaroApplication::commandSaveProjectAs));
 }
 
 // サムネイルを表示 ends the list's menu, ticked while its rows show thumbnails, as last stored.
@@ -324,6 +348,7 @@ void MosaroApplication::commandExit()
 
 void MosaroApplication::exitWindow()
 {
+    recovery_.discard();
     settingsAdapter_.apply();
     settingsAdapter_.save_settings();
     root_.destroyWindow();
@@ -353,7 +378,7 @@ void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
     pagePreview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     menu.addSeparator();
     // The list's own actions, which run their commands when picked.
-    menu.addActions({saveProjectAction, openProjectAction});
+    menu.addActions({saveProjectAction, saveProjectAsAction_, openProjectAction});
     if (menu.exec(event->globalPos()) == pagePreview)
         runGuarded([this] { commandPreview(); });
 }

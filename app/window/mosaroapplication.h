@@ -12,6 +12,7 @@
 #include "app/preview/previewcommand.h"
 #include "app/preview/previewrefresh.h"
 #include "app/project/projectcommands.h"
+#include "app/project/workrecovery.h"
 #include "app/remarks/remarkcommands.h"
 #include "app/remarks/remarkfield.h"
 #include "app/window/windowhandlers.h"
@@ -22,6 +23,7 @@
 #include "settings/settings.h"
 
 #include <QFrame>
+#include <QStandardPaths>
 #include <QStringList>
 
 class Dialogs;
@@ -41,6 +43,8 @@ struct Environment {
     RowThumbnailMaker rowThumbnails = [](const QString& path, int turn, int side) {
         return rowThumbnail(path, turn, side);
     };
+    // Where the work in progress is kept against a crash: the user's data folder.
+    QString recoveryFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 };
 
 // The application frame inside the main window: the settings and the image list for the whole
@@ -90,6 +94,7 @@ public:
     void commandExit();
     void commandResetSettings();
     const ProjectCommands& project() const { return project_; }
+    const WorkRecovery& recovery() const { return recovery_; }
 
     // WindowHandlers: the events of the whole window.
     bool isGenerating() const override { return generationState_.running(); }
@@ -141,6 +146,13 @@ private:
         project_.commandSave();
     }
     void commandOpenProject();
+    void commandSaveProjectAs()
+    {
+        additions_.finishAll();
+        project_.commandSaveAs();
+    }
+    // Adds 名前を付けて保存... after 作業の保存... in the list's menu, with its key.
+    void addSaveAs();
 
     MainWindow& root_;
     Dialogs& dialogs_;
@@ -156,4 +168,6 @@ private:
     RemarkField remarkField_;
     RemarkCommands remarkCommands_;
     ProjectCommands project_;
+    WorkRecovery recovery_;
+    QAction* saveProjectAsAction_ = nullptr;
 };

@@ -14,7 +14,16 @@
 // from scripts the test sets up. An unscripted question or dialog fails the test.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { Information, Error, Question, SaveQuestion, SaveFile, OpenFile, Folder };
+    enum class Kind {
+        Information,
+        Error,
+        Question,
+        SaveQuestion,
+        RecoverQuestion,
+        SaveFile,
+        OpenFile,
+        Folder
+    };
 
     struct Shown {
         Kind kind;
@@ -30,9 +39,10 @@ public:
     QString openFileName(const QString& title, const QString& initialFolder,
                          const QList<FileType>& types) override;
     Answer askToSave(const QString& title, const QString& message) override;
+    Answer askToRecover(const QString& title, const QString& message) override;
     QString folderName(const QString& title, const QString& initialFolder) override;
 
-    // The answers of both kinds of question, in the order they are asked.
+    // The answers of every kind of question, in the order they are asked.
     std::deque<Answer> answers;
     std::deque<QString> saveFileNames;
     std::deque<QString> openFileNames;
