@@ -8,6 +8,8 @@
 #include "core/failurereport.h"
 #include "core/usermessages.h"
 #include "imagelist/imagelist.h"
+#include "platform/platform.h"
+#include "project/keptimages.h"
 #include "settings/settings.h"
 
 #include <QDir>
@@ -176,6 +178,8 @@ bool ProjectCommands::saveTo(const QString& path)
     if (const QList<int> selected = list_.selectedRows(); !selected.isEmpty())
         project.selectedEntry = selected.constFirst();
     try {
+        // Pasted images go with the project, out of the temporary folder the system empties.
+        project.entries = keptimages::keep(project.entries, path, platform::pastedImagesFolder());
         writeProject(path, project);
     } catch (const std::exception&) {
         reportFailure("project not saved", std::current_exception(), dialogs_);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
+#include "savedpackage.h"
 
 #include "project/projectfile.h"
 
@@ -532,32 +533,103 @@ TEST_F(ProjectTest, aDamagedNewerOrForeignFileIsNamedAndChangesNothing)
 }
 
 // An image pasted into a saved project is still there when the project opens again.
-TEST_F(ProjectTest, closingKeepsThePastedImagesTheSavedProjectNames)
+// Pasted images go with the project into NAME_画像 beside it, so that it opens whole after the
+// temporary folder is emptied; saving again copies nothing twice.
+TEST_F(ProjectTest, pastedImagesAreKeptBesideTheProjectAndOutliveTheTemporaryFolder)
 {
     const QString a = makeImage(QStringLiteral("a.png"));
     open({a});
+    focusList();
+    for (const QColor color : {QColor(Qt::blue), QColor(Qt::green)}) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(color);
+        QGuiApplication::clipboard()->setImage(image);
+        press(Qt::Key_V);
+        settle();
+    }
+    ASSERT_EQ(frame->imageList.count(), 3);
+    const QString project = homePath(QStringLiteral("pasted.mosaro"));
+    saveAs(project);
+    saveAs(project); // the second save asks nothing and copies nothing again
+    const QDir kept(homePath(QStringLiteral("pasted_画像")));
+    const QStringList copies = kept.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 2);
+    QStringList named = {a};
+    for (const QString& copy : copies)
+        named.append(kept.filePath(copy));
+    EXPECT_EQ(pathsOf(readProject(project).entries), named);
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("\"path\": \"pasted_画像/" + copies.at(0).toUtf8()));
+    }
+
+    root->close();
+    ASSERT_TRUE(root->isDestroyed());
+    for (const QString& file : tempFiles())
+        QFile::remove(QDir(tempFolder()).filePath(file));
+    open({project});
+    EXPECT_EQ(frame->get_file_list(), named);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    QTest::mouseClick(frame->button_05, Qt::LeftButton);
+    EXPECT_EQ(takeMessages(),
+              QStringList({QStringLiteral(
+                  "デスクトップにファイル「写真一覧.docx」の保存に成功しました。")}));
+    const SavedPackage document(
+        std::filesystem::path(desktopPath(QStringLiteral("写真一覧.docx")).toStdU16String()));
+    EXPECT_EQ(document.xml("word/document.xml").number("count(//pic:pic)"), 3);
+}
+
+// A project saved where its pasted images cannot be copied is not saved: the save's failure.
+TEST_F(ProjectTest, aProjectWhosePastedImagesCannotBeCopiedIsNotSaved)
+{
+    open({makeImage(QStringLiteral("a.png"))});
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(image);
     focusList();
     press(Qt::Key_V);
     settle();
-    ASSERT_EQ(frame->imageList.count(), 2);
-    const QString project = homePath(QStringLiteral("pasted.mosaro"));
+    // A file where the images' folder would be.
+    makeFile(QStringLiteral("blocked_画像"), "not a folder");
+    const QString project = homePath(QStringLiteral("blocked.mosaro"));
     saveAs(project);
-    press(Qt::Key_V);
-    settle();
-    const QStringList pasted = frame->get_file_list().mid(1);
-    ASSERT_EQ(pasted.size(), 2);
+    EXPECT_FALSE(QFile::exists(project));
+    EXPECT_EQ(takeMessages(), QStringList({QStringLiteral("ファイル「%1」の保存に失敗しました。")
+                                               .arg(QDir::toNativeSeparators(project))}));
+    EXPECT_TRUE(root->isWindowModified() || frame->project().path().isEmpty());
+}
 
-    dialogs.answers.push_back(Answer::No); // the second paste is not saved
-    root->close();
-    ASSERT_TRUE(root->isDestroyed());
-    EXPECT_TRUE(QFile::exists(pasted.at(0)));
-    EXPECT_FALSE(QFile::exists(pasted.at(1)));
-    open({project});
-    EXPECT_EQ(frame->get_file_list(), QStringList({a, pasted.at(0)}));
-    EXPECT_TRUE(takeMessages().isEmpty());
+// 名前を付けて保存 writes the work under a new name, which the title follows; the project saved
+// before stays as it was. Ctrl+Shift+S or the list's menu.
+TEST_F(ProjectTest, saveAsWritesASecondProjectAndTheTitleFollows)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    const QString first = homePath(QStringLiteral("first.mosaro"));
+    saveAs(first);
+    typeRemark(0, QStringLiteral("second"));
+    const QString second = homePath(QStringLiteral("second.mosaro"));
+    dialogs.saveFileNames.push_back(homePath(QStringLiteral("second")));
+    focusList();
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.lastSaveDefaultSuffix, QStringLiteral(".mosaro"));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("second - "))) << title().toStdString();
+    EXPECT_EQ(remarksOf(readProject(first).entries), QStringList({""}));
+    EXPECT_EQ(remarksOf(readProject(second).entries), QStringList({"second"}));
+
+    const QString third = homePath(QStringLiteral("third.mosaro"));
+    dialogs.saveFileNames.push_back(third);
+    const QStringList offered =
+        pickFromListMenu(frame->listbox_01, QStringLiteral("名前を付けて保存..."));
+    EXPECT_EQ(offered.indexOf(QStringLiteral("名前を付けて保存...")),
+              offered.indexOf(QStringLiteral("作業の保存...")) + 1);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("third - "))) << title().toStdString();
+    EXPECT_EQ(readProject(third), readProject(second));
+    // Cancelled, it changes nothing.
+    dialogs.saveFileNames.push_back(QString());
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("third - "))) << title().toStdString();
 }
 
 // Right-click anywhere on the window: the project's entries are there too.
