@@ -231,6 +231,8 @@ void ProjectCommands::restore(const RecoveredWork& work)
     if (!path_.isEmpty())
         window_.showProject(QFileInfo(path_).completeBaseName());
     showModified();
+    if (fileHandler_)
+        fileHandler_(path_);
 }
 
 void ProjectCommands::takeAsFile(const QString& path, QStringList photos, ProjectSettings settings)
@@ -241,6 +243,8 @@ void ProjectCommands::takeAsFile(const QString& path, QStringList photos, Projec
     savedSettings_ = std::move(settings);
     window_.showProject(QFileInfo(path_).completeBaseName());
     showModified();
+    if (fileHandler_)
+        fileHandler_(path_);
 }
 
 QString ProjectCommands::initialFolder() const

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Dialogs;
 class ImageList;
 class MainWindow;
@@ -54,6 +56,12 @@ public:
     // project's name, marked unsaved until it is saved or another project opened.
     void restore(const RecoveredWork& work);
 
+    // Called with the project's file each time one is saved or opened.
+    void setFileHandler(std::function<void(const QString&)> handler)
+    {
+        fileHandler_ = std::move(handler);
+    }
+
     // The photos the project's file names; none while the window has no project.
     const QStringList& savedPhotos() const { return savedPhotos_; }
 
@@ -92,4 +100,5 @@ private:
     ProjectSettings savedSettings_;
     // Restored work is in no file until it is saved.
     bool restored_ = false;
+    std::function<void(const QString&)> fileHandler_;
 };

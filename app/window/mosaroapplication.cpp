@@ -73,6 +73,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     connectControls();
     listbox_01->setThumbnailMaker(std::move(environment.rowThumbnails));
     connectThumbnails(environment.store);
+    addRecentProjects(environment.store);
     previewRefresh_.update_count();
     remarkField_.showSelected();
     root.layout()->addWidget(this);
@@ -322,6 +323,22 @@ void MosaroApplication::addSaveAs()
             guarded(this, &MosaroApplication::commandSaveProjectAs));
 }
 
+void MosaroApplication::addRecentProjects(SettingsStore& store)
+{
+    recentProjects_ = new RecentProjects(
+        store, dialogs_,
+        [this](const QString& path) {
+            additions_.finishAll();
+            openProject(path);
+        },
+        this);
+    const QList<QAction*> actions = listbox_01->actions();
+    const qsizetype open = actions.indexOf(openProjectAction);
+    listbox_01->insertAction(open + 1 < actions.size() ? actions.at(open + 1) : nullptr,
+                             recentProjects_->menuAction());
+    project_.setFileHandler([this](const QString& path) { recentProjects_->add(path); });
+}
+
 // サムネイルを表示 ends the list's menu, ticked while its rows show thumbnails, as last stored.
 void MosaroApplication::connectThumbnails(SettingsStore& store)
 {
@@ -378,7 +395,8 @@ void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
     pagePreview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     menu.addSeparator();
     // The list's own actions, which run their commands when picked.
-    menu.addActions({saveProjectAction, saveProjectAsAction_, openProjectAction});
+    menu.addActions({saveProjectAction, saveProjectAsAction_, openProjectAction,
+                     recentProjects_->menuAction()});
     if (menu.exec(event->globalPos()) == pagePreview)
         runGuarded([this] { commandPreview(); });
 }

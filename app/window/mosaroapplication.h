@@ -12,6 +12,7 @@
 #include "app/preview/previewcommand.h"
 #include "app/preview/previewrefresh.h"
 #include "app/project/projectcommands.h"
+#include "app/project/recentprojects.h"
 #include "app/project/workrecovery.h"
 #include "app/remarks/remarkcommands.h"
 #include "app/remarks/remarkfield.h"
@@ -153,6 +154,8 @@ private:
     }
     // Adds 名前を付けて保存... after 作業の保存... in the list's menu, with its key.
     void addSaveAs();
+    // Adds 最近使った作業 after 作業を開く... in the list's menu.
+    void addRecentProjects(SettingsStore& store);
 
     MainWindow& root_;
     Dialogs& dialogs_;
@@ -170,4 +173,5 @@ private:
     ProjectCommands project_;
     WorkRecovery recovery_;
     QAction* saveProjectAsAction_ = nullptr;
+    RecentProjects* recentProjects_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "appfixture.h"
 #include "savedpackage.h"
 
+#include "app/project/recentprojects.h"
 #include "project/projectfile.h"
 
 #include <QApplication>
@@ -9,16 +10,19 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -630,6 +634,87 @@ TEST_F(ProjectTest, saveAsWritesASecondProjectAndTheTitleFollows)
     dialogs.saveFileNames.push_back(QString());
     press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(title().startsWith(QStringLiteral("third - "))) << title().toStdString();
+}
+
+// An entry of 最近使った作業 as the menu shows it.
+struct RecentEntry {
+    QString text;
+    bool greyed;
+
+    bool operator==(const RecentEntry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RecentEntry& entry)
+{
+    return out << entry.text.toStdString() << (entry.greyed ? " (greyed)" : "");
+}
+
+// Right-clicks the list, goes into 最近使った作業 with → and picks its entry `pick` (counted
+// from 0) with ↓ and Return, or closes the menus with Escape when `pick` is -1. Returns the
+// entries shown.
+std::vector<RecentEntry> pickRecent(QListView* list, int pick)
+{
+    std::vector<RecentEntry> shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("最近使った作業"))
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* recent = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(recent, menu);
+        for (QAction* action : recent->actions())
+            shown.push_back({action->text(), RecentProjects::shownGreyed(action)});
+        if (pick < 0) {
+            QTest::keyClick(recent, Qt::Key_Escape);
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        for (int down = 0; down < pick; ++down)
+            QTest::keyClick(recent, Qt::Key_Down);
+        QTest::keyClick(recent, Qt::Key_Return);
+    });
+    QWidget* viewport = list->viewport();
+    const QPoint at(20, 5);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &rightClick);
+    return shown;
+}
+
+// 最近使った作業 lists the projects saved or opened, newest first, in the next run too; one
+// chosen opens; one that has vanished is greyed out, and chosen, leaves the list with a message.
+TEST_F(ProjectTest, recentProjectsOpenFromTheMenuAndAVanishedOneIsGreyedAndRemoved)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    const QString first = homePath(QStringLiteral("first.mosaro"));
+    const QString second = homePath(QStringLiteral("second.mosaro"));
+    saveAs(first);
+    dialogs.saveFileNames.push_back(second);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QFile::exists(second));
+    const auto entry = [](const QString& path, bool greyed) {
+        return RecentEntry{QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), greyed};
+    };
+
+    open();
+    EXPECT_EQ(pickRecent(frame->listbox_01, 1),
+              (std::vector<RecentEntry>{entry(second, false), entry(first, false)}));
+    settle();
+    EXPECT_EQ(frame->project().path(), QFileInfo(first).absoluteFilePath());
+    EXPECT_EQ(frame->get_file_list(), QStringList({a}));
+
+    QFile::remove(second);
+    EXPECT_EQ(pickRecent(frame->listbox_01, 1),
+              (std::vector<RecentEntry>{entry(first, false), entry(second, true)}));
+    EXPECT_EQ(
+        takeMessages(),
+        QStringList({QStringLiteral("作業ファイル「%1」は見つからないため、最近使った作業から削"
+                                    "除しました。")
+                         .arg(entry(second, true).text)}));
+    EXPECT_EQ(frame->project().path(), QFileInfo(first).absoluteFilePath());
+    EXPECT_EQ(pickRecent(frame->listbox_01, -1), (std::vector<RecentEntry>{entry(first, false)}));
 }
 
 // Right-click anywhere on the window: the project's entries are there too.

@@ -4,6 +4,7 @@
 
 #include "project/projectfile.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
