@@ -599,9 +599,10 @@ TEST_F(ProjectTest, aProjectWhosePastedImagesCannotBeCopiedIsNotSaved)
     const QString project = homePath(QStringLiteral("blocked.mosaro"));
     saveAs(project);
     EXPECT_FALSE(QFile::exists(project));
-    EXPECT_EQ(takeMessages(), QStringList({QStringLiteral("ファイル「%1」の保存に失敗しました。")
-                                               .arg(QDir::toNativeSeparators(project))}));
-    EXPECT_TRUE(root->isWindowModified() || frame->project().path().isEmpty());
+    ASSERT_EQ(kindsShown().last(), Kind::Error);
+    EXPECT_EQ(dialogs.shown.last().message, QStringLiteral("ファイル「%1」の保存に失敗しました。")
+                                                .arg(QDir::toNativeSeparators(project)));
+    EXPECT_TRUE(frame->project().path().isEmpty());
 }
 
 // 名前を付けて保存 writes the work under a new name, which the title follows; the project saved
@@ -622,6 +623,11 @@ TEST_F(ProjectTest, saveAsWritesASecondProjectAndTheTitleFollows)
     EXPECT_EQ(remarksOf(readProject(first).entries), QStringList({""}));
     EXPECT_EQ(remarksOf(readProject(second).entries), QStringList({"second"}));
 
+    // Cancelled, it changes nothing.
+    dialogs.saveFileNames.push_back(QString());
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("second - "))) << title().toStdString();
+
     const QString third = homePath(QStringLiteral("third.mosaro"));
     dialogs.saveFileNames.push_back(third);
     const QStringList offered =
@@ -630,10 +636,6 @@ TEST_F(ProjectTest, saveAsWritesASecondProjectAndTheTitleFollows)
               offered.indexOf(QStringLiteral("作業の保存...")) + 1);
     EXPECT_TRUE(title().startsWith(QStringLiteral("third - "))) << title().toStdString();
     EXPECT_EQ(readProject(third), readProject(second));
-    // Cancelled, it changes nothing.
-    dialogs.saveFileNames.push_back(QString());
-    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(title().startsWith(QStringLiteral("third - "))) << title().toStdString();
 }
 
 // An entry of 最近使った作業 as the menu shows it.

@@ -45,6 +45,8 @@ class DamagedRecovery : public AppTest, public testing::WithParamInterface<Recov
 TEST_P(DamagedRecovery, isSetAsideWithALogLineAndNoBox)
 {
     const RecoveryFileCase& c = GetParam();
+    Settings builtIn;
+    store->save_settings(builtIn); // not the first run, which greets
     recoveryFolder = homePath(QStringLiteral("data"));
     QDir(home.path()).mkdir(QStringLiteral("data"));
     const QString file = homePath(QStringLiteral("data/recovery-1.mosaro"));
