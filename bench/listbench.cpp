@@ -23,11 +23,12 @@
 //   mosaro_listbench remarks                 the memory that 1000 remarks typed one after
 //                                            another, each for another entry of a list of 10 000
 //                                            (named, not read: no photos needed), keep for undo
-//   mosaro_listbench recovery                a remark typed key by key in the main window over a
+//   mosaro_listbench recovery [off]          a remark typed key by key in the main window over a
 //                                            project of 10 000 entries, each with a remark (one
 //                                            small photo, made here): the time from the last key
 //                                            until the recovery file holds it, and the longest
-//                                            time the field did not repaint while typing
+//                                            time the field did not repaint while typing;
+//                                            "off": the same without a recovery file
 //   mosaro_listbench thumbnails FOLDER [off] the rows' thumbnails in the main window: FOLDER's
 //                                            photos dropped; End, until every row in view shows
 //                                            its thumbnail; the whole list scrolled through with
@@ -424,16 +425,17 @@ class BenchWindow {
 public:
     // Milliseconds from the start with `arguments` until the count line says `expected`.
     explicit BenchWindow(const QStringList& arguments = {}, qsizetype expected = 0,
-                         bool thumbnails = true)
+                         bool thumbnails = true, bool recovery = true)
     {
         store.save_show_thumbnails(thumbnails);
         const qint64 started = RepaintGaps::now();
-        frame = new MosaroApplication(root,
-                                      {.dialogs = dialogs,
-                                       .store = store,
-                                       .programFolder = QStringLiteral(MOSARO_STAGE_DIR),
-                                       .recoveryFolder = home.filePath(QStringLiteral("data"))},
-                                      arguments);
+        frame = new MosaroApplication(
+            root,
+            {.dialogs = dialogs,
+             .store = store,
+             .programFolder = QStringLiteral(MOSARO_STAGE_DIR),
+             .recoveryFolder = recovery ? home.filePath(QStringLiteral("data")) : QString()},
+            arguments);
         root.routeEvents(frame);
         root.show();
         gaps.emplace(frame->label_21);
@@ -727,7 +729,7 @@ int remarks()
     return 0;
 }
 
-int recovery()
+int recovery(bool kept)
 {
     constexpr int ENTRIES = 10000;
     QTemporaryDir folder;
@@ -743,7 +745,7 @@ int recovery()
     const QString path = folder.filePath(QStringLiteral("large.mosaro"));
     writeProject(path, project);
 
-    BenchWindow window({path}, ENTRIES);
+    BenchWindow window({path}, ENTRIES, true, kept);
     MosaroApplication& app = *window.frame;
     app.listbox_01->setCurrentIndex(app.imageList.model()->index(ENTRIES / 2, 0));
     app.remarkField->setFocus();
@@ -760,13 +762,15 @@ int recovery()
     const QString typed = QStringLiteral("crack seen from the south side of the wall");
     for (const QChar key : typed)
         QTest::keyClick(app.remarkField, char(key.unicode()), Qt::NoModifier, 60);
+    std::printf("entries: %d, each with a remark; %lld keys typed 60 ms apart\n", ENTRIES,
+                qlonglong(typed.size()));
+    figure("longest time without a repaint (ms)", gaps.longestMilliseconds(), "ms");
+    if (!kept)
+        return 0;
     QElapsedTimer written;
     written.start();
     waitUntil([&] { return holds(typed.toUtf8()); });
-    std::printf("entries: %d, each with a remark; %lld keys typed 60 ms apart\n", ENTRIES,
-                qlonglong(typed.size()));
     figure("recovery file holds the last key (ms)", millisecondsSince(written), "ms");
-    figure("  longest time without a repaint (ms)", gaps.longestMilliseconds(), "ms");
     figure("recovery file (MiB)", double(QFileInfo(file).size()) / 1024 / 1024, "MiB");
     return 0;
 }
@@ -792,8 +796,8 @@ int main(int argc, char* argv[])
             return thumbnails(args[2], args.size() == 3);
         if (args.size() == 2 && args[1] == u"remarks")
             return remarks();
-        if (args.size() == 2 && args[1] == u"recovery")
-            return recovery();
+        if ((args.size() == 2 || (args.size() == 3 && args[2] == u"off")) && args[1] == u"recovery")
+            return recovery(args.size() == 2);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mosaro_listbench: %s\n", e.what());
         return 1;
@@ -803,6 +807,6 @@ int main(int argc, char* argv[])
                          "       mosaro_listbench window FOLDER [off]\n"
                          "       mosaro_listbench thumbnails FOLDER [off]\n"
                          "       mosaro_listbench remarks\n"
-                         "       mosaro_listbench recovery\n");
+                         "       mosaro_listbench recovery [off]\n");
     return 2;
 }
