@@ -23,6 +23,12 @@
 //   mosaro_listbench remarks                 the memory that 1000 remarks typed one after
 //                                            another, each for another entry of a list of 10 000
 //                                            (named, not read: no photos needed), keep for undo
+//   mosaro_listbench recovery [off]          a remark typed key by key in the main window over a
+//                                            project of 10 000 entries, each with a remark (one
+//                                            small photo, made here): the time from the last key
+//                                            until the recovery file holds it, and the longest
+//                                            time the field did not repaint while typing;
+//                                            "off": the same without a recovery file
 //   mosaro_listbench thumbnails FOLDER [off] the rows' thumbnails in the main window: FOLDER's
 //                                            photos dropped; End, until every row in view shows
 //                                            its thumbnail; the whole list scrolled through with
@@ -42,6 +48,7 @@
 #include "imagelist/imagelist.h"
 #include "imagelist/imageorder.h"
 #include "imagelist/listfile.h"
+#include "project/projectfile.h"
 #include "settings/settingsstore.h"
 
 #include <QApplication>
@@ -50,9 +57,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -415,12 +425,17 @@ class BenchWindow {
 public:
     // Milliseconds from the start with `arguments` until the count line says `expected`.
     explicit BenchWindow(const QStringList& arguments = {}, qsizetype expected = 0,
-                         bool thumbnails = true)
+                         bool thumbnails = true, bool recovery = true)
     {
         store.save_show_thumbnails(thumbnails);
         const qint64 started = RepaintGaps::now();
-        frame = new MosaroApplication(root, {dialogs, store, QStringLiteral(MOSARO_STAGE_DIR)},
-                                      arguments);
+        frame = new MosaroApplication(
+            root,
+            {.dialogs = dialogs,
+             .store = store,
+             .programFolder = QStringLiteral(MOSARO_STAGE_DIR),
+             .recoveryFolder = recovery ? home.filePath(QStringLiteral("data")) : QString()},
+            arguments);
         root.routeEvents(frame);
         root.show();
         gaps.emplace(frame->label_21);
@@ -714,6 +729,52 @@ int remarks()
     return 0;
 }
 
+int recovery(bool kept)
+{
+    constexpr int ENTRIES = 10000;
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("IMG_0001.png"));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    if (!image.save(photo))
+        throw std::runtime_error("cannot write the photo");
+    Project project;
+    for (int i = 0; i < ENTRIES; ++i)
+        project.entries.append(
+            {photo, QStringLiteral("北側の外壁 %1 のひび割れ").arg(i), i % 4, {}});
+    const QString path = folder.filePath(QStringLiteral("large.mosaro"));
+    writeProject(path, project);
+
+    BenchWindow window({path}, ENTRIES, true, kept);
+    MosaroApplication& app = *window.frame;
+    app.listbox_01->setCurrentIndex(app.imageList.model()->index(ENTRIES / 2, 0));
+    app.remarkField->setFocus();
+    QTest::mouseClick(app.remarkField->viewport(), Qt::LeftButton);
+    const QString file = app.recovery().file();
+    const auto holds = [&](const QByteArray& text) {
+        QFile recovery(file);
+        return recovery.open(QIODevice::ReadOnly) && recovery.readAll().contains(text);
+    };
+
+    // A key every 60 ms for about 4 seconds, as a person types, with the field repainting.
+    RepaintGaps gaps(app.remarkField->viewport());
+    gaps.restart(RepaintGaps::now());
+    const QString typed = QStringLiteral("crack seen from the south side of the wall");
+    for (const QChar key : typed)
+        QTest::keyClick(app.remarkField, char(key.unicode()), Qt::NoModifier, 60);
+    std::printf("entries: %d, each with a remark; %lld keys typed 60 ms apart\n", ENTRIES,
+                qlonglong(typed.size()));
+    figure("longest time without a repaint (ms)", gaps.longestMilliseconds(), "ms");
+    if (!kept)
+        return 0;
+    QElapsedTimer written;
+    written.start();
+    waitUntil([&] { return holds(typed.toUtf8()); });
+    figure("recovery file holds the last key (ms)", millisecondsSince(written), "ms");
+    figure("recovery file (MiB)", double(QFileInfo(file).size()) / 1024 / 1024, "MiB");
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -735,6 +796,8 @@ int main(int argc, char* argv[])
             return thumbnails(args[2], args.size() == 3);
         if (args.size() == 2 && args[1] == u"remarks")
             return remarks();
+        if ((args.size() == 2 || (args.size() == 3 && args[2] == u"off")) && args[1] == u"recovery")
+            return recovery(args.size() == 2);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mosaro_listbench: %s\n", e.what());
         return 1;
@@ -743,6 +806,7 @@ int main(int argc, char* argv[])
                          "       mosaro_listbench preview FOLDER\n"
                          "       mosaro_listbench window FOLDER [off]\n"
                          "       mosaro_listbench thumbnails FOLDER [off]\n"
-                         "       mosaro_listbench remarks\n");
+                         "       mosaro_listbench remarks\n"
+                         "       mosaro_listbench recovery [off]\n");
     return 2;
 }

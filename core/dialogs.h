@@ -46,6 +46,14 @@ public:
         (void)message;
         return Answer::Cancel;
     }
+    // A question whose answers are 復元 (Yes, the default) and 破棄 (No), about work that a run
+    // which did not end cleanly left. Only the window has such work; elsewhere the answer is No.
+    virtual Answer askToRecover(const QString& title, const QString& message)
+    {
+        (void)title;
+        (void)message;
+        return Answer::No;
+    }
     // Returns the path of the existing folder the user chose, or the empty text when the user
     // cancels. Only the window asks for folders; elsewhere nothing is chosen.
     virtual QString folderName(const QString& title, const QString& initialFolder)

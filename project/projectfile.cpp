@@ -36,8 +36,8 @@ const QString ENTRIES = QStringLiteral("entries");
 const QString PATH = QStringLiteral("path");
 const QString REMARK = QStringLiteral("remark");
 const QString TURNS = QStringLiteral("clockwiseTurns");
-const QString FIELDS = QStringLiteral("fields");
 const QString SELECTED = QStringLiteral("selectedEntry");
+const QString FIELDS = QStringLiteral("fields");
 
 // The settings are kept under the names of the settings store, so that a person who reads one
 // file knows the other; the check boxes as true or false rather than as their controls' texts.
@@ -225,8 +225,13 @@ bool isProjectFile(const QString& path)
 
 Project readProject(const QString& path)
 {
-    const QJsonObject object =
-        projectObject(path, readWholeFile(path, MAX_PROJECT_BYTES, QStringLiteral("project")));
+    QJsonObject object;
+    return readProject(path, object);
+}
+
+Project readProject(const QString& path, QJsonObject& object)
+{
+    object = projectObject(path, readWholeFile(path, MAX_PROJECT_BYTES, QStringLiteral("project")));
     Project project;
     project.settings = readSettings(path, object.value(SETTINGS));
 
@@ -256,9 +261,9 @@ Project readProject(const QString& path)
     return project;
 }
 
-void writeProject(const QString& path, const Project& project)
+QByteArray projectBytes(const Project& project, const QString& projectFolder,
+                        const QJsonObject& more)
 {
-    const QString projectFolder = QFileInfo(path).absolutePath();
     QJsonObject settings;
     for (const SettingDescriptor& descriptor : SETTINGS_TABLE) {
         const auto setting = project.settings.find(descriptor.id);
@@ -295,7 +300,14 @@ void writeProject(const QString& path, const Project& project)
                        {ENTRIES, entries}};
     if (project.selectedEntry)
         object.insert(SELECTED, *project.selectedEntry);
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    for (auto member = more.constBegin(); member != more.constEnd(); ++member)
+        object.insert(member.key(), member.value());
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void writeProject(const QString& path, const Project& project)
+{
+    const QByteArray bytes = projectBytes(project, QFileInfo(path).absolutePath());
 
     try {
         platform::saveFile(

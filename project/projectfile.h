@@ -4,6 +4,7 @@
 #include "core/listentry.h"
 #include "settings/settings.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <map>
@@ -74,6 +75,14 @@ struct Project {
 //     "ファイル「<path>」は新しいバージョンのモサロで保存されたため、開けません。"
 // The English reason says what was wrong.
 Project readProject(const QString& path);
+// The same, handing the file's whole JSON object in `object` for the members that files built on
+// a project add to it.
+Project readProject(const QString& path, QJsonObject& object);
+
+// The project file's text for `project`, its photos kept against `projectFolder`, with the
+// members of `more` added to the object.
+QByteArray projectBytes(const Project& project, const QString& projectFolder,
+                        const QJsonObject& more = {});
 
 // Writes `project` to `path` whole or not at all, replacing a file of that name (through a link,
 // keeping its permissions). Relative entry paths are taken against the current folder. Throws

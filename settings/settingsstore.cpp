@@ -11,11 +11,14 @@
 
 #include <QFile>
 #include <QVariant>
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 const QString SHOW_THUMBNAILS = QStringLiteral("show_thumbnails");
+// The recent projects as the histories are kept: a count, then one numbered value each.
+const QString RECENT_PROJECTS = QStringLiteral("recent_project");
 
 // A check box is stored as "yes" or "no"; anything else reads as not ticked.
 QString tickedOf(const QString& stored)
@@ -230,4 +233,44 @@ void SettingsStore::write_settings(QSettings& key, const QString& name, QStringL
     key.setValue(name + QStringLiteral("_count"), QString::number(the_list.size()));
     for (qsizetype index = 0; index < the_list.size(); ++index)
         key.setValue(name + QLatin1Char('_') + QString::number(index), the_list.at(index));
+}
+
+QStringList SettingsStore::load_recent_projects(int most) const
+{
+    QStringList projects;
+    if (!platform::settingsExist(location_) || fileHoldsStreamedValue(location_))
+        return projects;
+    const std::unique_ptr<QSettings> key = open();
+    bool whole = false;
+    const int count = readText(*key, RECENT_PROJECTS + QStringLiteral("_count"))
+                          .value_or(QString())
+                          .toInt(&whole);
+    for (int i = 0; whole && i < std::min(count, most); ++i) {
+        const std::optional<QString> path =
+            readText(*key, RECENT_PROJECTS + u'_' + QString::number(i));
+        if (path && !path->isEmpty() && !projects.contains(*path))
+            projects.append(*path);
+    }
+    return projects;
+}
+
+bool SettingsStore::save_recent_projects(const QStringList& projects) const
+{
+    if (fileHoldsStreamedValue(location_))
+        return refused("settings not stored", location_.path);
+    const std::unique_ptr<QSettings> key = open();
+    if (key->status() != QSettings::NoError || !key->isWritable())
+        return refused("settings not stored", location_.path);
+    const QString countName = RECENT_PROJECTS + QStringLiteral("_count");
+    bool whole = false;
+    const int before = readText(*key, countName).value_or(QString()).toInt(&whole);
+    for (int i = int(projects.size()); whole && i < before; ++i)
+        key->remove(RECENT_PROJECTS + u'_' + QString::number(i));
+    key->setValue(countName, QString::number(projects.size()));
+    for (int i = 0; i < projects.size(); ++i)
+        key->setValue(RECENT_PROJECTS + u'_' + QString::number(i), projects.at(i));
+    key->sync();
+    if (key->status() == QSettings::AccessError)
+        return refused("settings not stored", location_.path);
+    return true;
 }

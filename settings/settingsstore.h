@@ -41,6 +41,12 @@ public:
     // Stores it at once; false when that failed. The other values stored stay as they are.
     bool save_show_thumbnails(bool shown) const;
 
+    // The projects last saved or opened, newest first, at most `most`; none when never stored
+    // or unreadable.
+    QStringList load_recent_projects(int most) const;
+    // Stores them at once; false when that failed. The other values stored stay as they are.
+    bool save_recent_projects(const QStringList& projects) const;
+
     // Where the store lives (an INI file path or the registry key), for messages.
     QString location() const;
 

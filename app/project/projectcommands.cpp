@@ -8,6 +8,8 @@
 #include "core/failurereport.h"
 #include "core/usermessages.h"
 #include "imagelist/imagelist.h"
+#include "platform/platform.h"
+#include "project/keptimages.h"
 #include "settings/settings.h"
 
 #include <QDir>
@@ -59,6 +61,11 @@ ProjectCommands::ProjectCommands(ImageList& list, SettingControls& controls,
 void ProjectCommands::commandSave()
 {
     save();
+}
+
+void ProjectCommands::commandSaveAs()
+{
+    saveTo(askProjectName(QStringLiteral("名前を付けて保存")));
 }
 
 bool ProjectCommands::commandOpen()
@@ -148,22 +155,31 @@ bool ProjectCommands::settleUnsavedChanges()
 
 bool ProjectCommands::save()
 {
-    QString path = path_;
-    if (path.isEmpty()) {
-        path = dialogs_.saveFileName(
-            QStringLiteral("作業の保存"), initialFolder(),
-            {{QStringLiteral("モサロの作業ファイル"), QLatin1Char('*') + PROJECT_EXTENSION}},
-            PROJECT_EXTENSION);
-        if (path.isEmpty())
-            return false; // the dialog was cancelled
-        // Only a project file opens as one again.
-        if (!isProjectFile(path))
-            path += PROJECT_EXTENSION;
-    }
+    return saveTo(path_.isEmpty() ? askProjectName(QStringLiteral("作業の保存")) : path_);
+}
+
+QString ProjectCommands::askProjectName(const QString& title) const
+{
+    QString path = dialogs_.saveFileName(
+        title, initialFolder(),
+        {{QStringLiteral("モサロの作業ファイル"), QLatin1Char('*') + PROJECT_EXTENSION}},
+        PROJECT_EXTENSION);
+    // Only a project file opens as one again.
+    if (!path.isEmpty() && !isProjectFile(path))
+        path += PROJECT_EXTENSION;
+    return path;
+}
+
+bool ProjectCommands::saveTo(const QString& path)
+{
+    if (path.isEmpty())
+        return false; // the dialog was cancelled
     Project project{list_.entries(), currentSettings(), std::nullopt};
     if (const QList<int> selected = list_.selectedRows(); !selected.isEmpty())
         project.selectedEntry = selected.constFirst();
     try {
+        // Pasted images go with the project, out of the temporary folder the system empties.
+        project.entries = keptimages::keep(project.entries, path, platform::pastedImagesFolder());
         writeProject(path, project);
     } catch (const std::exception&) {
         reportFailure("project not saved", std::current_exception(), dialogs_);
@@ -186,18 +202,49 @@ void ProjectCommands::showModified()
 {
     // Without a project only the remarks and turns count as unsaved: the list and the settings
     // are made again from the photos and the stored settings, what was typed is not.
-    window_.setWindowModified(path_.isEmpty() ? list_.hasRemarks() || list_.hasTurns()
-                                              : !list_.undoStack()->isClean() ||
-                                                    currentSettings() != savedSettings_);
+    window_.setWindowModified(
+        restored_ ||
+        (path_.isEmpty() ? list_.hasRemarks() || list_.hasTurns()
+                         : !list_.undoStack()->isClean() || currentSettings() != savedSettings_));
+}
+
+RecoveredWork ProjectCommands::work() const
+{
+    Project project{list_.entries(), currentSettings(), std::nullopt};
+    if (const QList<int> selected = list_.selectedRows(); !selected.isEmpty())
+        project.selectedEntry = selected.constFirst();
+    return {std::move(project), path_, window_.isWindowModified()};
+}
+
+bool ProjectCommands::hasWorkToLose() const
+{
+    return window_.isWindowModified() || (path_.isEmpty() && list_.count() > 0);
+}
+
+void ProjectCommands::restore(const RecoveredWork& work)
+{
+    show(work.project.entries, work.project);
+    path_ = work.projectFile;
+    savedPhotos_.clear();
+    savedSettings_ = currentSettings();
+    restored_ = true;
+    if (!path_.isEmpty())
+        window_.showProject(QFileInfo(path_).completeBaseName());
+    showModified();
+    if (fileHandler_)
+        fileHandler_(path_);
 }
 
 void ProjectCommands::takeAsFile(const QString& path, QStringList photos, ProjectSettings settings)
 {
+    restored_ = false;
     path_ = QFileInfo(path).absoluteFilePath();
     savedPhotos_ = std::move(photos);
     savedSettings_ = std::move(settings);
     window_.showProject(QFileInfo(path_).completeBaseName());
     showModified();
+    if (fileHandler_)
+        fileHandler_(path_);
 }
 
 QString ProjectCommands::initialFolder() const

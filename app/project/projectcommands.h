@@ -2,10 +2,13 @@
 #pragma once
 
 #include "project/projectfile.h"
+#include "project/recoveryfile.h"
 #include "project/relinking.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class Dialogs;
 class ImageList;
@@ -28,6 +31,8 @@ public:
 
     // 作業の保存...: to the project's file; a window without one asks for a name first.
     void commandSave();
+    // 名前を付けて保存...: asks for a name and saves there; the project's file is then that one.
+    void commandSaveAs();
     // 作業を開く...: asks for a project file and opens it; returns whether it was opened.
     bool commandOpen();
     // Opens the project at `path` in place of the list and the settings shown, once the unsaved
@@ -43,6 +48,20 @@ public:
     // every change of either.
     void showModified();
 
+    // The work as it is now, for the recovery file.
+    RecoveredWork work() const;
+    // Whether a crash now would lose anything: unsaved changes, or a list that no project keeps.
+    bool hasWorkToLose() const;
+    // Makes the work a run that did not end cleanly left the list, the settings shown and the
+    // project's name, marked unsaved until it is saved or another project opened.
+    void restore(const RecoveredWork& work);
+
+    // Called with the project's file each time one is saved or opened.
+    void setFileHandler(std::function<void(const QString&)> handler)
+    {
+        fileHandler_ = std::move(handler);
+    }
+
     // The photos the project's file names; none while the window has no project.
     const QStringList& savedPhotos() const { return savedPhotos_; }
 
@@ -52,6 +71,10 @@ public:
 private:
     // Saves to the project's file, or to one the user names; false when nothing was saved.
     bool save();
+    // Saves to `path`; false when it is empty (the user cancelled) or nothing was saved.
+    bool saveTo(const QString& path);
+    // The project file the user names, the extension added; empty when the user cancels.
+    QString askProjectName(const QString& title) const;
     // The settings as the controls show them now.
     ProjectSettings currentSettings() const;
     // Looks for `project`'s missing photos where the user says; false when the user cancels the
@@ -75,4 +98,7 @@ private:
     QString path_;
     QStringList savedPhotos_;
     ProjectSettings savedSettings_;
+    // Restored work is in no file until it is saved.
+    bool restored_ = false;
+    std::function<void(const QString&)> fileHandler_;
 };

@@ -64,6 +64,7 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     , fieldEditors_(*this, imageList, this)
     , blackboard_(imageList, *this, environment.dialogs)
     , project_(imageList, settingsAdapter_, previewRefresh_, environment.dialogs, root)
+    , recovery_(project_, environment.dialogs, environment.recoveryFolder)
 {
     imageList.setChangeHandler([this] { previewRefresh_.update_count(); });
     imageList.setStepHandler([this](const std::function<void()>& step) {
@@ -75,12 +76,19 @@ MosaroApplication::MosaroApplication(MainWindow& root, Environment environment,
     connectControls();
     listbox_01->setThumbnailMaker(std::move(environment.rowThumbnails));
     connectThumbnails(environment.store);
+    addRecentProjects(environment.store);
     previewRefresh_.update_count();
     remarkField_.showSelected();
     showFieldEditors();
     root.layout()->addWidget(this);
     setAcceptDrops(true);
     dropPoll_.start();
+    runGuarded([this] {
+        if (const std::optional<RecoveredWork> work = recovery_.takeLeftWork()) {
+            project_.restore(*work);
+            listbox_01->setFocus();
+        }
+    });
     // The greeting follows the boxes of the arguments' addition, which the window shows, and
     // answers, while it is worked out.
     QStringList added = arguments;
@@ -332,7 +340,14 @@ void MosaroApplication::connectProject()
             guarded(this, &MosaroApplication::commandSaveProject));
     connect(openProjectAction, &QAction::triggered, this,
             guarded(this, &MosaroApplication::commandOpenProject));
-    const auto showModified = guarded(&project_, &ProjectCommands::showModified);
+    addSaveAs();
+    // What the title marks as unsaved is also what the recovery file keeps.
+    const auto showModified = [this]() noexcept {
+        runGuarded([this] {
+            project_.showModified();
+            recovery_.changed();
+        });
+    };
     ImageListModel* model = imageList.model();
     connect(model, &QAbstractItemModel::rowsInserted, this, showModified);
     connect(model, &QAbstractItemModel::rowsRemoved, this, showModified);
@@ -341,6 +356,32 @@ void MosaroApplication::connectProject()
     connect(model, &QAbstractItemModel::modelReset, this, showModified);
     connect(imageList.undoStack(), &QUndoStack::cleanChanged, this, showModified);
     settingsAdapter_.connectChanges(this, showModified);
+}
+
+void MosaroApplication::addSaveAs()
+{
+    saveProjectAsAction_ = new QAction(QStringLiteral("名前を付けて保存..."), listbox_01);
+    saveProjectAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    saveProjectAsAction_->setShortcutContext(saveProjectAction->shortcutContext());
+    listbox_01->insertAction(openProjectAction, saveProjectAsAction_);
+    connect(saveProjectAsAction_, &QAction::triggered, this,
+            guarded(this, &MosaroApplication::commandSaveProjectAs));
+}
+
+void MosaroApplication::addRecentProjects(SettingsStore& store)
+{
+    recentProjects_ = new RecentProjects(
+        store, dialogs_,
+        [this](const QString& path) {
+            additions_.finishAll();
+            openProject(path);
+        },
+        this);
+    const QList<QAction*> actions = listbox_01->actions();
+    const qsizetype open = actions.indexOf(openProjectAction);
+    listbox_01->insertAction(open + 1 < actions.size() ? actions.at(open + 1) : nullptr,
+                             recentProjects_->menuAction());
+    project_.setFileHandler([this](const QString& path) { recentProjects_->add(path); });
 }
 
 // サムネイルを表示 ends the list's menu, ticked while its rows show thumbnails, as last stored.
@@ -369,6 +410,7 @@ void MosaroApplication::commandExit()
 
 void MosaroApplication::exitWindow()
 {
+    recovery_.discard();
     settingsAdapter_.apply();
     settingsAdapter_.save_settings();
     root_.destroyWindow();
@@ -405,7 +447,8 @@ void MosaroApplication::contextMenuEvent(QContextMenuEvent* event)
     pagePreview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     menu.addSeparator();
     // The list's own actions, which run their commands when picked.
-    menu.addActions({saveProjectAction, openProjectAction});
+    menu.addActions({saveProjectAction, saveProjectAsAction_, openProjectAction,
+                     recentProjects_->menuAction()});
     if (menu.exec(event->globalPos()) == pagePreview)
         runGuarded([this] { commandPreview(); });
 }

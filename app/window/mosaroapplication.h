@@ -14,6 +14,8 @@
 #include "app/preview/previewcommand.h"
 #include "app/preview/previewrefresh.h"
 #include "app/project/projectcommands.h"
+#include "app/project/recentprojects.h"
+#include "app/project/workrecovery.h"
 #include "app/remarks/remarkcommands.h"
 #include "app/remarks/remarkfield.h"
 #include "app/window/windowhandlers.h"
@@ -24,6 +26,7 @@
 #include "settings/settings.h"
 
 #include <QFrame>
+#include <QStandardPaths>
 #include <QStringList>
 
 class Dialogs;
@@ -43,6 +46,8 @@ struct Environment {
     RowThumbnailMaker rowThumbnails = [](const QString& path, int turn, int side) {
         return rowThumbnail(path, turn, side);
     };
+    // Where the work in progress is kept against a crash: the user's data folder.
+    QString recoveryFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 };
 
 // The application frame inside the main window: the settings and the image list for the whole
@@ -95,6 +100,7 @@ public:
     // left with.
     void commandLedgerFields();
     const ProjectCommands& project() const { return project_; }
+    const WorkRecovery& recovery() const { return recovery_; }
 
     // WindowHandlers: the events of the whole window.
     bool isGenerating() const override { return generationState_.running(); }
@@ -149,6 +155,15 @@ private:
         project_.commandSave();
     }
     void commandOpenProject();
+    void commandSaveProjectAs()
+    {
+        additions_.finishAll();
+        project_.commandSaveAs();
+    }
+    // Adds 名前を付けて保存... after 作業の保存... in the list's menu, with its key.
+    void addSaveAs();
+    // Adds 最近使った作業 after 作業を開く... in the list's menu.
+    void addRecentProjects(SettingsStore& store);
 
     MainWindow& root_;
     Dialogs& dialogs_;
@@ -166,4 +181,7 @@ private:
     FieldEditors fieldEditors_;
     BlackboardCommand blackboard_;
     ProjectCommands project_;
+    WorkRecovery recovery_;
+    QAction* saveProjectAsAction_ = nullptr;
+    RecentProjects* recentProjects_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 #include <span>
@@ -100,6 +101,19 @@ Dialogs::Answer QtDialogs::askToSave(const QString& title, const QString& messag
     };
     return answerOf(
         showBox(parent_, QMessageBox::Warning, title, message, buttons, QMessageBox::Yes, names));
+}
+
+Dialogs::Answer QtDialogs::askToRecover(const QString& title, const QString& message)
+{
+    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::NoButton, parent_);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* recover = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(recover);
+    // A box closed without an answer keeps the work, as Return does.
+    box.setEscapeButton(recover);
+    box.exec();
+    return box.clickedButton() == recover ? Answer::Yes : Answer::No;
 }
 
 QString QtDialogs::saveFileName(const QString& title, const QString& initialFolder,

@@ -22,6 +22,7 @@ public:
     QString openFileName(const QString& title, const QString& initialFolder,
                          const QList<FileType>& types) override;
     Answer askToSave(const QString& title, const QString& message) override;
+    Answer askToRecover(const QString& title, const QString& message) override;
     QString folderName(const QString& title, const QString& initialFolder) override;
     std::optional<QStringList> ledgerFields(const QStringList& fields) override;
 

@@ -241,7 +241,8 @@ TEST_F(ListTest, theListsContextMenuSortsByShootingTimeAndByFileName)
                            QStringLiteral("写真の説明を備考に取り込む"),
                            QStringLiteral("備考の読み込み..."), QStringLiteral("右に90°回転"),
                            QStringLiteral("左に90°回転"), QStringLiteral("作業の保存..."),
-                           QStringLiteral("作業を開く..."), QStringLiteral("Excelで保存..."),
+                           QStringLiteral("名前を付けて保存..."), QStringLiteral("作業を開く..."),
+                           QStringLiteral("最近使った作業"), QStringLiteral("Excelで保存..."),
                            QStringLiteral("サムネイルを表示")}));
     EXPECT_EQ(app.get_file_list(), QStringList({heic, webp, png}));
 

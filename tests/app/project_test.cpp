@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appfixture.h"
+#include "savedpackage.h"
 
+#include "app/project/recentprojects.h"
 #include "core/ledgerfields.h"
 #include "project/projectfile.h"
 
@@ -9,16 +11,19 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -551,32 +556,186 @@ TEST_F(ProjectTest, aDamagedNewerOrForeignFileIsNamedAndChangesNothing)
 }
 
 // An image pasted into a saved project is still there when the project opens again.
-TEST_F(ProjectTest, closingKeepsThePastedImagesTheSavedProjectNames)
+// Pasted images go with the project into NAME_画像 beside it, so that it opens whole after the
+// temporary folder is emptied; saving again copies nothing twice.
+TEST_F(ProjectTest, pastedImagesAreKeptBesideTheProjectAndOutliveTheTemporaryFolder)
 {
     const QString a = makeImage(QStringLiteral("a.png"));
     open({a});
+    focusList();
+    for (const QColor color : {QColor(Qt::blue), QColor(Qt::green)}) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(color);
+        QGuiApplication::clipboard()->setImage(image);
+        press(Qt::Key_V);
+        settle();
+    }
+    ASSERT_EQ(frame->imageList.count(), 3);
+    const QString project = homePath(QStringLiteral("pasted.mosaro"));
+    saveAs(project);
+    saveAs(project); // the second save asks nothing and copies nothing again
+    const QDir kept(homePath(QStringLiteral("pasted_画像")));
+    const QStringList copies = kept.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 2);
+    QStringList named = {a};
+    for (const QString& copy : copies)
+        named.append(kept.filePath(copy));
+    EXPECT_EQ(pathsOf(readProject(project).entries), named);
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("\"path\": \"pasted_画像/" + copies.at(0).toUtf8()));
+    }
+
+    root->close();
+    ASSERT_TRUE(root->isDestroyed());
+    for (const QString& file : tempFiles())
+        QFile::remove(QDir(tempFolder()).filePath(file));
+    open({project});
+    EXPECT_EQ(frame->get_file_list(), named);
+    EXPECT_TRUE(takeMessages().isEmpty());
+    QTest::mouseClick(frame->button_05, Qt::LeftButton);
+    EXPECT_EQ(takeMessages(),
+              QStringList({QStringLiteral(
+                  "デスクトップにファイル「写真一覧.docx」の保存に成功しました。")}));
+    const SavedPackage document(
+        std::filesystem::path(desktopPath(QStringLiteral("写真一覧.docx")).toStdU16String()));
+    EXPECT_EQ(document.xml("word/document.xml").number("count(//pic:pic)"), 3);
+}
+
+// A project saved where its pasted images cannot be copied is not saved: the save's failure.
+TEST_F(ProjectTest, aProjectWhosePastedImagesCannotBeCopiedIsNotSaved)
+{
+    open({makeImage(QStringLiteral("a.png"))});
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(image);
     focusList();
     press(Qt::Key_V);
     settle();
-    ASSERT_EQ(frame->imageList.count(), 2);
-    const QString project = homePath(QStringLiteral("pasted.mosaro"));
+    // A file where the images' folder would be.
+    makeFile(QStringLiteral("blocked_画像"), "not a folder");
+    const QString project = homePath(QStringLiteral("blocked.mosaro"));
     saveAs(project);
-    press(Qt::Key_V);
-    settle();
-    const QStringList pasted = frame->get_file_list().mid(1);
-    ASSERT_EQ(pasted.size(), 2);
+    EXPECT_FALSE(QFile::exists(project));
+    ASSERT_EQ(kindsShown().last(), Kind::Error);
+    EXPECT_EQ(dialogs.shown.last().message, QStringLiteral("ファイル「%1」の保存に失敗しました。")
+                                                .arg(QDir::toNativeSeparators(project)));
+    EXPECT_TRUE(frame->project().path().isEmpty());
+}
 
-    dialogs.answers.push_back(Answer::No); // the second paste is not saved
-    root->close();
-    ASSERT_TRUE(root->isDestroyed());
-    EXPECT_TRUE(QFile::exists(pasted.at(0)));
-    EXPECT_FALSE(QFile::exists(pasted.at(1)));
-    open({project});
-    EXPECT_EQ(frame->get_file_list(), QStringList({a, pasted.at(0)}));
-    EXPECT_TRUE(takeMessages().isEmpty());
+// 名前を付けて保存 writes the work under a new name, which the title follows; the project saved
+// before stays as it was. Ctrl+Shift+S or the list's menu.
+TEST_F(ProjectTest, saveAsWritesASecondProjectAndTheTitleFollows)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    const QString first = homePath(QStringLiteral("first.mosaro"));
+    saveAs(first);
+    typeRemark(0, QStringLiteral("second"));
+    const QString second = homePath(QStringLiteral("second.mosaro"));
+    dialogs.saveFileNames.push_back(homePath(QStringLiteral("second")));
+    focusList();
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.lastSaveDefaultSuffix, QStringLiteral(".mosaro"));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("second - "))) << title().toStdString();
+    EXPECT_EQ(remarksOf(readProject(first).entries), QStringList({""}));
+    EXPECT_EQ(remarksOf(readProject(second).entries), QStringList({"second"}));
+
+    // Cancelled, it changes nothing.
+    dialogs.saveFileNames.push_back(QString());
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("second - "))) << title().toStdString();
+
+    const QString third = homePath(QStringLiteral("third.mosaro"));
+    dialogs.saveFileNames.push_back(third);
+    const QStringList offered =
+        pickFromListMenu(frame->listbox_01, QStringLiteral("名前を付けて保存..."));
+    EXPECT_EQ(offered.indexOf(QStringLiteral("名前を付けて保存...")),
+              offered.indexOf(QStringLiteral("作業の保存...")) + 1);
+    EXPECT_TRUE(title().startsWith(QStringLiteral("third - "))) << title().toStdString();
+    EXPECT_EQ(readProject(third), readProject(second));
+}
+
+// An entry of 最近使った作業 as the menu shows it.
+struct RecentEntry {
+    QString text;
+    bool greyed;
+
+    bool operator==(const RecentEntry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RecentEntry& entry)
+{
+    return out << entry.text.toStdString() << (entry.greyed ? " (greyed)" : "");
+}
+
+// Right-clicks the list, goes into 最近使った作業 with → and picks its entry `pick` (counted
+// from 0) with ↓ and Return, or closes the menus with Escape when `pick` is -1. Returns the
+// entries shown.
+std::vector<RecentEntry> pickRecent(QListView* list, int pick)
+{
+    std::vector<RecentEntry> shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("最近使った作業"))
+                menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Right);
+        auto* recent = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(recent, menu);
+        for (QAction* action : recent->actions())
+            shown.push_back({action->text(), RecentProjects::shownGreyed(action)});
+        if (pick < 0) {
+            QTest::keyClick(recent, Qt::Key_Escape);
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
+        for (int down = 0; down < pick; ++down)
+            QTest::keyClick(recent, Qt::Key_Down);
+        QTest::keyClick(recent, Qt::Key_Return);
+    });
+    QWidget* viewport = list->viewport();
+    const QPoint at(20, 5);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &rightClick);
+    return shown;
+}
+
+// 最近使った作業 lists the projects saved or opened, newest first, in the next run too; one
+// chosen opens; one that has vanished is greyed out, and chosen, leaves the list with a message.
+TEST_F(ProjectTest, recentProjectsOpenFromTheMenuAndAVanishedOneIsGreyedAndRemoved)
+{
+    const QString a = makeImage(QStringLiteral("a.png"));
+    open({a});
+    const QString first = homePath(QStringLiteral("first.mosaro"));
+    const QString second = homePath(QStringLiteral("second.mosaro"));
+    saveAs(first);
+    dialogs.saveFileNames.push_back(second);
+    press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QFile::exists(second));
+    const auto entry = [](const QString& path, bool greyed) {
+        return RecentEntry{QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), greyed};
+    };
+
+    open();
+    EXPECT_EQ(pickRecent(frame->listbox_01, 1),
+              (std::vector<RecentEntry>{entry(second, false), entry(first, false)}));
+    settle();
+    EXPECT_EQ(frame->project().path(), QFileInfo(first).absoluteFilePath());
+    EXPECT_EQ(frame->get_file_list(), QStringList({a}));
+
+    QFile::remove(second);
+    EXPECT_EQ(pickRecent(frame->listbox_01, 1),
+              (std::vector<RecentEntry>{entry(first, false), entry(second, true)}));
+    EXPECT_EQ(
+        takeMessages(),
+        QStringList({QStringLiteral("作業ファイル「%1」は見つからないため、最近使った作業から削"
+                                    "除しました。")
+                         .arg(entry(second, true).text)}));
+    EXPECT_EQ(frame->project().path(), QFileInfo(first).absoluteFilePath());
+    EXPECT_EQ(pickRecent(frame->listbox_01, -1), (std::vector<RecentEntry>{entry(first, false)}));
 }
 
 // Right-click anywhere on the window: the project's entries are there too.

@@ -8,7 +8,8 @@
 # success box answered with Return, a double-click on ワード生成, exit through 終了 and through the
 # window manager's close, a project saved with Ctrl+S and given to the next run, which makes the
 # same document and its Excel workbook from the list's context menu, 台帳 picked from its
-# drop-down. Screenshots of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file,
+# drop-down, a run killed with SIGKILL after a remark and its work restored with Return at the next
+# start. Screenshots of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file,
 # a process or the list's count polls; the only pauses pace the drags' motion. The count is what
 # the window's label shows, read from the program's debug log.
 set -euo pipefail
@@ -329,4 +330,38 @@ pictures="$(unzip -l "$work/report.xlsx" | grep -c 'xl/media/' || true)"
 [[ "$pictures" == 5 ]] || fail "the workbook holds $pictures pictures, not 5"
 xdotool key alt+F4
 wait_for 30 ended "$app" || fail "the window manager's close did not end the project's window"
+
+# --- the fourth run killed after a remark, and the fifth offered its work back -------------------
+recovery="${XDG_DATA_HOME:-$HOME/.local/share}/mosaro/recovery-1.mosaro"
+"$mosaro" "$work/photos/c.png" "$work/photos/d.png" >"$work/mosaro4.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 60 is_active "$MAIN" || fail "the fourth window did not come to the front"
+main="$(visible_window "$MAIN")"
+xdotool mousemove --window "$main" 360 224 click 1
+xdotool key Tab
+xdotool type --delay 20 "Kept wall"
+holds_remark() { grep -q '"remark": "Kept wall"' "$recovery" 2>/dev/null; }
+wait_for 30 holds_remark || fail "the typed remark never reached the recovery file"
+kill -KILL "$app"
+wait_for 30 ended "$app" || fail "SIGKILL did not end the program"
+"$mosaro" >"$work/mosaro5.log" 2>&1 &
+app=$!
+pids+=("$app")
+wait_for 60 is_active "$BOX" || fail "the start after the kill asked nothing"
+shoot recovery-question
+# Return: 復元, the default answer.
+xdotool key Return
+wait_for 30 no_window "$BOX" || fail "Return did not answer the recovery question"
+wait_for 60 is_active "$MAIN" || fail "the restored window did not come to the front"
+xdotool key ctrl+s
+wait_for 30 is_active '^作業の保存$' || fail "Ctrl+S showed no save dialog for the restored work"
+xdotool type --delay 20 "$work/recovered"
+xdotool key Return
+wait_for 30 exists "$work/recovered.mosaro" || fail "the restored work was not saved"
+grep -q '"remark": "Kept wall"' "$work/recovered.mosaro" || fail "the restored work lost its remark"
+[[ "$(grep -c '"path"' "$work/recovered.mosaro")" == 2 ]] || fail "the restored work lost entries"
+xdotool key alt+F4
+wait_for 30 ended "$app" || fail "the window manager's close did not end the restored window"
+[[ ! -e "$recovery" ]] || fail "the clean close left the recovery file"
 echo "desktop run passed; screenshots in $shots"

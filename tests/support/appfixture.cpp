@@ -102,7 +102,8 @@ MosaroApplication& AppTest::start(const QStringList& arguments)
 {
     root = std::make_unique<MainWindow>();
     frame = new MosaroApplication(
-        *root, {dialogs, *store, programFolder, thumbnails, rowThumbnails}, arguments);
+        *root, {dialogs, *store, programFolder, thumbnails, rowThumbnails, recoveryFolder},
+        arguments);
     root->routeEvents(frame);
     settle();
     return *frame;

@@ -78,6 +78,9 @@ protected:
         return rowThumbnail(path, turn, side);
     };
 
+    // Where the window keeps its recovery file: none unless a test gives a folder.
+    QString recoveryFolder;
+
     ScriptedDialogs dialogs;
     std::optional<SettingsStore> store;
     std::unique_ptr<MainWindow> root;

@@ -25,6 +25,12 @@ Dialogs::Answer ScriptedDialogs::askToSave(const QString& title, const QString& 
     return nextAnswer(message);
 }
 
+Dialogs::Answer ScriptedDialogs::askToRecover(const QString& title, const QString& message)
+{
+    shown.append({Kind::RecoverQuestion, title, message});
+    return nextAnswer(message);
+}
+
 Dialogs::Answer ScriptedDialogs::nextAnswer(const QString& message)
 {
     if (answers.empty()) {

@@ -19,6 +19,7 @@ public:
         Error,
         Question,
         SaveQuestion,
+        RecoverQuestion,
         SaveFile,
         OpenFile,
         Folder,
@@ -39,10 +40,11 @@ public:
     QString openFileName(const QString& title, const QString& initialFolder,
                          const QList<FileType>& types) override;
     Answer askToSave(const QString& title, const QString& message) override;
+    Answer askToRecover(const QString& title, const QString& message) override;
     QString folderName(const QString& title, const QString& initialFolder) override;
     std::optional<QStringList> ledgerFields(const QStringList& fields) override;
 
-    // The answers of both kinds of question, in the order they are asked.
+    // The answers of every kind of question, in the order they are asked.
     std::deque<Answer> answers;
     std::deque<QString> saveFileNames;
     std::deque<QString> openFileNames;
