@@ -17,6 +17,23 @@
 
 namespace {
 
+// Whether a text needs an apostrophe before it in a table that a spreadsheet opens: it would be
+// taken for a formula, or it is such a text after apostrophes of its own, which would otherwise
+// read back one short.
+bool needsFormulaGuard(const QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == u'\'')
+        ++start;
+    return start < text.size() && QStringView(u"=+-@\t\r").contains(text.at(start));
+}
+
+// The text of a cell written with the apostrophe that needsFormulaGuard asks for.
+QString withoutFormulaGuard(const QString& cell)
+{
+    return cell.startsWith(u'\'') && needsFormulaGuard(cell.mid(1)) ? cell.mid(1) : cell;
+}
+
 // Far more than any table of values; a larger file is not one.
 constexpr qint64 MAX_TABLE_BYTES = 16 * 1024 * 1024;
 
@@ -344,10 +361,10 @@ FieldTable readFieldTable(const QString& path)
     }
     table.fields = columns.fields;
     for (; rest != records.cend(); ++rest) {
-        TableRow row{rest->value(0), {}};
+        TableRow row{withoutFormulaGuard(rest->value(0)), {}};
         row.values.reserve(columns.fields.size());
         for (const qsizetype cell : columns.cells)
-            row.values.append(rest->value(cell));
+            row.values.append(withoutFormulaGuard(rest->value(cell)));
         if (!isBlank(row))
             table.rows.push_back(std::move(row));
     }
@@ -446,9 +463,12 @@ std::vector<std::optional<QString>> remarksToTake(const ListEntries& entries,
 
 namespace {
 
-// A cell as RFC 4180 writes it: quoted when it holds a separator, a quote or a line break.
-QString csvCell(const QString& cell)
+// A cell as RFC 4180 writes it: quoted when it holds a separator, a quote or a line break. A text
+// that a spreadsheet would take for a formula (a value read from a photo may be "=HYPERLINK(...)")
+// is written after an apostrophe, which the spreadsheet shows it without and reading takes off.
+QString csvCell(const QString& value)
 {
+    const QString cell = needsFormulaGuard(value) ? u'\'' + value : value;
     const bool quoted =
         cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\n') || cell.contains(u'\r');
     if (!quoted)

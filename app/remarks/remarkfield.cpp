@@ -16,8 +16,7 @@
 #include <vector>
 
 const QString RemarkField::CUT_NOTE = QStringLiteral("3行を超える分は載りません");
-const QString RemarkField::LEDGER_CUT_NOTE =
-    QStringLiteral("台帳の備考欄に収まらない分は載りません");
+const QString RemarkField::LEDGER_CUT_NOTE = QStringLiteral("台帳の%1欄に収まらない分は載りません");
 
 RemarkField::RemarkField(MosaroForm& form, ImageList& list, const Settings& settings,
                          const SettingControls& controls, QString templatePath)
@@ -68,21 +67,37 @@ void RemarkField::textEdited()
     showNote();
 }
 
-// The note speaks of the selected entries, even of those whose remarks differ and so do not show.
+// The note speaks of the selected entries, even of those whose values differ and so do not show.
 void RemarkField::showNote()
 {
     const ListEntries& entries = list_.entries();
     const GenerationOptions options = shownOptions();
-    bool cut = false;
+    QStringList cut;
     for (const int row : list_.selectedRows()) {
-        const QString& remark = entries.at(row).remark;
-        if (!remark.isEmpty() && room_.cuts(remark, options)) {
-            cut = true;
-            break;
+        const ListEntry& entry = entries.at(row);
+        // An entry without values of its own has nothing that the user could shorten.
+        if (entry.remark.isEmpty() && entry.fields.isEmpty())
+            continue;
+        for (const QString& field : room_.cutFields(entry, options)) {
+            if (!cut.contains(field))
+                cut.append(field);
         }
     }
-    const QString& note = options.layout == PageLayoutKind::Ledger ? LEDGER_CUT_NOTE : CUT_NOTE;
-    form_.remarkNote->setText(cut ? note : QString());
+    if (cut.isEmpty()) {
+        form_.remarkNote->clear();
+        return;
+    }
+    if (options.layout != PageLayoutKind::Ledger) {
+        form_.remarkNote->setText(CUT_NOTE);
+        return;
+    }
+    // In the ledger's order, whichever entry's cut was found first.
+    QStringList ordered;
+    for (const QString& field : options.ledgerFields) {
+        if (cut.contains(field))
+            ordered.append(field);
+    }
+    form_.remarkNote->setText(LEDGER_CUT_NOTE.arg(ordered.join(u'・')));
 }
 
 // What a generation would be asked for now: the texts the controls show, as typed.

@@ -12,8 +12,8 @@ class SettingControls;
 class Settings;
 
 // The field 備考: under the list: it shows the remark of the selected entries and gives what is
-// typed in it to each of them, and the note under it says when a remark will be cut on the page
-// laid out with the settings the controls show.
+// typed in it to each of them, and the note under it says when a remark, or in a ledger any value
+// of the selected entries, will be cut on the page laid out with the settings the controls show.
 // The field is the only one that edits a remark as the user types, so the list's changes that
 // show in it (another selection, remarks read from elsewhere) never interrupt the typing: a
 // remark that already shows as it is leaves the field untouched.
@@ -30,8 +30,9 @@ public:
     // Gives the field's text to every selected entry.
     void textEdited();
 
-    // The text of the note when a remark has more lines than its room on the page holds: under
-    // the caption of the grid, or in the ledger's field.
+    // The text of the note when a remark has more lines than its room on the page holds under the
+    // caption of the grid, or when values of the selected entries do not fit their fields in the
+    // ledger: there %1 stands for the names of those fields, joined by "・".
     static const QString CUT_NOTE;
     static const QString LEDGER_CUT_NOTE;
 

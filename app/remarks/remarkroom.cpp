@@ -14,27 +14,28 @@ RemarkRoom::RemarkRoom(QString templatePath)
 {
 }
 
-bool RemarkRoom::cuts(const QString& remark, const GenerationOptions& options)
+QStringList RemarkRoom::cutFields(const ListEntry& entry, const GenerationOptions& options)
 {
     const std::optional<PageFrame>& page = frame(options);
     if (!page)
-        return false;
+        return {};
     try {
+        if (options.layout == PageLayoutKind::Ledger)
+            return cutLedgerFields(*page, options, entry, 0, QDateTime::currentDateTime());
         // Laid out for this remark alone, a row of the grid reserves the lines the remark
         // itself needs as far as the page allows; longer remarks of other entries cannot give it
-        // more. A ledger's remark has the rest of its row after the other fields, here empty.
-        if (options.layout == PageLayoutKind::Ledger)
-            return cutLedgerFields(*page, options, {{}, remark, 0, {}}, 0,
-                                   QDateTime::currentDateTime())
-                .contains(FIELD_REMARK);
+        // more.
+        const QString& remark = entry.remark;
         const PageGeometry geometry = computeGeometry(*page, options, {remark});
         const qint64 width = remarkLineWidth(geometry);
-        return remarkRoom({remark}, width) > geometry.remark_lines ||
-               wrapRemark(remark, width, MAX_REMARK_LINES).cut;
+        if (remarkRoom({remark}, width) > geometry.remark_lines ||
+            wrapRemark(remark, width, MAX_REMARK_LINES).cut)
+            return {FIELD_REMARK};
+        return {};
     } catch (const std::exception&) {
         // Pages that cannot be laid out cut nothing: the generation says why.
         logFailure("remark's room not worked out");
-        return false;
+        return {};
     }
 }
 

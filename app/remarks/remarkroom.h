@@ -6,20 +6,22 @@
 #include "platform/platform.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// Whether the page will cut a remark, as the window's note says it: the remark's room is worked
-// out as a generation works it out, from the template's page with the paper and orientation
-// chosen. The template is read again only when it, the paper or the orientation changes, since
-// the note follows every key typed.
+// Which values the page will cut, as the window's note says it: the room of a remark, and of a
+// ledger's fields, is worked out as a generation works it out, from the template's page with the
+// paper and orientation chosen. The template is read again only when it, the paper or the
+// orientation changes, since the note follows every key typed.
 class RemarkRoom {
 public:
     explicit RemarkRoom(QString templatePath);
 
-    // Whether a page laid out with `options` prints less than all of `remark`. False when no page
-    // can be laid out with them, which a generation reports in its own words.
-    bool cuts(const QString& remark, const GenerationOptions& options);
+    // The fields of `entry` of which a page laid out with `options` prints less than all, in the
+    // ledger's order: on a grid, FIELD_REMARK or none. None when no page can be laid out with
+    // them, which a generation reports in its own words.
+    QStringList cutFields(const ListEntry& entry, const GenerationOptions& options);
 
 private:
     const std::optional<PageFrame>& frame(const GenerationOptions& options);

@@ -284,6 +284,8 @@ void MosaroApplication::connectFields()
             guarded(&blackboard_, &BlackboardCommand::commandTakeBlackboard));
     const auto showFields = guarded(this, &MosaroApplication::showFieldEditors);
     connect(ledgerFieldsButton, &FieldListButton::fieldsChanged, this, showFields);
+    connect(ledgerFieldsButton, &FieldListButton::fieldsChanged, this,
+            guarded(&remarkField_, &RemarkField::showNote));
     connect(layoutBox, &QComboBox::currentTextChanged, this, showFields);
 }
 

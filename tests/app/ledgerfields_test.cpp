@@ -247,6 +247,14 @@ TEST_F(LedgerFieldsInWindow, aValueTypedForSeveralEntriesIsOneStepAndSameAsAbove
     EXPECT_EQ(values(QStringLiteral("工種")),
               (QStringList{QStringLiteral("型枠工"), QStringLiteral("基礎工"),
                            QStringLiteral("基礎工")}));
+
+    // A value longer than its field's room on the page is named in the note under the values.
+    EXPECT_TRUE(app.remarkNote->text().isEmpty());
+    clickEntry(1);
+    click(kind);
+    kind->selectAll();
+    typeText(QString(300, QChar(u'長')));
+    EXPECT_EQ(app.remarkNote->text(), QStringLiteral("台帳の工種欄に収まらない分は載りません"));
 }
 
 // 黒板情報を項目に取り込む reads the selected photos only: the fields their blackboards fill are

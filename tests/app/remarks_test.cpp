@@ -265,7 +265,7 @@ TEST_F(Remarks, theNoteWeighsARemarkByTheLedgersFieldWhenTheLedgerIsChosen)
     QTest::keyClick(frame->remarkField, Qt::Key_End, Qt::ControlModifier);
     for (int line = 5; line <= 60; ++line)
         type(QStringLiteral("\n%1").arg(line));
-    EXPECT_EQ(app.remarkNote->text(), RemarkField::LEDGER_CUT_NOTE);
+    EXPECT_EQ(app.remarkNote->text(), RemarkField::LEDGER_CUT_NOTE.arg(QStringLiteral("備考")));
     EXPECT_EQ(remarksOf(app.imageList.entries()).at(0).count(u'\n'), 59);
 }
 

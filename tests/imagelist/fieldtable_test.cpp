@@ -571,22 +571,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WritingFieldTables, givesExcelUtf8WithItsMarkCrLfAndQuotesOnlyWhereNeeded)
 {
+    // A text that a spreadsheet would take for a formula is written after an apostrophe.
     const ListEntries entries = {{"/site/a.jpg", "north, \"B\"\nside", 0, {{"工種", "配筋"}}},
-                                 {"/site/b.jpg", "", 0, {}}};
+                                 {"/site/b.jpg", "", 0, {}},
+                                 {"/site/c.jpg", "=HYPERLINK(\"http://x\")", 0, {{"工種", "-3"}}}};
 
     EXPECT_EQ(fieldTableBytes(entries, {"工種", FIELD_REMARK}),
-              "\xEF\xBB\xBF" + QStringLiteral("ファイル名,工種,備考\r\n"
-                                              "/site/a.jpg,配筋,\"north, \"\"B\"\"\nside\"\r\n"
-                                              "/site/b.jpg,,\r\n")
-                                   .toUtf8());
+              "\xEF\xBB\xBF" +
+                  QStringLiteral("ファイル名,工種,備考\r\n"
+                                 "/site/a.jpg,配筋,\"north, \"\"B\"\"\nside\"\r\n"
+                                 "/site/b.jpg,,\r\n"
+                                 "/site/c.jpg,'-3,\"'=HYPERLINK(\"\"http://x\"\")\"\r\n")
+                      .toUtf8());
 }
 
 TEST_F(TableFile, readsBackTheValuesItWroteWhateverTheyHold)
 {
     const QStringList fields = {"工種", "測点", FIELD_REMARK, "空"};
-    const QStringList awkward = {"a, b",      "\"quoted\"", "line\nbreak", "  spaced  ",
-                                 "髙橋①～㈱", "\ttab",      "=1+2",        "\"",
-                                 ",",         "\n",         "x\"\ny,z\"",  "𠮷野家"};
+    const QStringList awkward = {
+        "a, b", "\"quoted\"", "line\nbreak", "  spaced  ", "髙橋①～㈱", "\ttab", "=1+2",     "\"",
+        ",",    "\n",         "x\"\ny,z\"",  "𠮷野家",     "'=1",       "''+2",  "@SUM(A1)", "-"};
     ListEntries entries;
     for (qsizetype row = 0; row < awkward.size(); ++row)
         entries.append({path(QStringLiteral("写真/%1, \"%2\".jpg").arg(row).arg(row)),
