@@ -239,11 +239,13 @@ TEST_F(ListTest, theListsContextMenuSortsByShootingTimeAndByFileName)
               QStringList({QStringLiteral("撮影日時順に並べ替え"),
                            QStringLiteral("ファイル名順に並べ替え"),
                            QStringLiteral("写真の説明を備考に取り込む"),
-                           QStringLiteral("備考の読み込み..."), QStringLiteral("右に90°回転"),
-                           QStringLiteral("左に90°回転"), QStringLiteral("作業の保存..."),
-                           QStringLiteral("名前を付けて保存..."), QStringLiteral("作業を開く..."),
-                           QStringLiteral("最近使った作業"), QStringLiteral("Excelで保存..."),
-                           QStringLiteral("サムネイルを表示")}));
+                           QStringLiteral("備考の読み込み..."), QStringLiteral("項目の書き出し..."),
+                           QStringLiteral("台帳の項目..."), QStringLiteral("上と同じ"),
+                           QStringLiteral("黒板情報を項目に取り込む"),
+                           QStringLiteral("右に90°回転"), QStringLiteral("左に90°回転"),
+                           QStringLiteral("作業の保存..."), QStringLiteral("名前を付けて保存..."),
+                           QStringLiteral("作業を開く..."), QStringLiteral("最近使った作業"),
+                           QStringLiteral("Excelで保存..."), QStringLiteral("サムネイルを表示")}));
     EXPECT_EQ(app.get_file_list(), QStringList({heic, webp, png}));
 
     pickFromListMenu(app.listbox_01, QStringLiteral("ファイル名順に並べ替え"));

@@ -498,6 +498,9 @@ TEST_F(Remarks, fieldsReadFromATableWrittenBackAndReadAgainAreTheSame)
                                    .arg(QString(a).replace(u'"', QStringLiteral("\"\"")), b, c)
                                    .toUtf8());
 
+    // Back in the window after the menus, as a person clicks into it.
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
     clickEntry(1);
     press(Qt::Key_Z);
     EXPECT_EQ(valuesOf(app.imageList.entries()), before);
