@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 int characterWidth(const QWidget* widget, int characters)
@@ -135,6 +137,13 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
     ledgerFieldsButton = new FieldListButton(
         QString::fromUtf8(descriptor(SettingId::LedgerFields).label), layoutRow);
     layoutControls->addWidget(ledgerFieldsButton);
+    // The two together are as wide as the boxes above them, so the window keeps its width; the
+    // layout's few short choices fit the narrower box.
+    const int boxWidth =
+        std::max({combobox_06->sizeHint().width(), combobox_01->sizeHint().width(),
+                  combobox_02->sizeHint().width(), combobox_03->sizeHint().width()});
+    layoutBox->setFixedWidth(boxWidth - ledgerFieldsButton->sizeHint().width() -
+                             layoutControls->spacing());
     grid->addWidget(layoutRow, 4, 1, Qt::AlignHCenter | Qt::AlignVCenter);
     QWidget::setTabOrder(layoutBox, ledgerFieldsButton);
     settingControls_[std::size_t(SettingId::LedgerFields)] = ledgerFieldsButton;
