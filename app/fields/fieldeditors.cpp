@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 
 #include <optional>
@@ -64,6 +65,13 @@ void FieldEditors::showFields(const QStringList& fields, bool ledger)
         box->show();
         boxes_.push_back({field, label, box});
     }
+    // Tab goes from the list through the boxes to 備考:, in the order they stand.
+    QWidget* previous = form_.listbox_01;
+    for (const Box& box : boxes_) {
+        QWidget::setTabOrder(previous, box.edit);
+        previous = box.edit;
+    }
+    QWidget::setTabOrder(previous, form_.remarkField);
     ++editKey_;
     showSelected();
 }

@@ -216,6 +216,8 @@ void MosaroForm::setupForm(QFrame& frame, const Settings& settings, QAbstractIte
 
     fieldsArea = new QScrollArea(group1);
     fieldsArea->setFrameShape(QFrame::NoFrame);
+    // Tab stops at the boxes inside, not at the area around them.
+    fieldsArea->setFocusPolicy(Qt::NoFocus);
     fieldsArea->setWidgetResizable(true);
     fieldsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fieldBoxes = new QWidget(fieldsArea);

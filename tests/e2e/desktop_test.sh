@@ -8,7 +8,7 @@
 # success box answered with Return, a double-click on ワード生成, exit through 終了 and through the
 # window manager's close, a project saved with Ctrl+S and given to the next run, which makes the
 # same document and its Excel workbook from the list's context menu, 台帳 picked from its
-# drop-down, a run killed with SIGKILL after a remark and its work restored with Return at the next
+# drop-down, a field added in 台帳の項目 and typed once for two photos, a run killed with SIGKILL after a remark and its work restored with Return at the next
 # start. Screenshots of each step stay in SCREENSHOT_FOLDER. Every wait for a window, a file,
 # a process or the list's count polls; the only pauses pace the drags' motion. The count is what
 # the window's label shows, read from the program's debug log.
@@ -282,6 +282,33 @@ xdotool mousemove --window "$main" 360 224 click 1
 xdotool key ctrl+v
 wait_for 30 list_holds 2 "$work/mosaro2.log" || fail "Ctrl+V added no entry in the second run"
 [[ -e "$TMPDIR/Image-1.png" ]] || fail "Ctrl+V wrote no file in the second run"
+
+# 台帳の項目..., the button beside レイアウト:, adds the field Kind typed into its dialog (Return
+# adds the name, Return again with nothing typed closes it); both photos selected in the list with
+# Ctrl+A, Tab reaches the field's box under the list, where one value typed goes to both; seven
+# Tabs on, past 備考:, reach ワード生成. The ledger holds the field beside each picture.
+rm "$document"
+xdotool mousemove --window "$main" 326 113 click 1
+wait_for 30 is_active '^台帳の項目$' || fail "台帳の項目... showed no dialog in front"
+xdotool type --delay 20 "Kind"
+xdotool key Return
+shoot field-added
+xdotool key Return
+wait_for 30 no_window '^台帳の項目$' || fail "Return with no name typed did not close the fields' dialog"
+xdotool mousemove --window "$main" 360 224 click 1
+xdotool key ctrl+a Tab
+xdotool type --delay 20 "kiso"
+shoot field-typed
+xdotool key Tab Tab Tab Tab Tab Tab Tab space
+wait_for 90 exists "$document" || fail "ワード生成 after the field's value made no document"
+wait_for 30 is_active "$BOX" || fail "no success box in front after the field's value"
+xdotool key Return
+wait_for 30 no_window "$BOX" || fail "Return did not answer the success box of the fields"
+ledger="$(unzip -p "$document" word/document.xml)"
+labels="$(grep -o '>Kind<' <<<"$ledger" | wc -l)"
+values="$(grep -o '>kiso<' <<<"$ledger" | wc -l)"
+[[ "$labels" == 2 && "$values" == 2 ]] ||
+    fail "the ledger holds the field $labels times and its value $values times, not 2 and 2"
 
 # A thousand files dragged at once all join the list.
 mkdir -p "$work/many"
