@@ -50,29 +50,13 @@ protected:
         ASSERT_EQ(QApplication::focusWidget(), frame->remarkField);
     }
 
-    // Types `text` key by key into whatever has the focus; a line break is the Enter key.
-    static void type(const QString& text)
-    {
-        for (const QChar character : text) {
-            QWidget* focused = QApplication::focusWidget();
-            ASSERT_NE(focused, nullptr);
-            if (character == u'\n')
-                QTest::keyClick(focused, Qt::Key_Return);
-            else if (character.unicode() < 128)
-                QTest::keyClick(focused, char(character.unicode()));
-            else // as a keyboard layout of the script types it: a key without a Qt name
-                QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(character),
-                                    Qt::NoModifier);
-        }
-    }
-
     // Clicks an entry, clicks into 備考: and types its remark after whatever it holds.
     void typeRemarkOf(int row, const QString& remark)
     {
         clickEntry(row);
         clickRemarkField();
         QTest::keyClick(frame->remarkField, Qt::Key_End, Qt::ControlModifier);
-        type(remark);
+        typeText(remark);
     }
 
     // Which entries the list marks as having a remark.
@@ -143,7 +127,7 @@ TEST_F(Remarks, aRemarkTypedForThreeSelectedPhotosGoesToEachOfThemAndNoOther)
     // Their remarks differ: the field shows none of them.
     EXPECT_TRUE(app.remarkField->toPlainText().isEmpty());
     clickRemarkField();
-    type(QStringLiteral("共通"));
+    typeText(QStringLiteral("共通"));
     EXPECT_EQ(remarksOf(app.imageList.entries()), QStringList({"共通", "共通", "共通", "four"}));
 
     clickEntry(3);
@@ -203,7 +187,7 @@ TEST_F(Remarks, theNoteTellsWhenARemarkHasMoreLinesThanThePageHoldsAndNothingIsC
     typeRemarkOf(0, QStringLiteral("1\n2\n3"));
     EXPECT_TRUE(app.remarkNote->text().isEmpty());
 
-    type(QStringLiteral("\nfour"));
+    typeText(QStringLiteral("\nfour"));
     EXPECT_EQ(app.remarkNote->text(), QStringLiteral("3行を超える分は載りません"));
     EXPECT_EQ(app.remarkField->toPlainText(), QStringLiteral("1\n2\n3\nfour"));
     EXPECT_EQ(remarksOf(app.imageList.entries()).at(0), QStringLiteral("1\n2\n3\nfour"));
@@ -233,12 +217,12 @@ TEST_F(Remarks, theNoteWeighsALongLineByTheWidthOfItsCell)
     QLineEdit* columns = app.combobox_03->lineEdit();
     QTest::mouseClick(columns, Qt::LeftButton, {}, columns->rect().center());
     QTest::keyClick(columns, Qt::Key_A, Qt::ControlModifier);
-    type(QStringLiteral("1"));
+    typeText(QStringLiteral("1"));
     EXPECT_TRUE(app.remarkNote->text().isEmpty());
 
-    type(QStringLiteral("\b"));
+    typeText(QStringLiteral("\b"));
     QTest::keyClick(columns, Qt::Key_Backspace);
-    type(QStringLiteral("3"));
+    typeText(QStringLiteral("3"));
     EXPECT_EQ(app.remarkNote->text(), QStringLiteral("3行を超える分は載りません"));
 }
 
@@ -264,7 +248,7 @@ TEST_F(Remarks, theNoteWeighsARemarkByTheLedgersFieldWhenTheLedgerIsChosen)
     clickRemarkField();
     QTest::keyClick(frame->remarkField, Qt::Key_End, Qt::ControlModifier);
     for (int line = 5; line <= 60; ++line)
-        type(QStringLiteral("\n%1").arg(line));
+        typeText(QStringLiteral("\n%1").arg(line));
     EXPECT_EQ(app.remarkNote->text(), RemarkField::LEDGER_CUT_NOTE.arg(QStringLiteral("備考")));
     EXPECT_EQ(remarksOf(app.imageList.entries()).at(0).count(u'\n'), 59);
 }

@@ -97,8 +97,12 @@ mkdir -p "$HOME/Desktop" "$TMPDIR" "$work/photos"
 unset LANGUAGE
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+# Each photo a colour of its own: two photos of one colour would be one picture to a workbook,
+# which keeps identical pictures once.
+red=$((RANDOM % 64))
 for name in a b c d; do
-    convert -size 320x240 "xc:#$(printf '%02x' $((RANDOM % 256)))4080" "$work/photos/$name.png"
+    convert -size 320x240 "xc:#$(printf '%02x' "$red")4080" "$work/photos/$name.png"
+    red=$((red + 64))
 done
 convert -size 64x48 xc:blue "$work/clip.png"
 settings="$XDG_CONFIG_HOME/Brenwick/Mosaro.ini"
