@@ -282,10 +282,9 @@ struct OptionTable {
             if (setting.off)
                 options.push_back(&*setting.off);
         }
-        options.insert(options.end(),
-                       {&remarks, &remarksFromPhotos, &fieldsFromPhotos, &exportFields, &outputDir,
-                        &onClash, &sort, &format, &relink, &templateFile, &saveSettings, &verbose,
-                        &help, &version});
+        options.insert(options.end(), {&remarks, &remarksFromPhotos, &fieldsFromPhotos,
+                                       &exportFields, &outputDir, &onClash, &sort, &format, &relink,
+                                       &templateFile, &saveSettings, &verbose, &help, &version});
         return options;
     }
 };

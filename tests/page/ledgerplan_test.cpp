@@ -257,10 +257,10 @@ TEST(LedgerPlan, givesTheRestOfTheRowToTheRemarkWhereverItStands)
     EXPECT_EQ(tableHeight(cell), geometry.ledger->fields_height);
     for (std::size_t i = 0; i < cell.fields.size(); ++i) {
         if (i != 2)
-            EXPECT_EQ(cell.fields[i].height,
-                      ledgerRowHeight(std::max(cell.fields[i].labelLines.size(),
-                                               cell.fields[i].lines.size()),
-                                      3));
+            EXPECT_EQ(
+                cell.fields[i].height,
+                ledgerRowHeight(
+                    std::max(cell.fields[i].labelLines.size(), cell.fields[i].lines.size()), 3));
     }
     EXPECT_GT(cell.fields[2].height, 3 * geometry.ledger->field_height);
 }
