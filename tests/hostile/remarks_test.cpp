@@ -229,7 +229,7 @@ void aShiftJisTableBrokenAfterItsHeader(HostileRemarks& t, RemarkScene& s)
 {
     s.photos = {QStringLiteral("a.png")};
     s.table = t.file(QStringLiteral("fields.csv"),
-                     "\x83t\x83@\x83C\x83\x8b\x96\xbc,\x8dH\x8e\xed\r\na.png,\x81\x7f\xa0\r\n");
+                     "\x83t\x83@\x83" "C\x83\x8b\x96\xbc,\x8dH\x8e\xed\r\na.png,\x81\x7f\xa0\r\n");
     s.remarks = {QString()};
     s.expectedBoxes = {failedTable(s.table)};
 }
