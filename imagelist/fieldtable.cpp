@@ -346,6 +346,11 @@ FieldTable readFieldTable(const QString& path)
     const QString text =
         decodeText(path, readWholeFile(path, MAX_TABLE_BYTES, QStringLiteral("field table")));
     std::vector<QStringList> records = RecordSplitter(text, separatorOf(path, text)).records();
+    // Header and rows alike, as the export writes them.
+    for (QStringList& cells : records) {
+        for (QString& cell : cells)
+            cell = withoutFormulaGuard(cell);
+    }
     FieldTable table;
     Columns columns{{1}, {FIELD_REMARK}};
     // The header is the first row that is not blank: blank lines before it are left out anyway.
@@ -361,10 +366,10 @@ FieldTable readFieldTable(const QString& path)
     }
     table.fields = columns.fields;
     for (; rest != records.cend(); ++rest) {
-        TableRow row{withoutFormulaGuard(rest->value(0)), {}};
+        TableRow row{rest->value(0), {}};
         row.values.reserve(columns.fields.size());
         for (const qsizetype cell : columns.cells)
-            row.values.append(withoutFormulaGuard(rest->value(cell)));
+            row.values.append(rest->value(cell));
         if (!isBlank(row))
             table.rows.push_back(std::move(row));
     }

@@ -587,7 +587,7 @@ TEST(WritingFieldTables, givesExcelUtf8WithItsMarkCrLfAndQuotesOnlyWhereNeeded)
 
 TEST_F(TableFile, readsBackTheValuesItWroteWhateverTheyHold)
 {
-    const QStringList fields = {"工種", "測点", FIELD_REMARK, "空"};
+    const QStringList fields = {"工種", "測点", FIELD_REMARK, "空", "=", "+x"};
     const QStringList awkward = {
         "a, b", "\"quoted\"", "line\nbreak", "  spaced  ", "髙橋①～㈱", "\ttab", "=1+2",     "\"",
         ",",    "\n",         "x\"\ny,z\"",  "𠮷野家",     "'=1",       "''+2",  "@SUM(A1)", "-"};
