@@ -233,16 +233,20 @@ void MosaroApplication::connectControls()
             guarded(this, &MosaroApplication::commandPreview));
 }
 
+void MosaroApplication::onSelectedEntriesChanged(const std::function<void()>& show)
+{
+    connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this, show);
+    ImageListModel* model = imageList.model();
+    connect(model, &QAbstractItemModel::dataChanged, this, show);
+    connect(model, &QAbstractItemModel::layoutChanged, this, show);
+    connect(model, &QAbstractItemModel::modelReset, this, show);
+}
+
 // The field shows the selected entries' remarks whatever changed them: the selection, the
 // entries or the remarks themselves.
 void MosaroApplication::connectRemarks()
 {
-    const auto showSelected = guarded(&remarkField_, &RemarkField::showSelected);
-    connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this, showSelected);
-    ImageListModel* model = imageList.model();
-    connect(model, &QAbstractItemModel::dataChanged, this, showSelected);
-    connect(model, &QAbstractItemModel::layoutChanged, this, showSelected);
-    connect(model, &QAbstractItemModel::modelReset, this, showSelected);
+    onSelectedEntriesChanged(guarded(&remarkField_, &RemarkField::showSelected));
     connect(remarkField, &QPlainTextEdit::textChanged, this,
             guarded(&remarkField_, &RemarkField::textEdited));
     // The room a remark has on the page follows the paper, the orientation, the pictures per
@@ -272,12 +276,7 @@ void MosaroApplication::connectRemarks()
 // values whatever changed them, as 備考: does.
 void MosaroApplication::connectFields()
 {
-    const auto showSelected = guarded(&fieldEditors_, &FieldEditors::showSelected);
-    connect(imageList.selectionModel(), &QItemSelectionModel::selectionChanged, this, showSelected);
-    ImageListModel* model = imageList.model();
-    connect(model, &QAbstractItemModel::dataChanged, this, showSelected);
-    connect(model, &QAbstractItemModel::layoutChanged, this, showSelected);
-    connect(model, &QAbstractItemModel::modelReset, this, showSelected);
+    onSelectedEntriesChanged(guarded(&fieldEditors_, &FieldEditors::showSelected));
     connect(sameAsAboveAction, &QAction::triggered, this,
             guarded(&fieldEditors_, &FieldEditors::copyFromAbove));
     connect(takeBlackboardAction, &QAction::triggered, this,

@@ -29,6 +29,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <functional>
+
 class Dialogs;
 class MainWindow;
 class SettingsStore;
@@ -122,6 +124,9 @@ protected:
 private:
     void connectControls();
     void connectUndo();
+    // Calls `show` after every change of what the selected entries are or hold: the selection,
+    // the entries' values, their order, a list replaced.
+    void onSelectedEntriesChanged(const std::function<void()>& show);
     void connectRemarks();
     void connectFields();
     // The field editors' boxes for the fields and the layout the controls show.
